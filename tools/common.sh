@@ -1,0 +1,31 @@
+# Shared by ./run and ./test: installs what a fresh Debian 12 machine lacks and builds.
+# Sourced, not run.
+
+VARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+
+# Everything the build, the tests and the benchmarks need.
+VARNEL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
+                 libbenchmark-dev fonts-dejavu-core)
+
+# Installs, non-interactively, those of the given Debian packages that are not installed.
+varnel_install_missing() {
+    local missing=() package
+    for package in "$@"; do
+        dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" ||
+            missing+=("$package")
+    done
+    [ ${#missing[@]} -eq 0 ] && return 0
+    local sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "Installing missing packages: ${missing[*]}"
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get update -q
+    "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
+}
+
+# varnel_build BUILD_DIR [CMAKE_ARGS...]: configures (once) and builds incrementally.
+varnel_build() {
+    local dir=$1
+    shift
+    cmake -S "$VARNEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
+    cmake --build "$dir"
+}
