@@ -1,0 +1,149 @@
+#include "app/ControlPanel.h"
+
+#include "app/ColorTable.h"
+#include "runtime/RunTimeError.h"
+#include "toolkit/Canvas.h"
+#include "toolkit/Image.h"
+
+#include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <cstdlib>
+#include <exception>
+
+namespace varnel {
+
+namespace {
+
+constexpr int ImageWidth = 600;
+constexpr int ImageHeight = 550;
+
+// A font by family, with a fallback that a bare Linux machine has.
+QFont PanelFont(const QString& family, int pixelSize)
+{
+    QFont font;
+    font.setFamilies({family, QStringLiteral("DejaVu Sans")});
+    font.setPixelSize(pixelSize);
+    return font;
+}
+
+template <typename Control>
+Control* Place(QWidget* parent, const char* name, QRect geometry)
+{
+    auto* control = new Control(parent);
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(geometry);
+    return control;
+}
+
+QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const char* caption)
+{
+    QPushButton* button = Place<QPushButton>(parent, name, geometry);
+    button->setText(QString::fromUtf8(caption));
+    return button;
+}
+
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const char* text)
+{
+    QLineEdit* edit = Place<QLineEdit>(parent, name, geometry);
+    edit->setText(QString::fromUtf8(text));
+    return edit;
+}
+
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text)
+{
+    QLabel* label = Place<QLabel>(parent, name, geometry);
+    label->setText(text);
+    label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    return label;
+}
+
+} // namespace
+
+TControl_Panel::TControl_Panel(TErrorSink* errors, std::function<void(int)> endProgram)
+    : scene_(std::make_unique<TSceneState>()),
+      errorBoxes_(std::make_unique<TErrorBoxes>(this)),
+      errors_(errors != nullptr ? errors : errorBoxes_.get()),
+      endProgram_(endProgram ? std::move(endProgram) : [](int code) { std::exit(code); })
+{
+    setObjectName(QStringLiteral("Control_Panel"));
+    setWindowTitle(QStringLiteral("Varnel - Control Panel"));
+    setFont(PanelFont(QStringLiteral("MS Sans Serif"), 10));
+    move(212, 102);
+    // The client area holds the image, which ends at column 784 and row 550.
+    resize(789, 551);
+    CreateControls();
+    AtHandlerBoundary([this] { SetDraw3D(); });
+}
+
+TControl_Panel::~TControl_Panel() = default;
+
+void TControl_Panel::CreateControls()
+{
+    Image1 = Place<TImage>(this, "Image1", QRect(184, 0, ImageWidth, ImageHeight));
+    Canvas_Button = MakeButton(this, "Canvas_Button", QRect(5, 57, 164, 32), "Canvas.Lines");
+    Exit_Button = MakeButton(this, "Exit_Button", QRect(8, 269, 161, 33), "Exit");
+    EditRov = MakeEdit(this, "EditRov", QRect(45, 15, 132, 21), "-4*exp(-x^2-y^2)");
+    StaticText4 = MakeLabel(this, "StaticText4", QRect(7, 15, 38, 20), QStringLiteral("f(x,y)="));
+    StaticText4->setFont(PanelFont(QStringLiteral("MS Sans Serif"), 15));
+    Scan_Button = MakeButton(this, "Scan_Button", QRect(8, 144, 161, 33), "Scan Lines");
+    StaticText1 = MakeLabel(this, "StaticText1", QRect(56, 104, 23, 17), QStringLiteral("time"));
+    EditCanvasMs = MakeEdit(this, "EditCanvasMs", QRect(88, 104, 49, 21), "0");
+    StaticText2 = MakeLabel(this, "StaticText2", QRect(64, 184, 23, 17), QStringLiteral("time"));
+    EditMatrixMS = MakeEdit(this, "EditMatrixMS", QRect(88, 184, 49, 21), "0");
+    StaticText5 = MakeLabel(this, "StaticText5", QRect(144, 184, 17, 17), QStringLiteral("ms"));
+    StaticText3 = MakeLabel(this, "StaticText3", QRect(144, 104, 17, 17), QStringLiteral("ms"));
+    EditRatio = MakeEdit(this, "EditRatio", QRect(88, 232, 49, 21), "0");
+    StaticText7 = MakeLabel(this, "StaticText7", QRect(8, 232, 63, 17), QStringLiteral("Speed Ratio"));
+    StaticText25 = MakeLabel(this, "StaticText25", QRect(7, 527, 11, 15), QStringLiteral("\u00a9"));
+    StaticText25->setFont(PanelFont(QStringLiteral("Symbol"), 9));
+    StaticText26 = MakeLabel(this, "StaticText26", QRect(13, 527, 74, 15), QStringLiteral("2026 Varnel"));
+    StaticText26->setFont(PanelFont(QStringLiteral("Small Fonts"), 9));
+
+    const QWidget* tabOrder[] = {Canvas_Button, Exit_Button, EditRov, StaticText4, Scan_Button,
+                                 StaticText1, EditCanvasMs, StaticText2, EditMatrixMS, StaticText5,
+                                 StaticText3, EditRatio, StaticText7, StaticText25, StaticText26};
+    for (std::size_t k = 1; k < std::size(tabOrder); ++k)
+        setTabOrder(const_cast<QWidget*>(tabOrder[k - 1]), const_cast<QWidget*>(tabOrder[k]));
+
+    connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(); });
+}
+
+template <typename Work>
+void TControl_Panel::AtHandlerBoundary(Work&& work)
+{
+    // The one place where run-time errors are caught: the work of this handler ends, what
+    // it drew or stored stays, and the window goes on.
+    try {
+        work();
+    } catch (const RunTimeError& error) {
+        errors_->ShowRunTimeError(error.what());
+    } catch (const std::exception& error) {
+        errors_->ShowRunTimeError(error.what());
+    }
+}
+
+void TControl_Panel::Exit()
+{
+    endProgram_(0);
+}
+
+void TControl_Panel::SetDraw3D()
+{
+    TBitmap& bitmap = Image1->Picture().Bitmap();
+    bitmap.SetSize(ImageWidth, ImageHeight);
+    Image1->resize(ImageWidth, ImageHeight);
+    setVisible(true);
+    const std::array<TRGBQuad, 256> colors = BuildColorTable();
+    if (bitmap.SetColorTable(0, 256, colors.data()) == 0)
+        throw RunTimeError("The colour table of the image could not be set");
+    // Drawing the bitmap onto itself changes no pixel but tells the image to show the new
+    // colours.
+    bitmap.Canvas().Draw(0, 0, bitmap);
+    passTimes_.CanvasLinesMs = -1;
+    passTimes_.ScanLinesMs = -1;
+}
+
+} // namespace varnel

@@ -1,0 +1,28 @@
+#include "app/ErrorSink.h"
+
+#include <QMessageBox>
+#include <QString>
+
+namespace varnel {
+
+namespace {
+
+void ShowBox(QWidget* parent, const QString& title, std::string_view text)
+{
+    QMessageBox::critical(parent, title, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
+                          QMessageBox::Ok);
+}
+
+} // namespace
+
+void TErrorBoxes::ShowError(std::string_view message)
+{
+    ShowBox(parent_, QStringLiteral("Error"), message);
+}
+
+void TErrorBoxes::ShowRunTimeError(std::string_view text)
+{
+    ShowBox(parent_, QStringLiteral("Varnel"), text);
+}
+
+} // namespace varnel

@@ -1,0 +1,174 @@
+#pragma once
+
+// The program's own line drawer: the integer midpoint algorithm in eight cases, storing a
+// palette index straight into the rows of an 8-bit bitmap.
+//
+// The work it does is what the scan-line benchmark measures, so its access pattern is
+// part of its contract: every change of row is a fresh fetch of the row's address, and
+// every pixel is one checked byte store. Cases 1-5 and 7 fetch once per pixel; the
+// shallow cases 6 and 8 fetch the first row twice and then once per change of row.
+
+#include "runtime/Checked.h"
+
+#include <cstdint>
+#include <utility>
+
+namespace varnel {
+
+class TImage;
+
+// A pixel position: X the column, Y the row (0 = top).
+struct TPixelPoint {
+    std::int32_t X = 0;
+    std::int32_t Y = 0;
+};
+
+// Draws the line from p1 to p2 inclusive in `color` through the rows of the bitmap in
+// `image`'s picture. Every pixel from the first on is stored once, max(|dx|, |dy|) + 1 in
+// all, forming an 8-connected path; a line is always drawn from its left end, so the pixels
+// do not depend on the order of the points. Nothing is clipped: a row outside the bitmap
+// throws ScanLineIndexError, a column outside it RangeCheckError, an integer step beyond
+// 32 bits IntegerOverflowError; the pixels stored before stay.
+void RasterLine(TImage& image, TPixelPoint p1, TPixelPoint p2, std::uint8_t color);
+
+namespace raster {
+
+// The eight cases, decided in this order: the first test that holds wins.
+enum class LineCase {
+    VerticalDown,   // 1: dx = 0, dy > 0
+    VerticalUp,     // 2: dx = 0, dy <= 0 (a single point when dy = 0)
+    DiagonalDown,   // 3: dy = dx
+    DiagonalUp,     // 4: dy = -dx
+    SteepDown,      // 5: dy > dx > 0
+    ShallowDown,    // 6: 0 < dy < dx
+    SteepUp,        // 7: -dy > dx > 0
+    ShallowUp,      // 8: 0 <= -dy < dx; every horizontal line
+};
+
+// dx >= 0: the points have been put in left-to-right order.
+constexpr LineCase Classify(std::int32_t dx, std::int32_t dy)
+{
+    if (dx == 0)
+        return dy > 0 ? LineCase::VerticalDown : LineCase::VerticalUp;
+    if (dy == dx)
+        return LineCase::DiagonalDown;
+    if (dy == CheckedNeg(dx))
+        return LineCase::DiagonalUp;
+    if (dy > 0)
+        return dy > dx ? LineCase::SteepDown : LineCase::ShallowDown;
+    return CheckedNeg(dy) > dx ? LineCase::SteepUp : LineCase::ShallowUp;
+}
+
+// Fetches rows from `Rows` (which offers `std::uint8_t* ScanLine(std::int32_t)` and
+// `std::int32_t Width()`) and stores one colour into them.
+template <typename Rows>
+class Plotter {
+public:
+    Plotter(Rows& rows, std::uint8_t color) : rows_(rows), lastColumn_(rows.Width() - 1), color_(color) {}
+
+    void Fetch(std::int32_t row) { scanRow_ = rows_.ScanLine(row); }
+
+    // The columns beyond the row are refused like those before it.
+    void Store(std::int32_t column) { scanRow_[CheckedIndex(column, 0, lastColumn_)] = color_; }
+
+private:
+    Rows& rows_;
+    std::int32_t lastColumn_;
+    std::uint8_t color_;
+    std::uint8_t* scanRow_ = nullptr;
+};
+
+// Rows from `from` to `to` ascending, all in one column.
+template <typename Rows>
+void VerticalRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t from, std::int32_t to)
+{
+    // Counted in 64 bits: `to` may be the largest 32-bit row.
+    for (std::int64_t y = from; y <= to; ++y) {
+        plot.Fetch(static_cast<std::int32_t>(y));
+        plot.Store(x);
+    }
+}
+
+// yStep is +1 (down) or -1 (up). The rows and columns stay between the two endpoints.
+template <typename Rows>
+void DiagonalRun(Plotter<Rows>& plot, std::int32_t x1, std::int32_t y1, std::int32_t dx, std::int32_t yStep)
+{
+    for (std::int64_t k = 1; k <= dx; ++k) {
+        plot.Fetch(static_cast<std::int32_t>(y1 + yStep * k));
+        plot.Store(static_cast<std::int32_t>(x1 + k));
+    }
+}
+
+// y is the major axis; `rise` = |dy| > dx. Each step moves y, then decides on x with the
+// value of d before the update (d = 0 keeps x), then fetches and stores.
+template <typename Rows>
+void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+              std::int32_t yStep)
+{
+    const std::int32_t diagonalStep = CheckedMul(2, CheckedSub(dx, rise));
+    const std::int32_t straightStep = CheckedMul(2, dx);
+    std::int32_t d = CheckedSub(straightStep, rise);
+    for (std::int32_t k = 0; k < rise; ++k) {
+        y += yStep;
+        if (d > 0) {
+            ++x;
+            d = CheckedAdd(d, diagonalStep);
+        } else {
+            d = CheckedAdd(d, straightStep);
+        }
+        plot.Fetch(y);
+        plot.Store(x);
+    }
+}
+
+// x is the major axis; `rise` = |dy| < dx. The first row is fetched once more before the
+// loop, and a row only when y changes.
+template <typename Rows>
+void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+                std::int32_t yStep)
+{
+    const std::int32_t diagonalStep = CheckedMul(2, CheckedSub(rise, dx));
+    const std::int32_t straightStep = CheckedMul(2, rise);
+    std::int32_t d = CheckedSub(straightStep, dx);
+    plot.Fetch(y);
+    for (std::int32_t k = 0; k < dx; ++k) {
+        ++x;
+        if (d > 0) {
+            y += yStep;
+            d = CheckedAdd(d, diagonalStep);
+            plot.Fetch(y);
+        } else {
+            d = CheckedAdd(d, straightStep);
+        }
+        plot.Store(x);
+    }
+}
+
+// RasterLine over any source of rows; the tests count its fetches through this.
+template <typename Rows>
+void RasterLineThrough(Rows& rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
+{
+    std::int32_t dx = CheckedSub(p2.X, p1.X);
+    if (dx < 0) {
+        std::swap(p1, p2);
+        dx = CheckedNeg(dx);
+    }
+    const std::int32_t dy = CheckedSub(p2.Y, p1.Y);
+    Plotter<Rows> plot(rows, color);
+    plot.Fetch(p1.Y);
+    plot.Store(p1.X);
+    switch (Classify(dx, dy)) {
+    case LineCase::VerticalDown: return VerticalRun(plot, p1.X, CheckedAdd(p1.Y, 1), p2.Y);
+    case LineCase::VerticalUp: return VerticalRun(plot, p1.X, p2.Y, CheckedSub(p1.Y, 1));
+    case LineCase::DiagonalDown: return DiagonalRun(plot, p1.X, p1.Y, dx, +1);
+    case LineCase::DiagonalUp: return DiagonalRun(plot, p1.X, p1.Y, dx, -1);
+    case LineCase::SteepDown: return SteepRun(plot, p1.X, p1.Y, dx, dy, +1);
+    case LineCase::ShallowDown: return ShallowRun(plot, p1.X, p1.Y, dx, dy, +1);
+    case LineCase::SteepUp: return SteepRun(plot, p1.X, p1.Y, dx, CheckedNeg(dy), -1);
+    case LineCase::ShallowUp: return ShallowRun(plot, p1.X, p1.Y, dx, CheckedNeg(dy), -1);
+    }
+}
+
+} // namespace raster
+
+} // namespace varnel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/ControlPanel.h"
+#include "app/ErrorSink.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace varnel::testing {
+
+// Records what the two error boxes would show.
+class RecordingErrors : public TErrorSink {
+public:
+    void ShowError(std::string_view message) override { FormulaMessages.emplace_back(message); }
+    void ShowRunTimeError(std::string_view text) override { RunTimeErrors.emplace_back(text); }
+
+    std::vector<std::string> FormulaMessages;
+    std::vector<std::string> RunTimeErrors;
+};
+
+// A control panel whose error boxes and program end are recorded instead of shown or done.
+struct PanelFixture {
+    PanelFixture() : Panel(std::make_unique<TControl_Panel>(&Errors, [this](int code) { ExitCodes.push_back(code); })) {}
+
+    RecordingErrors Errors;
+    std::vector<int> ExitCodes;
+    std::unique_ptr<TControl_Panel> Panel;
+};
+
+} // namespace varnel::testing

@@ -1,0 +1,205 @@
+#include "app/ColorTable.h"
+#include "app/ControlPanel.h"
+#include "app/FormulaText.h"
+#include "formula/Compiler.h"
+#include "toolkit/Image.h"
+
+#include "AppFixture.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace varnel {
+namespace {
+
+using testing::PanelFixture;
+
+class ControlPanel : public ::testing::Test, protected PanelFixture {};
+
+TEST_F(ControlPanel, CaptionAndClientArea)
+{
+    EXPECT_EQ(Panel->windowTitle(), "Varnel - Control Panel");
+    EXPECT_EQ(Panel->objectName(), "Control_Panel");
+    EXPECT_TRUE(Panel->isVisible());
+    // Every control lies inside the client area.
+    for (const QWidget* child : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        EXPECT_TRUE(Panel->rect().contains(child->geometry())) << child->objectName().toStdString();
+    EXPECT_GE(Panel->width(), 784);
+    EXPECT_GE(Panel->height(), 550);
+}
+
+struct ControlCase {
+    const char* Name;
+    const char* Class;
+    QRect Geometry;
+    const char* Text;
+};
+
+void PrintTo(const ControlCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+QString TextOf(const QWidget* control)
+{
+    if (const auto* button = qobject_cast<const QPushButton*>(control))
+        return button->text();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(control))
+        return edit->text();
+    if (const auto* label = qobject_cast<const QLabel*>(control))
+        return label->text();
+    return {};
+}
+
+const ControlCase Controls[] = {
+    {"Image1", "varnel::TImage", {184, 0, 600, 550}, ""},
+    {"Canvas_Button", "QPushButton", {5, 57, 164, 32}, "Canvas.Lines"},
+    {"Exit_Button", "QPushButton", {8, 269, 161, 33}, "Exit"},
+    {"EditRov", "QLineEdit", {45, 15, 132, 21}, "-4*exp(-x^2-y^2)"},
+    {"StaticText4", "QLabel", {7, 15, 38, 20}, "f(x,y)="},
+    {"Scan_Button", "QPushButton", {8, 144, 161, 33}, "Scan Lines"},
+    {"StaticText1", "QLabel", {56, 104, 23, 17}, "time"},
+    {"EditCanvasMs", "QLineEdit", {88, 104, 49, 21}, "0"},
+    {"StaticText2", "QLabel", {64, 184, 23, 17}, "time"},
+    {"EditMatrixMS", "QLineEdit", {88, 184, 49, 21}, "0"},
+    {"StaticText5", "QLabel", {144, 184, 17, 17}, "ms"},
+    {"StaticText3", "QLabel", {144, 104, 17, 17}, "ms"},
+    {"EditRatio", "QLineEdit", {88, 232, 49, 21}, "0"},
+    {"StaticText7", "QLabel", {8, 232, 63, 17}, "Speed Ratio"},
+};
+
+class ControlLayout : public ::testing::TestWithParam<ControlCase>, protected PanelFixture {};
+
+TEST_P(ControlLayout, PositionSizeAndText)
+{
+    const ControlCase& c = GetParam();
+    const QWidget* control = Panel->findChild<QWidget*>(c.Name, Qt::FindDirectChildrenOnly);
+    ASSERT_NE(control, nullptr) << c.Name;
+    EXPECT_STREQ(control->metaObject()->className(), c.Class);
+    EXPECT_EQ(control->geometry(), c.Geometry);
+    EXPECT_EQ(TextOf(control), QString::fromUtf8(c.Text));
+    EXPECT_TRUE(control->isVisible());
+    EXPECT_TRUE(control->isEnabled());
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, ControlLayout, ::testing::ValuesIn(Controls));
+
+TEST_F(ControlPanel, NoticeInTheBottomLeftCorner)
+{
+    EXPECT_EQ(Panel->StaticText25->geometry(), QRect(7, 527, 11, 15));
+    EXPECT_EQ(Panel->StaticText26->geometry(), QRect(13, 527, 74, 15));
+    EXPECT_FALSE(Panel->StaticText25->text().isEmpty());
+    EXPECT_FALSE(Panel->StaticText26->text().isEmpty());
+}
+
+TEST_F(ControlPanel, Fonts)
+{
+    EXPECT_EQ(Panel->font().families().value(0), "MS Sans Serif");
+    EXPECT_EQ(Panel->font().pixelSize(), 10);
+    EXPECT_EQ(Panel->Canvas_Button->font().pixelSize(), 10);
+    EXPECT_EQ(Panel->StaticText4->font().pixelSize(), 15);
+    EXPECT_EQ(Panel->StaticText25->font().families().value(0), "Symbol");
+    EXPECT_EQ(Panel->StaticText25->font().pixelSize(), 9);
+    EXPECT_EQ(Panel->StaticText26->font().families().value(0), "Small Fonts");
+    EXPECT_EQ(Panel->StaticText26->font().pixelSize(), 9);
+    // Where a family is missing, the fallback has to render.
+    EXPECT_TRUE(Panel->font().families().contains("DejaVu Sans"));
+}
+
+TEST_F(ControlPanel, TabOrder)
+{
+    const QStringList expected = {"Canvas_Button", "Exit_Button", "EditRov", "StaticText4", "Scan_Button",
+                                  "StaticText1", "EditCanvasMs", "StaticText2", "EditMatrixMS", "StaticText5",
+                                  "StaticText3", "EditRatio", "StaticText7", "StaticText25", "StaticText26"};
+    QStringList chain;
+    QWidget* widget = Panel->Canvas_Button;
+    for (int k = 0; k < expected.size(); ++k, widget = widget->nextInFocusChain())
+        chain << widget->objectName();
+    EXPECT_EQ(chain, expected);
+}
+
+TEST_F(ControlPanel, ImageIs600By550WithOneBytePerPixel)
+{
+    EXPECT_EQ(Panel->Image1->size(), QSize(600, 550));
+    TBitmap& bitmap = Panel->Image1->Picture().Bitmap();
+    EXPECT_EQ(bitmap.Width(), 600);
+    EXPECT_EQ(bitmap.Height(), 550);
+    EXPECT_EQ(bitmap.IndexedView().format(), QImage::Format_Indexed8);
+    EXPECT_EQ(bitmap.IndexedView().colorCount(), 256);
+    EXPECT_EQ(bitmap.ScanLine(1) - bitmap.ScanLine(0), 600);
+}
+
+TEST_F(ControlPanel, ColorTable)
+{
+    const QList<QRgb>& colors = Panel->Image1->Picture().Bitmap().ColorTable();
+    ASSERT_EQ(colors.size(), 256);
+    EXPECT_EQ(colors[0], qRgb(0, 0, 0));
+    EXPECT_EQ(colors[1], qRgb(51, 0, 0));
+    EXPECT_EQ(colors[5], qRgb(255, 0, 0));
+    EXPECT_EQ(colors[6], qRgb(0, 51, 0));
+    EXPECT_EQ(colors[36], qRgb(0, 0, 51));
+    EXPECT_EQ(colors[214], qRgb(204, 255, 255));
+    for (int k = 215; k <= 255; ++k)
+        EXPECT_EQ(colors[k], qRgb(255, 255, 255)) << k;
+    for (int k = 0; k < 215; ++k)
+        ASSERT_EQ(colors[k], qRgb(51 * (k % 6), 51 * (k / 6 % 6), 51 * (k / 36))) << k;
+    // The table as the bitmap's colour table stores it: blue, green, red, 0.
+    const auto table = BuildColorTable();
+    EXPECT_EQ(table[1].Red, 51);
+    EXPECT_EQ(table[36].Blue, 51);
+    EXPECT_EQ(table[36].Reserved, 0);
+}
+
+TEST_F(ControlPanel, InitialState)
+{
+    EXPECT_EQ(Panel->PassTimes().ScanLinesMs, -1);
+    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
+    EXPECT_EQ(Panel->Scene().LastX, 0);
+    EXPECT_EQ(Panel->Scene().WorldTop, 0.0);
+    EXPECT_EQ(Panel->Scene().Mesh(0, 0), TMeshNode{});
+    EXPECT_TRUE(Errors.FormulaMessages.empty());
+    EXPECT_TRUE(Errors.RunTimeErrors.empty());
+}
+
+TEST_F(ControlPanel, ExitEndsTheProgramWithCodeZero)
+{
+    QTest::mouseClick(Panel->Exit_Button, Qt::LeftButton);
+    EXPECT_EQ(ExitCodes, std::vector<int>{0});
+}
+
+TEST_F(ControlPanel, WindowShowsTheLayout)
+{
+    QImage shot = Panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray dir = qgetenv("VARNEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + "/control-panel.png");
+    ASSERT_EQ(shot.size(), Panel->size());
+    // The fresh image is white, and its left edge is where the controls end.
+    EXPECT_EQ(shot.pixel(184, 0), qRgb(255, 255, 255));
+    EXPECT_EQ(shot.pixel(783, 549), qRgb(255, 255, 255));
+    EXPECT_NE(shot.pixel(183, 300), qRgb(255, 255, 255));
+    // The buttons' captions put dark pixels inside them.
+    int darkInCanvasButton = 0;
+    for (int y = 57; y < 89; ++y)
+        for (int x = 5; x < 169; ++x)
+            darkInCanvasButton += qGray(shot.pixel(x, y)) < 96;
+    EXPECT_GT(darkInCanvasButton, 20);
+}
+
+TEST(FormulaText, Windows1250)
+{
+    EXPECT_EQ(ToWindows1250("-4*exp(-x^2-y^2)"), "-4*exp(-x^2-y^2)");
+    EXPECT_EQ(ToWindows1250(QString::fromUtf8("\u010d")), "\xe8");
+    EXPECT_EQ(ToWindows1250(QString::fromUtf8("\u00c9")), "\xc9");
+    // A character outside the code page cannot be read as a formula.
+    std::string errorText;
+    TPostfixProgram program;
+    CompileFormula(ToWindows1250(QString::fromUtf8("x+\u0436")), errorText, program);
+    EXPECT_EQ(errorText, "Chybny vyraz");
+}
+
+} // namespace
+} // namespace varnel

@@ -1,0 +1,82 @@
+#pragma once
+
+// The 8-bit bitmap that both drawing ways draw into: one byte per pixel, each a palette
+// index, rows top to bottom with no padding. Qt's painter cannot draw on an indexed
+// image, so the canvas paints on a Grayscale8 view of the same bytes (gray level k is
+// index k) and the image control shows an Indexed8 view of them with the colour table.
+// The pixels are never copied between the views.
+
+#include "runtime/RunTimeError.h"
+
+#include <QColor>
+#include <QImage>
+#include <QList>
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+namespace varnel {
+
+class TCanvas;
+
+// One colour-table entry, in the byte order of a device-independent bitmap.
+struct TRGBQuad {
+    std::uint8_t Blue = 0;
+    std::uint8_t Green = 0;
+    std::uint8_t Red = 0;
+    std::uint8_t Reserved = 0;
+};
+
+inline constexpr std::uint8_t WhiteIndex = 215;
+
+class TBitmap {
+public:
+    TBitmap();
+    ~TBitmap();
+    TBitmap(const TBitmap&) = delete;
+    TBitmap& operator=(const TBitmap&) = delete;
+
+    // Makes the bitmap width x height pixels of one byte each, all white (index 215).
+    void SetSize(std::int32_t width, std::int32_t height);
+    std::int32_t Width() const { return width_; }
+    std::int32_t Height() const { return height_; }
+
+    // The address of row `row` (0 = top), `Width()` bytes. Throws ScanLineIndexError for a
+    // row outside 0..Height()-1.
+    std::uint8_t* ScanLine(std::int32_t row)
+    {
+        if (static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(height_))
+            throw ScanLineIndexError();
+        return pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+    }
+
+    // Writes `count` entries of the colour table from `start` on. Returns the number of
+    // entries set: `count`, or 0 when they do not fit in the table's 256 entries.
+    int SetColorTable(int start, int count, const TRGBQuad* entries);
+    const QList<QRgb>& ColorTable() const { return colorTable_; }
+
+    // The canvas that draws on this bitmap through Qt's painter.
+    TCanvas& Canvas() { return *canvas_; }
+
+    // The bitmap with its colour table, for display.
+    const QImage& IndexedView() const { return indexedView_; }
+
+private:
+    friend class TCanvas;
+
+    void MakeViews();
+    void MakeIndexedView();
+
+    std::int32_t width_ = 0;
+    std::int32_t height_ = 0;
+    // QImage wants rows aligned to 32 bits; the buffer's start is aligned by new[].
+    std::unique_ptr<std::uint8_t[]> pixels_;
+    QList<QRgb> colorTable_;
+    QImage grayscaleView_;
+    QImage indexedView_;
+    std::unique_ptr<TCanvas> canvas_;
+};
+
+} // namespace varnel
