@@ -1,7 +1,10 @@
 #include "app/ControlPanel.h"
 
 #include "app/ColorTable.h"
+#include "app/FormulaText.h"
+#include "render/WireframePasses.h"
 #include "runtime/RunTimeError.h"
+#include "scene/ScenePipeline.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
 
@@ -108,7 +111,9 @@ void TControl_Panel::CreateControls()
     for (std::size_t k = 1; k < std::size(tabOrder); ++k)
         setTabOrder(const_cast<QWidget*>(tabOrder[k - 1]), const_cast<QWidget*>(tabOrder[k]));
 
+    connect(Canvas_Button, &QPushButton::clicked, this, [this] { Canvas_Lines(); });
     connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(); });
+    connect(Scan_Button, &QPushButton::clicked, this, [this] { Scan_Lines(); });
 }
 
 template <typename Work>
@@ -123,6 +128,55 @@ void TControl_Panel::AtHandlerBoundary(Work&& work)
     } catch (const std::exception& error) {
         errors_->ShowRunTimeError(error.what());
     }
+}
+
+void TControl_Panel::RunScenePipeline()
+{
+    varnel::RunScenePipeline(*scene_, ToWindows1250(EditRov->text()), TImageSize{Image1->width(), Image1->height()},
+                             *errors_);
+}
+
+void TControl_Panel::ShowRatio()
+{
+    if (const std::optional<std::string> ratio = RatioText(passTimes_))
+        EditRatio->setText(QString::fromStdString(*ratio));
+}
+
+void TControl_Panel::Scan_Lines()
+{
+    AtHandlerBoundary([this] {
+        RunScenePipeline();
+        const TPassClock::time_point start = TPassClock::now();
+        DrawScanLinePasses(*Image1, *scene_);
+        // Writing into the rows does not tell the image that it changed.
+        Image1->Repaint();
+        const TPassClock::time_point end = TPassClock::now();
+        passTimes_.ScanLinesMs = ElapsedMilliseconds(start, end);
+        EditMatrixMS->setText(QString::number(passTimes_.ScanLinesMs));
+        ShowRatio();
+    });
+}
+
+void TControl_Panel::Canvas_Lines()
+{
+    AtHandlerBoundary([this] {
+        RunScenePipeline();
+        const TPassClock::time_point start = TPassClock::now();
+        // The canvas marks the image for painting after the handler returns.
+        DrawCanvasPasses(*Image1, *scene_);
+        const TPassClock::time_point end = TPassClock::now();
+        passTimes_.CanvasLinesMs = ElapsedMilliseconds(start, end);
+        EditCanvasMs->setText(QString::number(passTimes_.CanvasLinesMs));
+        ShowRatio();
+    });
+}
+
+void TControl_Panel::FuncCalcul()
+{
+    AtHandlerBoundary([this] {
+        RunScenePipeline();
+        Canvas_Button->setEnabled(true);
+    });
 }
 
 void TControl_Panel::Exit()

@@ -52,12 +52,22 @@ public:
     // Runs once while the window is created: the 600 x 550 8-bit bitmap with its colour
     // table, the window shown, both pass times marked as not measured.
     void SetDraw3D();
+    // "Scan Lines" and "Canvas.Lines": rebuild the scene from the formula, draw the
+    // wireframe 101 times in their own way, and show the time and, once both ways have
+    // been measured, the ratio. Only the passes (and, for the scan lines, the one repaint
+    // that shows them) are timed.
+    void Scan_Lines();
+    void Canvas_Lines();
+    // Rebuilds the scene and enables "Canvas.Lines". No control calls it.
+    void FuncCalcul();
 
     TSceneState& Scene() { return *scene_; }
     const TPassTimes& PassTimes() const { return passTimes_; }
 
 private:
     void CreateControls();
+    void RunScenePipeline();
+    void ShowRatio();
     // Runs one handler's work; a run-time error ends only that work and is reported.
     template <typename Work>
     void AtHandlerBoundary(Work&& work);

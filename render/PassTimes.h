@@ -1,6 +1,9 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <optional>
+#include <string>
 
 namespace varnel {
 
@@ -9,5 +12,19 @@ struct TPassTimes {
     std::int32_t ScanLinesMs = 0;
     std::int32_t CanvasLinesMs = 0;
 };
+
+// The clock of the benchmark: monotonic, so a run across midnight or a change of the
+// system time cannot make a time negative.
+using TPassClock = std::chrono::steady_clock;
+
+// Whole milliseconds from `start` to `end`, truncated towards zero. A time beyond the
+// 32-bit range throws IntegerOverflowError.
+std::int32_t ElapsedMilliseconds(TPassClock::time_point start, TPassClock::time_point end);
+
+// The ratio of the scan-line time to the canvas time, with 5 decimals, right-aligned in at
+// least 7 characters ("4.00000", "0.25000", "12.50000"); nothing until both ways have
+// been measured. A scan-line time of 0 gives "0.00000", a canvas time of 0 gives
+// "Infinity", both 0 give "n/a": nothing is divided by zero.
+std::optional<std::string> RatioText(const TPassTimes& times);
 
 } // namespace varnel

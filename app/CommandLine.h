@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+namespace varnel {
+
+// What the command line asks for.
+struct TCommandLine {
+    enum class TAction { Window, Headless, Help, UsageError };
+
+    TAction Action = TAction::Window;
+    // For the headless run: the formula (as typed into the formula box), and where to
+    // write the picture and the mesh (empty: not written).
+    QString Formula = QStringLiteral("-4*exp(-x^2-y^2)");
+    QString PngFile;
+    QString MeshFile;
+    // The help for Help, the error and the usage for UsageError.
+    QString Text;
+};
+
+// Reads the arguments, the program's name first. Needs no application object.
+TCommandLine ParseCommandLine(const QStringList& arguments);
+
+} // namespace varnel

@@ -1,0 +1,19 @@
+#pragma once
+
+#include "app/CommandLine.h"
+
+#include <ostream>
+
+namespace varnel {
+
+// The program's job without a display: the control panel on Qt's offscreen platform, its
+// formula box set, "Canvas.Lines" then "Scan Lines" clicked, and what the window then shows
+// printed to `out`:
+//     Canvas.Lines: <time> ms
+//     Scan Lines: <time> ms
+//     Speed Ratio: <ratio>        (only once the ratio box has been written)
+// Formula messages and run-time errors go to `err` as "error: <text>". Returns the exit
+// status: 1 when a run-time error ended a click or a file could not be written, else 0.
+int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err);
+
+} // namespace varnel

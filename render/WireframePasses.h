@@ -1,0 +1,46 @@
+#pragma once
+
+// The two timed ways of drawing the wireframe of the projected mesh, 101 passes each.
+
+#include "scene/SceneState.h"
+
+#include <cstdint>
+
+namespace varnel {
+
+class TImage;
+
+inline constexpr int WireframePassCount = 101;
+// Pure red in the fixed colour table.
+inline constexpr std::uint8_t ScanLineColor = 5;
+
+// Calls drawEdge(from, to) for every edge of the grid Mesh[0..LastX+1, 0..LastY+1] once:
+// for each i and within it each j, the edge to the right and the edge down; then the
+// closing column and the closing row. 2(LastX+1)(LastY+1) + (LastX+1) + (LastY+1) edges,
+// 7320 for the default 61 x 61 grid. Every mesh index is checked.
+template <typename DrawEdge>
+void ForEachEdge(const TSceneState& scene, DrawEdge&& drawEdge)
+{
+    const TMesh& mesh = scene.Mesh;
+    for (std::int32_t i = 0; i <= scene.LastX; ++i) {
+        for (std::int32_t j = 0; j <= scene.LastY; ++j) {
+            drawEdge(mesh(i, j), mesh(CheckedAdd(i, 1), j));
+            drawEdge(mesh(i, j), mesh(i, CheckedAdd(j, 1)));
+        }
+    }
+    const std::int32_t closingColumn = CheckedAdd(scene.LastX, 1);
+    for (std::int32_t j = 0; j <= scene.LastY; ++j)
+        drawEdge(mesh(closingColumn, j), mesh(closingColumn, CheckedAdd(j, 1)));
+    const std::int32_t closingRow = CheckedAdd(scene.LastY, 1);
+    for (std::int32_t i = 0; i <= scene.LastX; ++i)
+        drawEdge(mesh(i, closingRow), mesh(CheckedAdd(i, 1), closingRow));
+}
+
+// 101 passes through the program's own rasteriser, in ScanLineColor. An error ends the
+// passes where it happens; what was drawn stays.
+void DrawScanLinePasses(TImage& image, const TSceneState& scene);
+
+// 101 passes through the canvas of the image's bitmap, with its default pen.
+void DrawCanvasPasses(TImage& image, const TSceneState& scene);
+
+} // namespace varnel

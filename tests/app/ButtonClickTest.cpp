@@ -1,0 +1,206 @@
+#include "app/ControlPanel.h"
+#include "render/PassTimes.h"
+#include "render/RasterLine.h"
+#include "render/WireframePasses.h"
+#include "toolkit/Image.h"
+
+#include "AppFixture.h"
+
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <set>
+
+namespace varnel {
+namespace {
+
+using Pixel = std::pair<int, int>;
+
+class ButtonClick : public ::testing::Test, protected testing::PanelFixture {
+protected:
+    TBitmap& Bitmap() { return Panel->Image1->Picture().Bitmap(); }
+
+    std::set<Pixel> PixelsOf(std::uint8_t index)
+    {
+        std::set<Pixel> pixels;
+        for (int y = 0; y < 550; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (Bitmap().ScanLine(y)[x] == index)
+                    pixels.insert({x, y});
+        return pixels;
+    }
+
+    // The pixels of every edge of the current mesh, drawn again into a bitmap of its own.
+    std::set<Pixel> EdgePixels()
+    {
+        TImage image;
+        image.Picture().Bitmap().SetSize(600, 550);
+        ForEachEdge(Panel->Scene(), [&image](const TMeshNode& a, const TMeshNode& b) {
+            RasterLine(image, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}, ScanLineColor);
+        });
+        std::set<Pixel> pixels;
+        for (int y = 0; y < 550; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (image.Picture().Bitmap().ScanLine(y)[x] == ScanLineColor)
+                    pixels.insert({x, y});
+        return pixels;
+    }
+
+    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+};
+
+bool IsTimeText(const QString& text)
+{
+    return QRegularExpression(QStringLiteral("^(0|[1-9][0-9]*)$")).match(text).hasMatch();
+}
+
+TEST_F(ButtonClick, BothWaysShowTheirTimesThenTheRatio)
+{
+    Click(Panel->Canvas_Button);
+    EXPECT_TRUE(IsTimeText(Panel->EditCanvasMs->text())) << Panel->EditCanvasMs->text().toStdString();
+    EXPECT_EQ(Panel->EditCanvasMs->text().toInt(), Panel->PassTimes().CanvasLinesMs);
+    EXPECT_EQ(Panel->EditRatio->text(), "0"); // the other way has not been measured yet
+    EXPECT_EQ(Panel->EditMatrixMS->text(), "0");
+    const std::set<Pixel> black = PixelsOf(0);
+    EXPECT_GT(black.size(), 10000u);
+
+    Click(Panel->Scan_Button);
+    EXPECT_TRUE(IsTimeText(Panel->EditMatrixMS->text()));
+    EXPECT_EQ(Panel->EditMatrixMS->text().toInt(), Panel->PassTimes().ScanLinesMs);
+    const QString ratio = Panel->EditRatio->text();
+    EXPECT_EQ(ratio.toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_GE(ratio.size(), 7);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^( *[0-9]+\\.[0-9]{5}|Infinity|n/a)$")).match(ratio).hasMatch())
+        << ratio.toStdString();
+    EXPECT_TRUE(Errors.FormulaMessages.empty());
+    EXPECT_TRUE(Errors.RunTimeErrors.empty());
+
+    // Red exactly on the scan-line edges; the canvas's black lies under them and beside.
+    const std::set<Pixel> red = PixelsOf(ScanLineColor);
+    EXPECT_EQ(red, EdgePixels());
+    EXPECT_TRUE(red.count({197, 121}) && red.count({48, 289}) && red.count({530, 177}) && red.count({423, 363}));
+    EXPECT_FALSE(PixelsOf(0).empty());
+    const std::set<Pixel> all = [&] {
+        std::set<Pixel> pixels = PixelsOf(0);
+        pixels.insert(red.begin(), red.end());
+        return pixels;
+    }();
+    EXPECT_EQ(all.size() + PixelsOf(WhiteIndex).size(), 600u * 550u);
+}
+
+TEST_F(ButtonClick, ScanLinesFirstKeepsTheRatioUntilCanvasLines)
+{
+    Click(Panel->Scan_Button);
+    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
+    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
+    EXPECT_EQ(Panel->EditRatio->text(), "0");
+    Click(Panel->Canvas_Button);
+    EXPECT_EQ(Panel->EditRatio->text().toStdString(), RatioText(Panel->PassTimes()).value());
+}
+
+TEST_F(ButtonClick, FormulaMessageIsShownAndThePassesStillRun)
+{
+    Panel->EditRov->setText("sin(x");
+    Click(Panel->Scan_Button);
+    EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Chybny vyraz"});
+    EXPECT_TRUE(Errors.RunTimeErrors.empty());
+    // No complete sampling yet: four zero nodes, all on the origin's pixel.
+    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
+    EXPECT_EQ(PixelsOf(ScanLineColor), (std::set<Pixel>{{300, 231}}));
+}
+
+TEST_F(ButtonClick, EvaluationMessageOnALaterClickDrawsTheSurfaceAsItStands)
+{
+    Click(Panel->Scan_Button);
+    Panel->EditRov->setText("sqrt(-x)");
+    Click(Panel->Canvas_Button);
+    EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Záporný argument odmocniny"});
+    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
+    EXPECT_EQ(Panel->Scene().LastX, 59);
+}
+
+struct FailingFormula {
+    const char* Formula;
+    const char* Error;
+    bool DrawsBeforeTheError;
+};
+
+void PrintTo(const FailingFormula& c, std::ostream* os)
+{
+    *os << c.Formula;
+}
+
+class RunTimeErrorInAClick : public ::testing::TestWithParam<FailingFormula>, protected testing::PanelFixture {};
+
+// The error ends the click: no time, no ratio; what was drawn stays, and the next click
+// works.
+TEST_P(RunTimeErrorInAClick, EndsOnlyThatClick)
+{
+    Panel->EditRov->setText(QString::fromUtf8(GetParam().Formula));
+    QTest::mouseClick(Panel->Scan_Button, Qt::LeftButton);
+    EXPECT_EQ(Errors.RunTimeErrors, std::vector<std::string>{GetParam().Error});
+    EXPECT_EQ(Panel->PassTimes().ScanLinesMs, -1);
+    EXPECT_EQ(Panel->EditMatrixMS->text(), "0");
+    EXPECT_EQ(Panel->EditRatio->text(), "0");
+    TBitmap& bitmap = Panel->Image1->Picture().Bitmap();
+    int red = 0;
+    for (int y = 0; y < 550; ++y)
+        for (int x = 0; x < 600; ++x)
+            red += bitmap.ScanLine(y)[x] == ScanLineColor;
+    EXPECT_EQ(red > 0, GetParam().DrawsBeforeTheError);
+
+    Panel->EditRov->setText("-4*exp(-x^2-y^2)");
+    QTest::mouseClick(Panel->Canvas_Button, Qt::LeftButton);
+    QTest::mouseClick(Panel->Scan_Button, Qt::LeftButton);
+    EXPECT_EQ(Errors.RunTimeErrors.size(), 1u);
+    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
+    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
+    EXPECT_EQ(Panel->EditRatio->text().toStdString(), RatioText(Panel->PassTimes()).value());
+}
+
+INSTANTIATE_TEST_SUITE_P(Formulas, RunTimeErrorInAClick, ::testing::Values(
+    FailingFormula{"fa(13)", "Integer overflow", false},                   // in the sampling
+    FailingFormula{"60", "Invalid floating point operation", false},       // in the projection
+    // In the scan-line pass: at the first edge, and after many.
+    FailingFormula{"x^2/3-y", "Scan line index out of range", false},
+    FailingFormula{"exp(x+y)", "Scan line index out of range", true}));
+
+TEST_F(ButtonClick, CanvasLinesSurvivesAWireframeOffThePicture)
+{
+    Panel->EditRov->setText("x^2/3-y");
+    Click(Panel->Canvas_Button);
+    EXPECT_TRUE(Errors.RunTimeErrors.empty());
+    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
+}
+
+TEST_F(ButtonClick, FuncCalculRebuildsTheSceneAndEnablesCanvasLines)
+{
+    Panel->Canvas_Button->setEnabled(false);
+    Panel->FuncCalcul();
+    EXPECT_TRUE(Panel->Canvas_Button->isEnabled());
+    EXPECT_EQ(Panel->Scene().LastX, 59);
+    EXPECT_EQ(Panel->Scene().Mesh(60, 60).ScreenX, 423);
+    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
+    EXPECT_EQ(Panel->EditCanvasMs->text(), "0");
+}
+
+TEST_F(ButtonClick, PictureAsTheWindowShowsIt)
+{
+    Click(Panel->Canvas_Button);
+    Click(Panel->Scan_Button);
+    QApplication::processEvents();
+    const QImage shot = Panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    if (const QByteArray dir = qgetenv("VARNEL_SCREENSHOT_DIR"); !dir.isEmpty())
+        shot.save(QString::fromLocal8Bit(dir) + "/after-both-clicks.png");
+    // Image pixel (x, y) is window pixel (184 + x, y).
+    EXPECT_EQ(shot.pixel(184 + 197, 121), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(184 + 423, 363), qRgb(255, 0, 0));
+    EXPECT_EQ(shot.pixel(184 + 5, 5), qRgb(255, 255, 255));
+}
+
+} // namespace
+} // namespace varnel
