@@ -9,13 +9,12 @@
 // shallow cases 6 and 8 fetch the first row twice and then once per change of row.
 
 #include "runtime/Checked.h"
+#include "toolkit/Image.h"
 
 #include <cstdint>
 #include <utility>
 
 namespace varnel {
-
-class TImage;
 
 // A pixel position: X the column, Y the row (0 = top).
 struct TPixelPoint {
@@ -29,9 +28,13 @@ struct TPixelPoint {
 // do not depend on the order of the points. Nothing is clipped: a row outside the bitmap
 // throws ScanLineIndexError, a column outside it RangeCheckError, an integer step beyond
 // 32 bits IntegerOverflowError; the pixels stored before stay.
-void RasterLine(TImage& image, TPixelPoint p1, TPixelPoint p2, std::uint8_t color);
+[[gnu::always_inline]] inline void RasterLine(TImage& image, TPixelPoint p1, TPixelPoint p2, std::uint8_t color);
 
 namespace raster {
+
+// The drawing code below is forced inline into each caller's loop over the edges: a call
+// per line, and a Plotter left in memory where every byte store might alias it, would
+// cost more than the drawing of a short line.
 
 // The eight cases, decided in this order: the first test that holds wins.
 enum class LineCase {
@@ -52,35 +55,41 @@ constexpr LineCase Classify(std::int32_t dx, std::int32_t dy)
         return dy > 0 ? LineCase::VerticalDown : LineCase::VerticalUp;
     if (dy == dx)
         return LineCase::DiagonalDown;
-    if (dy == CheckedNeg(dx))
+    if (dy == -dx) // dx >= 0 cannot overflow when negated
         return LineCase::DiagonalUp;
     if (dy > 0)
         return dy > dx ? LineCase::SteepDown : LineCase::ShallowDown;
     return CheckedNeg(dy) > dx ? LineCase::SteepUp : LineCase::ShallowUp;
 }
 
-// Fetches rows from `Rows` (which offers `std::uint8_t* ScanLine(std::int32_t)` and
-// `std::int32_t Width()`) and stores one colour into them.
+// Fetches rows from `Rows`, a small handle that offers `std::uint8_t* ScanLine(std::int32_t)`
+// and `std::int32_t Width()`, and stores one colour into them. The handle is kept by value,
+// so that it stays in a register while bytes are stored around it.
 template <typename Rows>
 class Plotter {
 public:
-    Plotter(Rows& rows, std::uint8_t color) : rows_(rows), lastColumn_(rows.Width() - 1), color_(color) {}
+    Plotter(Rows rows, std::uint8_t color) : rows_(rows), width_(rows.Width()), color_(color) {}
 
     void Fetch(std::int32_t row) { scanRow_ = rows_.ScanLine(row); }
 
     // The columns beyond the row are refused like those before it.
-    void Store(std::int32_t column) { scanRow_[CheckedIndex(column, 0, lastColumn_)] = color_; }
+    void Store(std::int32_t column)
+    {
+        if (static_cast<std::uint32_t>(column) >= static_cast<std::uint32_t>(width_)) [[unlikely]]
+            ThrowRangeCheckError();
+        scanRow_[column] = color_;
+    }
 
 private:
-    Rows& rows_;
-    std::int32_t lastColumn_;
+    Rows rows_;
+    std::int32_t width_;
     std::uint8_t color_;
     std::uint8_t* scanRow_ = nullptr;
 };
 
 // Rows from `from` to `to` ascending, all in one column.
 template <typename Rows>
-void VerticalRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t from, std::int32_t to)
+[[gnu::always_inline]] inline void VerticalRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t from, std::int32_t to)
 {
     // Counted in 64 bits: `to` may be the largest 32-bit row.
     for (std::int64_t y = from; y <= to; ++y) {
@@ -91,7 +100,7 @@ void VerticalRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t from, std::in
 
 // yStep is +1 (down) or -1 (up). The rows and columns stay between the two endpoints.
 template <typename Rows>
-void DiagonalRun(Plotter<Rows>& plot, std::int32_t x1, std::int32_t y1, std::int32_t dx, std::int32_t yStep)
+[[gnu::always_inline]] inline void DiagonalRun(Plotter<Rows>& plot, std::int32_t x1, std::int32_t y1, std::int32_t dx, std::int32_t yStep)
 {
     for (std::int64_t k = 1; k <= dx; ++k) {
         plot.Fetch(static_cast<std::int32_t>(y1 + yStep * k));
@@ -99,22 +108,31 @@ void DiagonalRun(Plotter<Rows>& plot, std::int32_t x1, std::int32_t y1, std::int
     }
 }
 
+// The decision value of the stepping cases stays within (-2 * longer, 2 * shorter] of the
+// two distances; once both doubled distances fit in 32 bits, no step can overflow.
+inline void CheckDecisionRange(std::int32_t longer, std::int32_t shorter)
+{
+    CheckedMul(2, longer);
+    CheckedMul(2, shorter);
+}
+
 // y is the major axis; `rise` = |dy| > dx. Each step moves y, then decides on x with the
 // value of d before the update (d = 0 keeps x), then fetches and stores.
 template <typename Rows>
-void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+[[gnu::always_inline]] inline void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
               std::int32_t yStep)
 {
-    const std::int32_t diagonalStep = CheckedMul(2, CheckedSub(dx, rise));
-    const std::int32_t straightStep = CheckedMul(2, dx);
-    std::int32_t d = CheckedSub(straightStep, rise);
+    CheckDecisionRange(rise, dx);
+    const std::int32_t diagonalStep = 2 * (dx - rise);
+    const std::int32_t straightStep = 2 * dx;
+    std::int32_t d = straightStep - rise;
     for (std::int32_t k = 0; k < rise; ++k) {
         y += yStep;
         if (d > 0) {
             ++x;
-            d = CheckedAdd(d, diagonalStep);
+            d += diagonalStep;
         } else {
-            d = CheckedAdd(d, straightStep);
+            d += straightStep;
         }
         plot.Fetch(y);
         plot.Store(x);
@@ -124,21 +142,22 @@ void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t 
 // x is the major axis; `rise` = |dy| < dx. The first row is fetched once more before the
 // loop, and a row only when y changes.
 template <typename Rows>
-void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+[[gnu::always_inline]] inline void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
                 std::int32_t yStep)
 {
-    const std::int32_t diagonalStep = CheckedMul(2, CheckedSub(rise, dx));
-    const std::int32_t straightStep = CheckedMul(2, rise);
-    std::int32_t d = CheckedSub(straightStep, dx);
+    CheckDecisionRange(dx, rise);
+    const std::int32_t diagonalStep = 2 * (rise - dx);
+    const std::int32_t straightStep = 2 * rise;
+    std::int32_t d = straightStep - dx;
     plot.Fetch(y);
     for (std::int32_t k = 0; k < dx; ++k) {
         ++x;
         if (d > 0) {
             y += yStep;
-            d = CheckedAdd(d, diagonalStep);
+            d += diagonalStep;
             plot.Fetch(y);
         } else {
-            d = CheckedAdd(d, straightStep);
+            d += straightStep;
         }
         plot.Store(x);
     }
@@ -146,7 +165,7 @@ void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_
 
 // RasterLine over any source of rows; the tests count its fetches through this.
 template <typename Rows>
-void RasterLineThrough(Rows& rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
+[[gnu::always_inline]] inline void RasterLineThrough(Rows rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
 {
     std::int32_t dx = CheckedSub(p2.X, p1.X);
     if (dx < 0) {
@@ -169,6 +188,23 @@ void RasterLineThrough(Rows& rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t 
     }
 }
 
+// Every row is reached through the image control, its picture and the picture's bitmap,
+// afresh on each fetch, as the benchmark requires.
+class ImageRows {
+public:
+    explicit ImageRows(TImage& image) : image_(&image) {}
+    std::uint8_t* ScanLine(std::int32_t row) { return image_->Picture().Bitmap().ScanLine(row); }
+    std::int32_t Width() { return image_->Picture().Bitmap().Width(); }
+
+private:
+    TImage* image_;
+};
+
 } // namespace raster
+
+inline void RasterLine(TImage& image, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
+{
+    raster::RasterLineThrough(raster::ImageRows(image), p1, p2, color);
+}
 
 } // namespace varnel

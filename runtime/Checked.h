@@ -11,36 +11,48 @@
 
 namespace varnel {
 
+// The throws live out of line, so that the checks cost a compare and a branch in the
+// drawing loops.
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowRangeCheckError()
+{
+    throw RangeCheckError();
+}
+
+[[noreturn, gnu::cold, gnu::noinline]] inline void ThrowIntegerOverflowError()
+{
+    throw IntegerOverflowError();
+}
+
 // Returns index when low <= index <= high; throws RangeCheckError otherwise.
 template <typename Integer>
 constexpr Integer CheckedIndex(Integer index, Integer low, Integer high)
 {
-    if (index < low || index > high)
-        throw RangeCheckError();
+    if (index < low || index > high) [[unlikely]]
+        ThrowRangeCheckError();
     return index;
 }
 
 constexpr std::int32_t CheckedAdd(std::int32_t a, std::int32_t b)
 {
     std::int32_t result = 0;
-    if (__builtin_add_overflow(a, b, &result))
-        throw IntegerOverflowError();
+    if (__builtin_add_overflow(a, b, &result)) [[unlikely]]
+        ThrowIntegerOverflowError();
     return result;
 }
 
 constexpr std::int32_t CheckedSub(std::int32_t a, std::int32_t b)
 {
     std::int32_t result = 0;
-    if (__builtin_sub_overflow(a, b, &result))
-        throw IntegerOverflowError();
+    if (__builtin_sub_overflow(a, b, &result)) [[unlikely]]
+        ThrowIntegerOverflowError();
     return result;
 }
 
 constexpr std::int32_t CheckedMul(std::int32_t a, std::int32_t b)
 {
     std::int32_t result = 0;
-    if (__builtin_mul_overflow(a, b, &result))
-        throw IntegerOverflowError();
+    if (__builtin_mul_overflow(a, b, &result)) [[unlikely]]
+        ThrowIntegerOverflowError();
     return result;
 }
 

@@ -22,6 +22,10 @@ void TBitmap::SetSize(std::int32_t width, std::int32_t height)
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
     pixels_ = std::make_unique<std::uint8_t[]>(size);
     std::memset(pixels_.get(), WhiteIndex, size);
+    rowAddresses_.resize(static_cast<std::size_t>(height));
+    for (std::int32_t row = 0; row < height; ++row)
+        rowAddresses_[static_cast<std::size_t>(row)] =
+            pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
     MakeViews();
 }
 

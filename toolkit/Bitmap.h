@@ -47,9 +47,9 @@ public:
     // row outside 0..Height()-1.
     std::uint8_t* ScanLine(std::int32_t row)
     {
-        if (static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(height_))
-            throw ScanLineIndexError();
-        return pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width_);
+        if (static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(height_)) [[unlikely]]
+            ThrowScanLineIndexError();
+        return rowAddresses_[static_cast<std::size_t>(row)];
     }
 
     // Writes `count` entries of the colour table from `start` on. Returns the number of
@@ -66,6 +66,8 @@ public:
 private:
     friend class TCanvas;
 
+    [[noreturn, gnu::cold, gnu::noinline]] static void ThrowScanLineIndexError() { throw ScanLineIndexError(); }
+
     void MakeViews();
     void MakeIndexedView();
 
@@ -73,6 +75,8 @@ private:
     std::int32_t height_ = 0;
     // QImage wants rows aligned to 32 bits; the buffer's start is aligned by new[].
     std::unique_ptr<std::uint8_t[]> pixels_;
+    // The address of each row, so that a fetch is a table look-up.
+    std::vector<std::uint8_t*> rowAddresses_;
     QList<QRgb> colorTable_;
     QImage grayscaleView_;
     QImage indexedView_;

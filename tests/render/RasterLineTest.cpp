@@ -17,15 +17,15 @@ constexpr std::uint8_t Red = 5;
 
 // The rows of a bitmap, with a log of every fetch.
 struct RecordingRows {
-    TBitmap& Bitmap;
-    std::vector<std::int32_t> Fetched;
+    TBitmap* Bitmap;
+    std::vector<std::int32_t>* Fetched;
 
     std::uint8_t* ScanLine(std::int32_t row)
     {
-        Fetched.push_back(row);
-        return Bitmap.ScanLine(row);
+        Fetched->push_back(row);
+        return Bitmap->ScanLine(row);
     }
-    std::int32_t Width() { return Bitmap.Width(); }
+    std::int32_t Width() { return Bitmap->Width(); }
 };
 
 std::set<Pixel> PixelsOf(TBitmap& bitmap, std::uint8_t color)
@@ -56,10 +56,10 @@ TEST_P(RasterLineCase, PixelsAndRowFetches)
 {
     TBitmap bitmap;
     bitmap.SetSize(600, 40);
-    RecordingRows rows{bitmap, {}};
-    raster::RasterLineThrough(rows, GetParam().From, GetParam().To, Red);
+    std::vector<std::int32_t> fetched;
+    raster::RasterLineThrough(RecordingRows{&bitmap, &fetched}, GetParam().From, GetParam().To, Red);
     EXPECT_EQ(PixelsOf(bitmap, Red), std::set<Pixel>(GetParam().Pixels.begin(), GetParam().Pixels.end()));
-    EXPECT_EQ(rows.Fetched, GetParam().Fetches);
+    EXPECT_EQ(fetched, GetParam().Fetches);
 }
 
 INSTANTIATE_TEST_SUITE_P(EightCases, RasterLineCase, ::testing::Values(
@@ -100,12 +100,12 @@ TEST(RasterLine, RandomLinesAreUnbrokenAndSymmetric)
             continue;
         TBitmap forward;
         forward.SetSize(600, 40);
-        RecordingRows forwardRows{forward, {}};
-        raster::RasterLineThrough(forwardRows, a, b, Red);
+        std::vector<std::int32_t> forwardFetches;
+        raster::RasterLineThrough(RecordingRows{&forward, &forwardFetches}, a, b, Red);
         TBitmap backward;
         backward.SetSize(600, 40);
-        RecordingRows backwardRows{backward, {}};
-        raster::RasterLineThrough(backwardRows, b, a, Red);
+        std::vector<std::int32_t> backwardFetches;
+        raster::RasterLineThrough(RecordingRows{&backward, &backwardFetches}, b, a, Red);
 
         const std::set<Pixel> pixels = PixelsOf(forward, Red);
         ASSERT_EQ(pixels, PixelsOf(backward, Red));
@@ -122,7 +122,8 @@ TEST(RasterLine, RandomLinesAreUnbrokenAndSymmetric)
             ASSERT_LE(std::abs(path[k].second - path[k - 1].second), 1);
         }
         const std::size_t fetches = dx == 0 || dy >= dx ? pixels.size() : static_cast<std::size_t>(dy) + 2;
-        ASSERT_EQ(forwardRows.Fetched.size(), fetches);
+        ASSERT_EQ(forwardFetches.size(), fetches);
+        ASSERT_EQ(backwardFetches.size(), fetches);
     }
 }
 
@@ -137,8 +138,8 @@ void ExpectLineError(const ErrorCase& c)
 {
     TBitmap bitmap;
     bitmap.SetSize(600, 550);
-    RecordingRows rows{bitmap, {}};
-    EXPECT_THROW(raster::RasterLineThrough(rows, c.From, c.To, Red), Error);
+    std::vector<std::int32_t> fetched;
+    EXPECT_THROW(raster::RasterLineThrough(RecordingRows{&bitmap, &fetched}, c.From, c.To, Red), Error);
     EXPECT_EQ(PixelsOf(bitmap, Red), std::set<Pixel>(c.PixelsBefore.begin(), c.PixelsBefore.end()));
 }
 
