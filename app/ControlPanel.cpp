@@ -142,33 +142,35 @@ void TControl_Panel::ShowRatio()
         EditRatio->setText(QString::fromStdString(*ratio));
 }
 
-void TControl_Panel::Scan_Lines()
+template <typename DrawPasses>
+void TControl_Panel::TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, QLineEdit* timeBox)
 {
-    AtHandlerBoundary([this] {
+    AtHandlerBoundary([&] {
         RunScenePipeline();
         const TPassClock::time_point start = TPassClock::now();
-        DrawScanLinePasses(*Image1, *scene_);
-        // Writing into the rows does not tell the image that it changed.
-        Image1->Repaint();
+        drawPasses();
         const TPassClock::time_point end = TPassClock::now();
-        passTimes_.ScanLinesMs = ElapsedMilliseconds(start, end);
-        EditMatrixMS->setText(QString::number(passTimes_.ScanLinesMs));
+        passMs = ElapsedMilliseconds(start, end);
+        timeBox->setText(QString::number(passMs));
         ShowRatio();
     });
 }
 
+void TControl_Panel::Scan_Lines()
+{
+    TimedClick(
+        [this] {
+            DrawScanLinePasses(*Image1, *scene_);
+            // Writing into the rows does not tell the image that it changed.
+            Image1->Repaint();
+        },
+        passTimes_.ScanLinesMs, EditMatrixMS);
+}
+
 void TControl_Panel::Canvas_Lines()
 {
-    AtHandlerBoundary([this] {
-        RunScenePipeline();
-        const TPassClock::time_point start = TPassClock::now();
-        // The canvas marks the image for painting after the handler returns.
-        DrawCanvasPasses(*Image1, *scene_);
-        const TPassClock::time_point end = TPassClock::now();
-        passTimes_.CanvasLinesMs = ElapsedMilliseconds(start, end);
-        EditCanvasMs->setText(QString::number(passTimes_.CanvasLinesMs));
-        ShowRatio();
-    });
+    // The canvas marks the image for painting after the handler returns.
+    TimedClick([this] { DrawCanvasPasses(*Image1, *scene_); }, passTimes_.CanvasLinesMs, EditCanvasMs);
 }
 
 void TControl_Panel::FuncCalcul()

@@ -68,6 +68,10 @@ private:
     void CreateControls();
     void RunScenePipeline();
     void ShowRatio();
+    // The steps of both drawing buttons: the scene, then the timed passes, then the time
+    // in `timeBox` and the ratio.
+    template <typename DrawPasses>
+    void TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, QLineEdit* timeBox);
     // Runs one handler's work; a run-time error ends only that work and is reported.
     template <typename Work>
     void AtHandlerBoundary(Work&& work);
