@@ -36,30 +36,23 @@ namespace raster {
 // per line, and a Plotter left in memory where every byte store might alias it, would
 // cost more than the drawing of a short line.
 
-// The eight cases, decided in this order: the first test that holds wins.
-enum class LineCase {
-    VerticalDown,   // 1: dx = 0, dy > 0
-    VerticalUp,     // 2: dx = 0, dy <= 0 (a single point when dy = 0)
-    DiagonalDown,   // 3: dy = dx
-    DiagonalUp,     // 4: dy = -dx
-    SteepDown,      // 5: dy > dx > 0
-    ShallowDown,    // 6: 0 < dy < dx
-    SteepUp,        // 7: -dy > dx > 0
-    ShallowUp,      // 8: 0 <= -dy < dx; every horizontal line
-};
+// The eight cases of a line from its left end (dx >= 0), tested in this order:
+//   1  dx = 0, dy > 0     vertical, down        5  dy > dx > 0     steep, down
+//   2  dx = 0, dy <= 0    vertical, up          6  0 < dy < dx     shallow, down
+//   3  dy = dx            diagonal, down        7  -dy > dx > 0    steep, up
+//   4  dy = -dx           diagonal, up          8  0 <= -dy < dx   shallow, up (and horizontal)
+// Each pair differs only in the direction of y, which the runs take as yStep (+1 down,
+// -1 up) rather than as a branch of their own.
+enum class LineShape { Vertical, Diagonal, Steep, Shallow };
 
-// dx >= 0: the points have been put in left-to-right order.
-constexpr LineCase Classify(std::int32_t dx, std::int32_t dy)
+// rise = |dy|.
+constexpr LineShape Classify(std::int32_t dx, std::int32_t rise)
 {
     if (dx == 0)
-        return dy > 0 ? LineCase::VerticalDown : LineCase::VerticalUp;
-    if (dy == dx)
-        return LineCase::DiagonalDown;
-    if (dy == -dx) // dx >= 0 cannot overflow when negated
-        return LineCase::DiagonalUp;
-    if (dy > 0)
-        return dy > dx ? LineCase::SteepDown : LineCase::ShallowDown;
-    return CheckedNeg(dy) > dx ? LineCase::SteepUp : LineCase::ShallowUp;
+        return LineShape::Vertical;
+    if (rise == dx)
+        return LineShape::Diagonal;
+    return rise > dx ? LineShape::Steep : LineShape::Shallow;
 }
 
 // Fetches rows from `Rows`, a small handle that offers `std::uint8_t* ScanLine(std::int32_t)`
@@ -176,15 +169,17 @@ template <typename Rows>
     Plotter<Rows> plot(rows, color);
     plot.Fetch(p1.Y);
     plot.Store(p1.X);
-    switch (Classify(dx, dy)) {
-    case LineCase::VerticalDown: return VerticalRun(plot, p1.X, CheckedAdd(p1.Y, 1), p2.Y);
-    case LineCase::VerticalUp: return VerticalRun(plot, p1.X, p2.Y, CheckedSub(p1.Y, 1));
-    case LineCase::DiagonalDown: return DiagonalRun(plot, p1.X, p1.Y, dx, +1);
-    case LineCase::DiagonalUp: return DiagonalRun(plot, p1.X, p1.Y, dx, -1);
-    case LineCase::SteepDown: return SteepRun(plot, p1.X, p1.Y, dx, dy, +1);
-    case LineCase::ShallowDown: return ShallowRun(plot, p1.X, p1.Y, dx, dy, +1);
-    case LineCase::SteepUp: return SteepRun(plot, p1.X, p1.Y, dx, CheckedNeg(dy), -1);
-    case LineCase::ShallowUp: return ShallowRun(plot, p1.X, p1.Y, dx, CheckedNeg(dy), -1);
+    const std::int32_t rise = dy < 0 ? CheckedNeg(dy) : dy;
+    const std::int32_t yStep = dy > 0 ? 1 : -1;
+    switch (Classify(dx, rise)) {
+    case LineShape::Vertical:
+        // Both vertical cases draw their remaining rows downwards.
+        if (dy > 0)
+            return VerticalRun(plot, p1.X, CheckedAdd(p1.Y, 1), p2.Y);
+        return VerticalRun(plot, p1.X, p2.Y, CheckedSub(p1.Y, 1));
+    case LineShape::Diagonal: return DiagonalRun(plot, p1.X, p1.Y, dx, yStep);
+    case LineShape::Steep: return SteepRun(plot, p1.X, p1.Y, dx, rise, yStep);
+    case LineShape::Shallow: return ShallowRun(plot, p1.X, p1.Y, dx, rise, yStep);
     }
 }
 

@@ -9,7 +9,7 @@ namespace varnel {
 void DrawScanLinePasses(TImage& image, const TSceneState& scene)
 {
     for (int pass = 0; pass < WireframePassCount; ++pass) {
-        ForEachEdge(scene, [&image](const TMeshNode& from, const TMeshNode& to) {
+        ForEachEdge(scene, [&image](const TMeshNode& from, const TMeshNode& to) __attribute__((always_inline)) {
             RasterLine(image, TPixelPoint{from.ScreenX, from.ScreenY}, TPixelPoint{to.ScreenX, to.ScreenY},
                        ScanLineColor);
         });
