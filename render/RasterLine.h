@@ -12,6 +12,7 @@
 #include "toolkit/Image.h"
 
 #include <cstdint>
+#include <limits>
 #include <utility>
 
 namespace varnel {
@@ -68,9 +69,10 @@ public:
     // The columns beyond the row are refused like those before it.
     void Store(std::int32_t column)
     {
-        if (static_cast<std::uint32_t>(column) >= static_cast<std::uint32_t>(width_)) [[unlikely]]
+        const auto offset = static_cast<std::uint32_t>(column);
+        if (offset >= static_cast<std::uint32_t>(width_)) [[unlikely]]
             ThrowRangeCheckError();
-        scanRow_[column] = color_;
+        scanRow_[offset] = color_;
     }
 
 private:
@@ -102,11 +104,11 @@ template <typename Rows>
 }
 
 // The decision value of the stepping cases stays within (-2 * longer, 2 * shorter] of the
-// two distances; once both doubled distances fit in 32 bits, no step can overflow.
-inline void CheckDecisionRange(std::int32_t longer, std::int32_t shorter)
+// two distances; once twice the longer one fits in 32 bits, no step can overflow.
+inline void CheckDecisionRange(std::int32_t longer)
 {
-    CheckedMul(2, longer);
-    CheckedMul(2, shorter);
+    if (longer > std::numeric_limits<std::int32_t>::max() / 2) [[unlikely]]
+        ThrowIntegerOverflowError();
 }
 
 // y is the major axis; `rise` = |dy| > dx. Each step moves y, then decides on x with the
@@ -115,7 +117,7 @@ template <typename Rows>
 [[gnu::always_inline]] inline void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
               std::int32_t yStep)
 {
-    CheckDecisionRange(rise, dx);
+    CheckDecisionRange(rise);
     const std::int32_t diagonalStep = 2 * (dx - rise);
     const std::int32_t straightStep = 2 * dx;
     std::int32_t d = straightStep - rise;
@@ -138,7 +140,7 @@ template <typename Rows>
 [[gnu::always_inline]] inline void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
                 std::int32_t yStep)
 {
-    CheckDecisionRange(dx, rise);
+    CheckDecisionRange(dx);
     const std::int32_t diagonalStep = 2 * (rise - dx);
     const std::int32_t straightStep = 2 * rise;
     std::int32_t d = straightStep - dx;

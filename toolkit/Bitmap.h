@@ -47,9 +47,10 @@ public:
     // row outside 0..Height()-1.
     std::uint8_t* ScanLine(std::int32_t row)
     {
-        if (static_cast<std::uint32_t>(row) >= static_cast<std::uint32_t>(height_)) [[unlikely]]
+        const auto index = static_cast<std::uint32_t>(row);
+        if (index >= static_cast<std::uint32_t>(height_)) [[unlikely]]
             ThrowScanLineIndexError();
-        return rowAddresses_[static_cast<std::size_t>(row)];
+        return rowAddresses_[index];
     }
 
     // Writes `count` entries of the colour table from `start` on. Returns the number of
