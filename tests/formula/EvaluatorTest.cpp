@@ -8,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 #include <string>
 
@@ -178,11 +177,6 @@ TEST(EvaluateFormula, TangentIsDefinedAtEveryDoubleNearItsPoles)
     }
 }
 
-struct ProgramCase {
-    std::string Program;
-    double Expected;
-};
-
 TEST(EvaluateFormula, ResultIsTheBottomValue)
 {
     std::string errorText;
@@ -203,12 +197,6 @@ TEST(EvaluateFormula, LeavesTheProgramUnchanged)
 }
 
 // The run-time errors leave the evaluator with ErrorText empty.
-struct RunTimeErrorCase {
-    std::string Name;
-    std::function<double()> Run;
-    std::function<void(double)> Unused;
-};
-
 template <typename Error>
 void ExpectRunTimeError(const std::string& program, double x, double y)
 {
