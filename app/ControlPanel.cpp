@@ -120,11 +120,10 @@ template <typename Work>
 void TControl_Panel::AtHandlerBoundary(Work&& work)
 {
     // The one place where run-time errors are caught: the work of this handler ends, what
-    // it drew or stored stays, and the window goes on.
+    // it drew or stored stays, and the window goes on. Any other standard exception is
+    // reported the same way, so that none crosses Qt's event loop.
     try {
         work();
-    } catch (const RunTimeError& error) {
-        errors_->ShowRunTimeError(error.what());
     } catch (const std::exception& error) {
         errors_->ShowRunTimeError(error.what());
     }

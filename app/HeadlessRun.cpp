@@ -51,7 +51,7 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     panel.EditRov->setText(command.Formula);
     panel.Canvas_Button->click();
     panel.Scan_Button->click();
-    bool ratioWritten = panel.PassTimes().ScanLinesMs >= 0 && panel.PassTimes().CanvasLinesMs >= 0;
+    const bool ratioWritten = panel.PassTimes().ScanLinesMs >= 0 && panel.PassTimes().CanvasLinesMs >= 0;
 
     out << "Canvas.Lines: " << panel.EditCanvasMs->text().toStdString() << " ms\n";
     out << "Scan Lines: " << panel.EditMatrixMS->text().toStdString() << " ms\n";

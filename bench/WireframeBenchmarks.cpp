@@ -132,11 +132,10 @@ bool RawLinesMatchRasterLine()
 {
     shared->Clear();
     DrawRawPasses(shared->Pixels());
-    const std::uint64_t raw = shared->Checksum();
     const std::vector<std::uint8_t> rawPixels(shared->Pixels(), shared->Pixels() + 600 * 550);
     shared->Clear();
     DrawScanLinePasses(shared->image, *shared->scene);
-    const bool same = std::equal(rawPixels.begin(), rawPixels.end(), shared->Pixels()) && raw == shared->Checksum();
+    const bool same = std::equal(rawPixels.begin(), rawPixels.end(), shared->Pixels());
     shared->Clear();
     return same;
 }

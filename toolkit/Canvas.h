@@ -4,7 +4,6 @@
 #include <QPoint>
 
 #include <functional>
-#include <memory>
 
 namespace varnel {
 

@@ -24,15 +24,17 @@ class ButtonClick : public ::testing::Test, protected testing::PanelFixture {
 protected:
     TBitmap& Bitmap() { return Panel->Image1->Picture().Bitmap(); }
 
-    std::set<Pixel> PixelsOf(std::uint8_t index)
+    static std::set<Pixel> PixelsOf(TBitmap& bitmap, std::uint8_t index)
     {
         std::set<Pixel> pixels;
         for (int y = 0; y < 550; ++y)
             for (int x = 0; x < 600; ++x)
-                if (Bitmap().ScanLine(y)[x] == index)
+                if (bitmap.ScanLine(y)[x] == index)
                     pixels.insert({x, y});
         return pixels;
     }
+
+    std::set<Pixel> PixelsOf(std::uint8_t index) { return PixelsOf(Bitmap(), index); }
 
     // The pixels of every edge of the current mesh, drawn again into a bitmap of its own.
     std::set<Pixel> EdgePixels()
@@ -42,12 +44,7 @@ protected:
         ForEachEdge(Panel->Scene(), [&image](const TMeshNode& a, const TMeshNode& b) {
             RasterLine(image, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}, ScanLineColor);
         });
-        std::set<Pixel> pixels;
-        for (int y = 0; y < 550; ++y)
-            for (int x = 0; x < 600; ++x)
-                if (image.Picture().Bitmap().ScanLine(y)[x] == ScanLineColor)
-                    pixels.insert({x, y});
-        return pixels;
+        return PixelsOf(image.Picture().Bitmap(), ScanLineColor);
     }
 
     void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
