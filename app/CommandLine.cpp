@@ -15,9 +15,10 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     const QCommandLineOption bench(
         QStringLiteral("bench"),
         QStringLiteral("Run without a display: click \"Canvas.Lines\", then \"Scan Lines\", and print the times."));
-    const QCommandLineOption formula(QStringLiteral("formula"),
-                                     QStringLiteral("With --bench: the formula (default: -4*exp(-x^2-y^2))."),
-                                     QStringLiteral("text"));
+    const QCommandLineOption formula(
+        QStringLiteral("formula"),
+        QStringLiteral("With --bench: the formula (default: %1).").arg(TCommandLine().Formula),
+        QStringLiteral("text"));
     const QCommandLineOption png(QStringLiteral("png"),
                                  QStringLiteral("With --bench: write the picture as an 8-bit palette PNG."),
                                  QStringLiteral("file"));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "scene/SceneState.h"
+
 #include <QString>
 #include <QStringList>
 
@@ -12,7 +14,7 @@ struct TCommandLine {
     TAction Action = TAction::Window;
     // For the headless run: the formula (as typed into the formula box), and where to
     // write the picture and the mesh (empty: not written).
-    QString Formula = QStringLiteral("-4*exp(-x^2-y^2)");
+    QString Formula = QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size());
     QString PngFile;
     QString MeshFile;
     // The help for Help, the error and the usage for UsageError.

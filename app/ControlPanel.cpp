@@ -1,12 +1,12 @@
 #include "app/ControlPanel.h"
 
-#include "app/ColorTable.h"
 #include "app/FormulaText.h"
 #include "render/WireframePasses.h"
 #include "runtime/RunTimeError.h"
 #include "scene/ScenePipeline.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
 
 #include <QFont>
 #include <QLabel>
@@ -19,9 +19,6 @@
 namespace varnel {
 
 namespace {
-
-constexpr int ImageWidth = 600;
-constexpr int ImageHeight = 550;
 
 // A font by family, with a fallback that a bare Linux machine has.
 QFont PanelFont(const QString& family, int pixelSize)
@@ -48,10 +45,10 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
     return button;
 }
 
-QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, const char* text)
+QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, std::string_view text)
 {
     QLineEdit* edit = Place<QLineEdit>(parent, name, geometry);
-    edit->setText(QString::fromUtf8(text));
+    edit->setText(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())));
     return edit;
 }
 
@@ -88,7 +85,7 @@ void TControl_Panel::CreateControls()
     Image1 = Place<TImage>(this, "Image1", QRect(184, 0, ImageWidth, ImageHeight));
     Canvas_Button = MakeButton(this, "Canvas_Button", QRect(5, 57, 164, 32), "Canvas.Lines");
     Exit_Button = MakeButton(this, "Exit_Button", QRect(8, 269, 161, 33), "Exit");
-    EditRov = MakeEdit(this, "EditRov", QRect(45, 15, 132, 21), "-4*exp(-x^2-y^2)");
+    EditRov = MakeEdit(this, "EditRov", QRect(45, 15, 132, 21), DefaultFormula);
     StaticText4 = MakeLabel(this, "StaticText4", QRect(7, 15, 38, 20), QStringLiteral("f(x,y)="));
     StaticText4->setFont(PanelFont(QStringLiteral("MS Sans Serif"), 15));
     Scan_Button = MakeButton(this, "Scan_Button", QRect(8, 144, 161, 33), "Scan Lines");
@@ -105,15 +102,50 @@ void TControl_Panel::CreateControls()
     StaticText26 = MakeLabel(this, "StaticText26", QRect(13, 527, 74, 15), QStringLiteral("2026 Varnel"));
     StaticText26->setFont(PanelFont(QStringLiteral("Small Fonts"), 9));
 
-    const QWidget* tabOrder[] = {Canvas_Button, Exit_Button, EditRov, StaticText4, Scan_Button,
+    QWidget* const tabOrder[] = {Canvas_Button, Exit_Button, EditRov, StaticText4, Scan_Button,
                                  StaticText1, EditCanvasMs, StaticText2, EditMatrixMS, StaticText5,
                                  StaticText3, EditRatio, StaticText7, StaticText25, StaticText26};
     for (std::size_t k = 1; k < std::size(tabOrder); ++k)
-        setTabOrder(const_cast<QWidget*>(tabOrder[k - 1]), const_cast<QWidget*>(tabOrder[k]));
+        setTabOrder(tabOrder[k - 1], tabOrder[k]);
 
-    connect(Canvas_Button, &QPushButton::clicked, this, [this] { Canvas_Lines(); });
-    connect(Exit_Button, &QPushButton::clicked, this, [this] { Exit(); });
-    connect(Scan_Button, &QPushButton::clicked, this, [this] { Scan_Lines(); });
+    connect(Canvas_Button, &QPushButton::clicked, this, &TControl_Panel::Canvas_Lines);
+    connect(Exit_Button, &QPushButton::clicked, this, &TControl_Panel::Exit);
+    connect(Scan_Button, &QPushButton::clicked, this, &TControl_Panel::Scan_Lines);
+}
+
+void TControl_Panel::SetFormulaText(const QString& text)
+{
+    EditRov->setText(text);
+}
+
+void TControl_Panel::Click(TWay way)
+{
+    ButtonOf(way)->click();
+}
+
+QString TControl_Panel::TimeBoxText(TWay way) const
+{
+    return TimeBoxOf(way)->text();
+}
+
+QString TControl_Panel::RatioBoxText() const
+{
+    return EditRatio->text();
+}
+
+const QImage& TControl_Panel::Picture() const
+{
+    return Image1->Picture().Bitmap().IndexedView();
+}
+
+QPushButton* TControl_Panel::ButtonOf(TWay way) const
+{
+    return way == TWay::CanvasLines ? Canvas_Button : Scan_Button;
+}
+
+QLineEdit* TControl_Panel::TimeBoxOf(TWay way) const
+{
+    return way == TWay::CanvasLines ? EditCanvasMs : EditMatrixMS;
 }
 
 template <typename Work>
@@ -191,14 +223,13 @@ void TControl_Panel::SetDraw3D()
     bitmap.SetSize(ImageWidth, ImageHeight);
     Image1->resize(ImageWidth, ImageHeight);
     setVisible(true);
-    const std::array<TRGBQuad, 256> colors = BuildColorTable();
-    if (bitmap.SetColorTable(0, 256, colors.data()) == 0)
+    constexpr std::array<TRGBQuad, 256> Colors = ColorTable();
+    if (bitmap.SetColorTable(0, 256, Colors.data()) == 0)
         throw RunTimeError("The colour table of the image could not be set");
     // Drawing the bitmap onto itself changes no pixel but tells the image to show the new
     // colours.
     bitmap.Canvas().Draw(0, 0, bitmap);
-    passTimes_.CanvasLinesMs = -1;
-    passTimes_.ScanLinesMs = -1;
+    passTimes_ = TPassTimes{};
 }
 
 } // namespace varnel

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 
+class QImage;
 class QLabel;
 class QLineEdit;
 class QPushButton;
@@ -20,33 +21,36 @@ class TImage;
 // The control panel: the formula box, the three buttons, the result boxes with their
 // labels, and the image that both drawing ways draw into. It holds the scene and the pass
 // times, reads its controls, calls the layers below and writes its controls.
+//
+// Users and tests reach the controls by their object names (findChild); the program itself
+// drives the window only through the few operations below, as a user at the window would.
 class TControl_Panel : public QWidget {
     Q_OBJECT
 
 public:
+    // The two drawing ways, each with its button and its time box.
+    enum class TWay { CanvasLines, ScanLines };
+
     // `errors` receives the formula messages and run-time errors (the modal boxes when
     // null); `endProgram` ends the program with an exit code (std::exit when empty).
     explicit TControl_Panel(TErrorSink* errors = nullptr, std::function<void(int)> endProgram = {});
     ~TControl_Panel() override;
 
-    // The controls, in the order in which the window declares them.
-    QPushButton* Canvas_Button = nullptr;
-    QPushButton* Exit_Button = nullptr;
-    QLineEdit* EditRov = nullptr;
-    QLabel* StaticText4 = nullptr;
-    TImage* Image1 = nullptr;
-    QPushButton* Scan_Button = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLineEdit* EditCanvasMs = nullptr;
-    QLabel* StaticText2 = nullptr;
-    QLineEdit* EditMatrixMS = nullptr;
-    QLabel* StaticText5 = nullptr;
-    QLabel* StaticText3 = nullptr;
-    QLineEdit* EditRatio = nullptr;
-    QLabel* StaticText7 = nullptr;
-    QLabel* StaticText25 = nullptr;
-    QLabel* StaticText26 = nullptr;
+    // Types `text` into the formula box.
+    void SetFormulaText(const QString& text);
+    // Clicks the way's button; returns once the click has run to its end.
+    void Click(TWay way);
 
+    // What the window shows: the way's time box, the ratio box, and the picture with its
+    // colour table.
+    QString TimeBoxText(TWay way) const;
+    QString RatioBoxText() const;
+    const QImage& Picture() const;
+
+    const TPassTimes& PassTimes() const { return passTimes_; }
+    const TSceneState& Scene() const { return *scene_; }
+
+private slots:
     // "Exit": ends the program at once with exit code 0; nothing is asked or saved.
     void Exit();
     // Runs once while the window is created: the 600 x 550 8-bit bitmap with its colour
@@ -58,16 +62,16 @@ public:
     // that shows them) are timed.
     void Scan_Lines();
     void Canvas_Lines();
-    // Rebuilds the scene and enables "Canvas.Lines". No control calls it.
+    // Rebuilds the scene and enables "Canvas.Lines". No control is bound to it; it is kept
+    // as an operation of the window, reachable through Qt's meta-object system.
     void FuncCalcul();
-
-    TSceneState& Scene() { return *scene_; }
-    const TPassTimes& PassTimes() const { return passTimes_; }
 
 private:
     void CreateControls();
     void RunScenePipeline();
     void ShowRatio();
+    QPushButton* ButtonOf(TWay way) const;
+    QLineEdit* TimeBoxOf(TWay way) const;
     // The steps of both drawing buttons: the scene, then the timed passes, then the time
     // in `timeBox` and the ratio.
     template <typename DrawPasses>
@@ -75,6 +79,24 @@ private:
     // Runs one handler's work; a run-time error ends only that work and is reported.
     template <typename Work>
     void AtHandlerBoundary(Work&& work);
+
+    // The controls, in the order in which the window declares them.
+    QPushButton* Canvas_Button = nullptr; // draws through the canvas, timed
+    QPushButton* Exit_Button = nullptr;   // ends the program
+    QLineEdit* EditRov = nullptr;         // the formula: the one input
+    QLabel* StaticText4 = nullptr;        // "f(x,y)=", the formula's label
+    TImage* Image1 = nullptr;             // the picture that both ways draw into
+    QPushButton* Scan_Button = nullptr;   // draws through the program's rasteriser, timed
+    QLabel* StaticText1 = nullptr;        // "time" beside the canvas time
+    QLineEdit* EditCanvasMs = nullptr;    // the canvas time in ms
+    QLabel* StaticText2 = nullptr;        // "time" beside the scan-line time
+    QLineEdit* EditMatrixMS = nullptr;    // the scan-line time in ms
+    QLabel* StaticText5 = nullptr;        // "ms" after the scan-line time
+    QLabel* StaticText3 = nullptr;        // "ms" after the canvas time
+    QLineEdit* EditRatio = nullptr;       // the scan-line time over the canvas time
+    QLabel* StaticText7 = nullptr;        // "Speed Ratio", the ratio's label
+    QLabel* StaticText25 = nullptr;       // the notice's first part
+    QLabel* StaticText26 = nullptr;       // the notice's second part
 
     std::unique_ptr<TSceneState> scene_;
     TPassTimes passTimes_;

@@ -2,11 +2,9 @@
 
 #include "app/ControlPanel.h"
 #include "scene/MeshCsv.h"
-#include "toolkit/Image.h"
 
 #include <QFile>
-#include <QLineEdit>
-#include <QPushButton>
+#include <QImage>
 
 #include <fstream>
 
@@ -47,20 +45,19 @@ bool WriteMesh(const QString& fileName, const TSceneState& scene)
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err)
 {
     PrintedErrors errors(err);
+    using TWay = TControl_Panel::TWay;
     TControl_Panel panel(&errors);
-    panel.EditRov->setText(command.Formula);
-    panel.Canvas_Button->click();
-    panel.Scan_Button->click();
-    const bool ratioWritten = panel.PassTimes().ScanLinesMs >= 0 && panel.PassTimes().CanvasLinesMs >= 0;
+    panel.SetFormulaText(command.Formula);
+    panel.Click(TWay::CanvasLines);
+    panel.Click(TWay::ScanLines);
 
-    out << "Canvas.Lines: " << panel.EditCanvasMs->text().toStdString() << " ms\n";
-    out << "Scan Lines: " << panel.EditMatrixMS->text().toStdString() << " ms\n";
-    if (ratioWritten)
-        out << "Speed Ratio: " << panel.EditRatio->text().toStdString() << '\n';
+    out << "Canvas.Lines: " << panel.TimeBoxText(TWay::CanvasLines).toStdString() << " ms\n";
+    out << "Scan Lines: " << panel.TimeBoxText(TWay::ScanLines).toStdString() << " ms\n";
+    if (BothMeasured(panel.PassTimes()))
+        out << "Speed Ratio: " << panel.RatioBoxText().toStdString() << '\n';
 
     bool failed = errors.Failed();
-    if (!command.PngFile.isEmpty() &&
-        !panel.Image1->Picture().Bitmap().IndexedView().save(command.PngFile, "PNG")) {
+    if (!command.PngFile.isEmpty() && !panel.Picture().save(command.PngFile, "PNG")) {
         err << "error: cannot write the picture to " << command.PngFile.toStdString() << '\n';
         failed = true;
     }

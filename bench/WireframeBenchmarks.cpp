@@ -9,12 +9,12 @@
 
 #include "RawLine.h"
 
-#include "app/ColorTable.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -34,16 +34,18 @@ public:
     void ShowError(std::string_view) override {}
 };
 
+constexpr std::size_t PixelCount = std::size_t{ImageWidth} * ImageHeight;
+
 // The image and the projected default scene that every benchmark draws.
 struct Workbench {
     Workbench()
     {
         TBitmap& bitmap = image.Picture().Bitmap();
-        bitmap.SetSize(600, 550);
-        const auto colors = BuildColorTable();
-        bitmap.SetColorTable(0, 256, colors.data());
+        bitmap.SetSize(ImageWidth, ImageHeight);
+        constexpr auto Colors = ColorTable();
+        bitmap.SetColorTable(0, 256, Colors.data());
         IgnoreMessages messages;
-        RunScenePipeline(*scene, "-4*exp(-x^2-y^2)", TImageSize{600, 550}, messages);
+        RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     }
 
     std::uint8_t* Pixels() { return image.Picture().Bitmap().ScanLine(0); }
@@ -52,10 +54,10 @@ struct Workbench {
     std::uint64_t Checksum()
     {
         const std::uint8_t* pixels = Pixels();
-        return std::accumulate(pixels, pixels + 600 * 550, std::uint64_t{0});
+        return std::accumulate(pixels, pixels + PixelCount, std::uint64_t{0});
     }
 
-    void Clear() { std::memset(Pixels(), WhiteIndex, 600 * 550); }
+    void Clear() { std::memset(Pixels(), WhiteIndex, PixelCount); }
 
     TImage image;
     std::unique_ptr<TSceneState> scene = std::make_unique<TSceneState>();
@@ -75,7 +77,7 @@ void DrawRawPasses(std::uint8_t* pixels)
 {
     for (int pass = 0; pass < WireframePassCount; ++pass)
         ForEachEdge(*shared->scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
-            bench::RawLine(pixels, 600, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
+            bench::RawLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
         });
 }
 
@@ -109,7 +111,7 @@ void BM_RawLinesBaseline(benchmark::State& state)
 
 void BM_PainterBaseline(benchmark::State& state)
 {
-    QImage view(shared->Pixels(), 600, 550, 600, QImage::Format_Grayscale8);
+    QImage view(shared->Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8);
     QPainter painter(&view);
     painter.setPen(QPen(QColor(0, 0, 0), 1));
     for (auto _ : state) {
@@ -132,7 +134,7 @@ bool RawLinesMatchRasterLine()
 {
     shared->Clear();
     DrawRawPasses(shared->Pixels());
-    const std::vector<std::uint8_t> rawPixels(shared->Pixels(), shared->Pixels() + 600 * 550);
+    const std::vector<std::uint8_t> rawPixels(shared->Pixels(), shared->Pixels() + PixelCount);
     shared->Clear();
     DrawScanLinePasses(shared->image, *shared->scene);
     const bool same = std::equal(rawPixels.begin(), rawPixels.end(), shared->Pixels());

@@ -8,6 +8,8 @@
 #include <array>
 #include <cstdint>
 #include <numbers>
+#include <stdexcept>
+#include <string>
 
 namespace varnel {
 
@@ -31,6 +33,8 @@ int OperandCount(TSymbolCode code)
 // tighter than a pending function or unary minus.
 bool ArrivalPops(TSymbolCode arriving, TSymbolCode top)
 {
+    if (IsFunctionCode(arriving))
+        return false;
     switch (arriving) {
     case '+':
     case '-':
@@ -41,7 +45,8 @@ bool ArrivalPops(TSymbolCode arriving, TSymbolCode top)
     case '^':
         return top == '^';
     default:
-        return false;
+        // Only operators and functions arrive here (HandleSymbol).
+        throw std::logic_error("no precedence rule for symbol code " + std::to_string(arriving));
     }
 }
 

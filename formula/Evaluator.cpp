@@ -5,7 +5,8 @@
 
 #include <array>
 #include <cmath>
-#include <optional>
+#include <stdexcept>
+#include <string>
 #include <string_view>
 
 namespace varnel {
@@ -26,6 +27,13 @@ Outcome Fail(std::string_view message)
     return {0.0, message};
 }
 
+// The dispatch in EvaluateFormula hands each operation only the codes it lists; reaching
+// this is a fault of the program, not of the formula.
+[[noreturn]] void NoOperationFor(TSymbolCode code)
+{
+    throw std::logic_error("the evaluator has no operation for symbol code " + std::to_string(code));
+}
+
 double VariableValue(TSymbolCode letter, const TFormulaVariables& v)
 {
     switch (letter) {
@@ -36,7 +44,8 @@ double VariableValue(TSymbolCode letter, const TFormulaVariables& v)
     case 'T': return v.VarT;
     case 'X': return v.VarX;
     case 'Y': return v.VarY;
-    default: return v.VarZ;
+    case 'Z': return v.VarZ;
+    default: NoOperationFor(letter);
     }
 }
 
@@ -65,7 +74,8 @@ Outcome Binary(TSymbolCode code, double a, double b)
     case '-': return {CheckedDouble(left - b), {}};
     case '*': return {CheckedDouble(left * b), {}};
     case '/': return {CheckedDouble(CheckedDivide(left, b)), {}};
-    default: return Power(a, b);
+    case '^': return Power(a, b);
+    default: NoOperationFor(code);
     }
 }
 
@@ -112,12 +122,13 @@ Outcome Function(TSymbolCode code, double value)
         if (std::fabs(v) > 1)
             return Fail(MsgBadArcCosArgument);
         return {CheckedDouble(HalfPiExtended - ArcSinInside(v)), {}};
-    default: { // scFact
+    case scFact: {
         const std::int32_t whole = RoundToInt32(v);
         if (whole != value || value < 0)
             return Fail(MsgBadFactorialArgument);
         return {static_cast<double>(Factorial(whole)), {}};
     }
+    default: NoOperationFor(code);
     }
 }
 

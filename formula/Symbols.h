@@ -13,7 +13,8 @@ using TSymbolCode = std::uint8_t;
 inline constexpr TSymbolCode scNumber = '$';
 inline constexpr TSymbolCode scEnd = '%';
 
-// The functions form one contiguous block, unary minus first.
+// The functions form one contiguous block, unary minus first. A byte of the formula text
+// that falls in this block is read as that function.
 inline constexpr TSymbolCode scNeg = 0xC7;
 inline constexpr TSymbolCode scSin = 0xC8;
 inline constexpr TSymbolCode scCos = 0xC9;
@@ -28,10 +29,17 @@ inline constexpr TSymbolCode scArcSin = 0xD1;
 inline constexpr TSymbolCode scArcCos = 0xD2;
 inline constexpr TSymbolCode scFact = 0xD3;
 
-// Unary minus and every function.
+// Unary minus and every function. Listed one by one, so that a new code is a function only
+// once it is added here.
 constexpr bool IsFunctionCode(TSymbolCode code)
 {
-    return code >= scNeg && code <= scFact;
+    switch (code) {
+    case scNeg: case scSin: case scCos: case scExp: case scLn: case scArcTan: case scTan:
+    case scSqr: case scSqrt: case scAbs: case scArcSin: case scArcCos: case scFact:
+        return true;
+    default:
+        return false;
+    }
 }
 
 constexpr bool IsBinaryOperator(TSymbolCode code)

@@ -19,10 +19,10 @@ std::int32_t ElapsedMilliseconds(TPassClock::time_point start, TPassClock::time_
 
 std::optional<std::string> RatioText(const TPassTimes& times)
 {
+    if (!BothMeasured(times))
+        return std::nullopt;
     const std::int32_t scan = times.ScanLinesMs;
     const std::int32_t canvas = times.CanvasLinesMs;
-    if (scan < 0 || canvas < 0)
-        return std::nullopt;
     if (scan == 0 && canvas == 0)
         return "n/a";
     if (canvas == 0)

@@ -7,11 +7,21 @@
 
 namespace varnel {
 
-// The last measured time of each drawing way in milliseconds; -1 until measured.
+// A pass time that no click has measured yet.
+inline constexpr std::int32_t NotMeasured = -1;
+
+// The last measured time of each drawing way in milliseconds; NotMeasured until a click of
+// that way has run to its end.
 struct TPassTimes {
-    std::int32_t ScanLinesMs = 0;
-    std::int32_t CanvasLinesMs = 0;
+    std::int32_t ScanLinesMs = NotMeasured;
+    std::int32_t CanvasLinesMs = NotMeasured;
 };
+
+// Whether both ways have a time, which is when the ratio is shown.
+constexpr bool BothMeasured(const TPassTimes& times)
+{
+    return times.ScanLinesMs >= 0 && times.CanvasLinesMs >= 0;
+}
 
 // The clock of the benchmark: monotonic, so a run across midnight or a change of the
 // system time cannot make a time negative.
@@ -22,9 +32,9 @@ using TPassClock = std::chrono::steady_clock;
 std::int32_t ElapsedMilliseconds(TPassClock::time_point start, TPassClock::time_point end);
 
 // The ratio of the scan-line time to the canvas time, with 5 decimals, right-aligned in at
-// least 7 characters ("4.00000", "0.25000", "12.50000"); nothing until both ways have
-// been measured. A scan-line time of 0 gives "0.00000", a canvas time of 0 gives
-// "Infinity", both 0 give "n/a": nothing is divided by zero.
+// least 7 characters ("4.00000", "0.25000", "12.50000"); nothing until BothMeasured. A
+// scan-line time of 0 gives "0.00000", a canvas time of 0 gives "Infinity", both 0 give
+// "n/a": nothing is divided by zero.
 std::optional<std::string> RatioText(const TPassTimes& times);
 
 } // namespace varnel

@@ -1,6 +1,5 @@
 #include "render/WireframePasses.h"
 
-#include "render/RasterLine.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
 
@@ -8,12 +7,7 @@ namespace varnel {
 
 void DrawScanLinePasses(TImage& image, const TSceneState& scene)
 {
-    for (int pass = 0; pass < WireframePassCount; ++pass) {
-        ForEachEdge(scene, [&image](const TMeshNode& from, const TMeshNode& to) __attribute__((always_inline)) {
-            RasterLine(image, TPixelPoint{from.ScreenX, from.ScreenY}, TPixelPoint{to.ScreenX, to.ScreenY},
-                       ScanLineColor);
-        });
-    }
+    DrawScanLinePassesThrough(raster::ImageRows(image), scene);
 }
 
 void DrawCanvasPasses(TImage& image, const TSceneState& scene)

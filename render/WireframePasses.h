@@ -2,7 +2,9 @@
 
 // The two timed ways of drawing the wireframe of the projected mesh, 101 passes each.
 
+#include "render/RasterLine.h"
 #include "scene/SceneState.h"
+#include "toolkit/PictureFormat.h"
 
 #include <cstdint>
 
@@ -11,8 +13,7 @@ namespace varnel {
 class TImage;
 
 inline constexpr int WireframePassCount = 101;
-// Pure red in the fixed colour table.
-inline constexpr std::uint8_t ScanLineColor = 5;
+inline constexpr std::uint8_t ScanLineColor = RedIndex;
 
 // Calls drawEdge(from, to) for every edge of the grid Mesh[0..LastX+1, 0..LastY+1] once:
 // for each i and within it each j, the edge to the right and the edge down; then the
@@ -36,8 +37,21 @@ void ForEachEdge(const TSceneState& scene, DrawEdge&& drawEdge)
         drawEdge(mesh(i, closingRow), mesh(CheckedAdd(i, 1), closingRow));
 }
 
-// 101 passes through the program's own rasteriser, in ScanLineColor. An error ends the
-// passes where it happens; what was drawn stays.
+// 101 passes through the program's own rasteriser, in ScanLineColor, reaching the rows
+// through `rows` (see RasterLineThrough). An error ends the passes where it happens; what
+// was drawn stays.
+template <typename Rows>
+void DrawScanLinePassesThrough(Rows rows, const TSceneState& scene)
+{
+    for (int pass = 0; pass < WireframePassCount; ++pass) {
+        ForEachEdge(scene, [rows](const TMeshNode& from, const TMeshNode& to) __attribute__((always_inline)) {
+            raster::RasterLineThrough(rows, TPixelPoint{from.ScreenX, from.ScreenY},
+                                      TPixelPoint{to.ScreenX, to.ScreenY}, ScanLineColor);
+        });
+    }
+}
+
+// The passes of "Scan Lines": every row reached through the image control.
 void DrawScanLinePasses(TImage& image, const TSceneState& scene);
 
 // 101 passes through the canvas of the image's bitmap, with its default pen.

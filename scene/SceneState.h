@@ -12,6 +12,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace varnel {
 
@@ -102,6 +103,9 @@ struct TSceneState {
     std::int32_t LastY = 0;
     TFormulaVariables Variables;
 };
+
+// The formula that the window starts with and the headless run draws unless told otherwise.
+inline constexpr std::string_view DefaultFormula = "-4*exp(-x^2-y^2)";
 
 // Sets the fixed parameters of the scene and copies the formula text. The window onto the
 // picture plane gets the image's aspect ratio, so that x and y share one scale.

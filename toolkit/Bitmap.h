@@ -7,6 +7,7 @@
 // The pixels are never copied between the views.
 
 #include "runtime/RunTimeError.h"
+#include "toolkit/PictureFormat.h"
 
 #include <QColor>
 #include <QImage>
@@ -20,16 +21,6 @@
 namespace varnel {
 
 class TCanvas;
-
-// One colour-table entry, in the byte order of a device-independent bitmap.
-struct TRGBQuad {
-    std::uint8_t Blue = 0;
-    std::uint8_t Green = 0;
-    std::uint8_t Red = 0;
-    std::uint8_t Reserved = 0;
-};
-
-inline constexpr std::uint8_t WhiteIndex = 215;
 
 class TBitmap {
 public:

@@ -16,7 +16,8 @@ TCanvas::~TCanvas()
 void TCanvas::BeginPainting()
 {
     painter_.begin(&bitmap_.grayscaleView_);
-    painter_.setPen(QPen(QColor(0, 0, 0), 1));
+    // On the grayscale view, gray level k is palette index k.
+    painter_.setPen(QPen(QColor(BlackIndex, BlackIndex, BlackIndex), 1));
 }
 
 void TCanvas::EndPainting()

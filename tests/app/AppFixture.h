@@ -2,6 +2,7 @@
 
 #include "app/ControlPanel.h"
 #include "app/ErrorSink.h"
+#include "toolkit/Image.h"
 
 #include <memory>
 #include <string>
@@ -22,6 +23,15 @@ public:
 // A control panel whose error boxes and program end are recorded instead of shown or done.
 struct PanelFixture {
     PanelFixture() : Panel(std::make_unique<TControl_Panel>(&Errors, [this](int code) { ExitCodes.push_back(code); })) {}
+
+    // A control of the window by its object name, as a user's script would find it.
+    template <typename Control>
+    Control* Find(const char* name) const
+    {
+        return Panel->findChild<Control*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+    }
+
+    TBitmap& Bitmap() const { return Find<TImage>("Image1")->Picture().Bitmap(); }
 
     RecordingErrors Errors;
     std::vector<int> ExitCodes;

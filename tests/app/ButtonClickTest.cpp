@@ -2,9 +2,12 @@
 #include "render/PassTimes.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
+#include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
 
 #include "AppFixture.h"
+#include "PixelSet.h"
 
 #include <QLineEdit>
 #include <QPushButton>
@@ -18,36 +21,24 @@
 namespace varnel {
 namespace {
 
-using Pixel = std::pair<int, int>;
+using testing::Pixel;
 
 class ButtonClick : public ::testing::Test, protected testing::PanelFixture {
 protected:
-    TBitmap& Bitmap() { return Panel->Image1->Picture().Bitmap(); }
-
-    static std::set<Pixel> PixelsOf(TBitmap& bitmap, std::uint8_t index)
-    {
-        std::set<Pixel> pixels;
-        for (int y = 0; y < 550; ++y)
-            for (int x = 0; x < 600; ++x)
-                if (bitmap.ScanLine(y)[x] == index)
-                    pixels.insert({x, y});
-        return pixels;
-    }
-
-    std::set<Pixel> PixelsOf(std::uint8_t index) { return PixelsOf(Bitmap(), index); }
+    std::set<Pixel> PixelsOf(std::uint8_t index) { return testing::PixelsOf(Bitmap(), index); }
 
     // The pixels of every edge of the current mesh, drawn again into a bitmap of its own.
     std::set<Pixel> EdgePixels()
     {
         TImage image;
-        image.Picture().Bitmap().SetSize(600, 550);
+        image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
         ForEachEdge(Panel->Scene(), [&image](const TMeshNode& a, const TMeshNode& b) {
             RasterLine(image, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}, ScanLineColor);
         });
-        return PixelsOf(image.Picture().Bitmap(), ScanLineColor);
+        return testing::PixelsOf(image.Picture().Bitmap(), ScanLineColor);
     }
 
-    void Click(QPushButton* button) { QTest::mouseClick(button, Qt::LeftButton); }
+    void Click(const char* button) { QTest::mouseClick(Find<QPushButton>(button), Qt::LeftButton); }
 };
 
 bool IsTimeText(const QString& text)
@@ -57,18 +48,18 @@ bool IsTimeText(const QString& text)
 
 TEST_F(ButtonClick, BothWaysShowTheirTimesThenTheRatio)
 {
-    Click(Panel->Canvas_Button);
-    EXPECT_TRUE(IsTimeText(Panel->EditCanvasMs->text())) << Panel->EditCanvasMs->text().toStdString();
-    EXPECT_EQ(Panel->EditCanvasMs->text().toInt(), Panel->PassTimes().CanvasLinesMs);
-    EXPECT_EQ(Panel->EditRatio->text(), "0"); // the other way has not been measured yet
-    EXPECT_EQ(Panel->EditMatrixMS->text(), "0");
+    Click("Canvas_Button");
+    EXPECT_TRUE(IsTimeText(Find<QLineEdit>("EditCanvasMs")->text())) << Find<QLineEdit>("EditCanvasMs")->text().toStdString();
+    EXPECT_EQ(Find<QLineEdit>("EditCanvasMs")->text().toInt(), Panel->PassTimes().CanvasLinesMs);
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0"); // the other way has not been measured yet
+    EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text(), "0");
     const std::set<Pixel> black = PixelsOf(0);
     EXPECT_GT(black.size(), 10000u);
 
-    Click(Panel->Scan_Button);
-    EXPECT_TRUE(IsTimeText(Panel->EditMatrixMS->text()));
-    EXPECT_EQ(Panel->EditMatrixMS->text().toInt(), Panel->PassTimes().ScanLinesMs);
-    const QString ratio = Panel->EditRatio->text();
+    Click("Scan_Button");
+    EXPECT_TRUE(IsTimeText(Find<QLineEdit>("EditMatrixMS")->text()));
+    EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text().toInt(), Panel->PassTimes().ScanLinesMs);
+    const QString ratio = Find<QLineEdit>("EditRatio")->text();
     EXPECT_EQ(ratio.toStdString(), RatioText(Panel->PassTimes()).value());
     EXPECT_GE(ratio.size(), 7);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^( *[0-9]+\\.[0-9]{5}|Infinity|n/a)$")).match(ratio).hasMatch())
@@ -86,23 +77,33 @@ TEST_F(ButtonClick, BothWaysShowTheirTimesThenTheRatio)
         pixels.insert(red.begin(), red.end());
         return pixels;
     }();
-    EXPECT_EQ(all.size() + PixelsOf(WhiteIndex).size(), 600u * 550u);
+    EXPECT_EQ(all.size() + PixelsOf(WhiteIndex).size(), std::size_t{ImageWidth} * ImageHeight);
+}
+
+// One click is 101 passes over the 7320 edges of the default grid: the canvas reports one
+// change for each line it draws.
+TEST_F(ButtonClick, CanvasLinesDrawsEveryEdge101Times)
+{
+    int lines = 0;
+    Bitmap().Canvas().SetOnChange([&lines] { ++lines; });
+    Click("Canvas_Button");
+    EXPECT_EQ(lines, 739320);
 }
 
 TEST_F(ButtonClick, ScanLinesFirstKeepsTheRatioUntilCanvasLines)
 {
-    Click(Panel->Scan_Button);
+    Click("Scan_Button");
     EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
     EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
-    EXPECT_EQ(Panel->EditRatio->text(), "0");
-    Click(Panel->Canvas_Button);
-    EXPECT_EQ(Panel->EditRatio->text().toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0");
+    Click("Canvas_Button");
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->PassTimes()).value());
 }
 
 TEST_F(ButtonClick, FormulaMessageIsShownAndThePassesStillRun)
 {
-    Panel->EditRov->setText("sin(x");
-    Click(Panel->Scan_Button);
+    Find<QLineEdit>("EditRov")->setText("sin(x");
+    Click("Scan_Button");
     EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Chybny vyraz"});
     EXPECT_TRUE(Errors.RunTimeErrors.empty());
     // No complete sampling yet: four zero nodes, all on the origin's pixel.
@@ -112,9 +113,9 @@ TEST_F(ButtonClick, FormulaMessageIsShownAndThePassesStillRun)
 
 TEST_F(ButtonClick, EvaluationMessageOnALaterClickDrawsTheSurfaceAsItStands)
 {
-    Click(Panel->Scan_Button);
-    Panel->EditRov->setText("sqrt(-x)");
-    Click(Panel->Canvas_Button);
+    Click("Scan_Button");
+    Find<QLineEdit>("EditRov")->setText("sqrt(-x)");
+    Click("Canvas_Button");
     EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Záporný argument odmocniny"});
     EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
     EXPECT_EQ(Panel->Scene().LastX, 59);
@@ -137,26 +138,21 @@ class RunTimeErrorInAClick : public ::testing::TestWithParam<FailingFormula>, pr
 // works.
 TEST_P(RunTimeErrorInAClick, EndsOnlyThatClick)
 {
-    Panel->EditRov->setText(QString::fromUtf8(GetParam().Formula));
-    QTest::mouseClick(Panel->Scan_Button, Qt::LeftButton);
+    Find<QLineEdit>("EditRov")->setText(QString::fromUtf8(GetParam().Formula));
+    QTest::mouseClick(Find<QPushButton>("Scan_Button"), Qt::LeftButton);
     EXPECT_EQ(Errors.RunTimeErrors, std::vector<std::string>{GetParam().Error});
     EXPECT_EQ(Panel->PassTimes().ScanLinesMs, -1);
-    EXPECT_EQ(Panel->EditMatrixMS->text(), "0");
-    EXPECT_EQ(Panel->EditRatio->text(), "0");
-    TBitmap& bitmap = Panel->Image1->Picture().Bitmap();
-    int red = 0;
-    for (int y = 0; y < 550; ++y)
-        for (int x = 0; x < 600; ++x)
-            red += bitmap.ScanLine(y)[x] == ScanLineColor;
-    EXPECT_EQ(red > 0, GetParam().DrawsBeforeTheError);
+    EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text(), "0");
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0");
+    EXPECT_EQ(!testing::PixelsOf(Bitmap(), ScanLineColor).empty(), GetParam().DrawsBeforeTheError);
 
-    Panel->EditRov->setText("-4*exp(-x^2-y^2)");
-    QTest::mouseClick(Panel->Canvas_Button, Qt::LeftButton);
-    QTest::mouseClick(Panel->Scan_Button, Qt::LeftButton);
+    Find<QLineEdit>("EditRov")->setText(QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size()));
+    QTest::mouseClick(Find<QPushButton>("Canvas_Button"), Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("Scan_Button"), Qt::LeftButton);
     EXPECT_EQ(Errors.RunTimeErrors.size(), 1u);
     EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
     EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
-    EXPECT_EQ(Panel->EditRatio->text().toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->PassTimes()).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, RunTimeErrorInAClick, ::testing::Values(
@@ -168,27 +164,28 @@ INSTANTIATE_TEST_SUITE_P(Formulas, RunTimeErrorInAClick, ::testing::Values(
 
 TEST_F(ButtonClick, CanvasLinesSurvivesAWireframeOffThePicture)
 {
-    Panel->EditRov->setText("x^2/3-y");
-    Click(Panel->Canvas_Button);
+    Find<QLineEdit>("EditRov")->setText("x^2/3-y");
+    Click("Canvas_Button");
     EXPECT_TRUE(Errors.RunTimeErrors.empty());
     EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
 }
 
 TEST_F(ButtonClick, FuncCalculRebuildsTheSceneAndEnablesCanvasLines)
 {
-    Panel->Canvas_Button->setEnabled(false);
-    Panel->FuncCalcul();
-    EXPECT_TRUE(Panel->Canvas_Button->isEnabled());
+    Find<QPushButton>("Canvas_Button")->setEnabled(false);
+    // No control is bound to it: it is reached by name, as an operation of the window.
+    ASSERT_TRUE(QMetaObject::invokeMethod(Panel.get(), "FuncCalcul"));
+    EXPECT_TRUE(Find<QPushButton>("Canvas_Button")->isEnabled());
     EXPECT_EQ(Panel->Scene().LastX, 59);
     EXPECT_EQ(Panel->Scene().Mesh(60, 60).ScreenX, 423);
     EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
-    EXPECT_EQ(Panel->EditCanvasMs->text(), "0");
+    EXPECT_EQ(Find<QLineEdit>("EditCanvasMs")->text(), "0");
 }
 
 TEST_F(ButtonClick, PictureAsTheWindowShowsIt)
 {
-    Click(Panel->Canvas_Button);
-    Click(Panel->Scan_Button);
+    Click("Canvas_Button");
+    Click("Scan_Button");
     QApplication::processEvents();
     const QImage shot = Panel->grab().toImage().convertToFormat(QImage::Format_RGB32);
     if (const QByteArray dir = qgetenv("VARNEL_SCREENSHOT_DIR"); !dir.isEmpty())

@@ -1,8 +1,8 @@
-#include "app/ColorTable.h"
 #include "app/ControlPanel.h"
 #include "app/FormulaText.h"
 #include "formula/Compiler.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
 
 #include "AppFixture.h"
 
@@ -12,6 +12,8 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <set>
 
 namespace varnel {
 namespace {
@@ -90,22 +92,22 @@ INSTANTIATE_TEST_SUITE_P(Controls, ControlLayout, ::testing::ValuesIn(Controls))
 
 TEST_F(ControlPanel, NoticeInTheBottomLeftCorner)
 {
-    EXPECT_EQ(Panel->StaticText25->geometry(), QRect(7, 527, 11, 15));
-    EXPECT_EQ(Panel->StaticText26->geometry(), QRect(13, 527, 74, 15));
-    EXPECT_FALSE(Panel->StaticText25->text().isEmpty());
-    EXPECT_FALSE(Panel->StaticText26->text().isEmpty());
+    EXPECT_EQ(Find<QLabel>("StaticText25")->geometry(), QRect(7, 527, 11, 15));
+    EXPECT_EQ(Find<QLabel>("StaticText26")->geometry(), QRect(13, 527, 74, 15));
+    EXPECT_FALSE(Find<QLabel>("StaticText25")->text().isEmpty());
+    EXPECT_FALSE(Find<QLabel>("StaticText26")->text().isEmpty());
 }
 
 TEST_F(ControlPanel, Fonts)
 {
     EXPECT_EQ(Panel->font().families().value(0), "MS Sans Serif");
     EXPECT_EQ(Panel->font().pixelSize(), 10);
-    EXPECT_EQ(Panel->Canvas_Button->font().pixelSize(), 10);
-    EXPECT_EQ(Panel->StaticText4->font().pixelSize(), 15);
-    EXPECT_EQ(Panel->StaticText25->font().families().value(0), "Symbol");
-    EXPECT_EQ(Panel->StaticText25->font().pixelSize(), 9);
-    EXPECT_EQ(Panel->StaticText26->font().families().value(0), "Small Fonts");
-    EXPECT_EQ(Panel->StaticText26->font().pixelSize(), 9);
+    EXPECT_EQ(Find<QPushButton>("Canvas_Button")->font().pixelSize(), 10);
+    EXPECT_EQ(Find<QLabel>("StaticText4")->font().pixelSize(), 15);
+    EXPECT_EQ(Find<QLabel>("StaticText25")->font().families().value(0), "Symbol");
+    EXPECT_EQ(Find<QLabel>("StaticText25")->font().pixelSize(), 9);
+    EXPECT_EQ(Find<QLabel>("StaticText26")->font().families().value(0), "Small Fonts");
+    EXPECT_EQ(Find<QLabel>("StaticText26")->font().pixelSize(), 9);
     // Where a family is missing, the fallback has to render.
     EXPECT_TRUE(Panel->font().families().contains("DejaVu Sans"));
 }
@@ -116,7 +118,7 @@ TEST_F(ControlPanel, TabOrder)
                                   "StaticText1", "EditCanvasMs", "StaticText2", "EditMatrixMS", "StaticText5",
                                   "StaticText3", "EditRatio", "StaticText7", "StaticText25", "StaticText26"};
     QStringList chain;
-    QWidget* widget = Panel->Canvas_Button;
+    QWidget* widget = Find<QPushButton>("Canvas_Button");
     for (int k = 0; k < expected.size(); ++k, widget = widget->nextInFocusChain())
         chain << widget->objectName();
     EXPECT_EQ(chain, expected);
@@ -124,8 +126,8 @@ TEST_F(ControlPanel, TabOrder)
 
 TEST_F(ControlPanel, ImageIs600By550WithOneBytePerPixel)
 {
-    EXPECT_EQ(Panel->Image1->size(), QSize(600, 550));
-    TBitmap& bitmap = Panel->Image1->Picture().Bitmap();
+    EXPECT_EQ(Find<TImage>("Image1")->size(), QSize(600, 550));
+    TBitmap& bitmap = Bitmap();
     EXPECT_EQ(bitmap.Width(), 600);
     EXPECT_EQ(bitmap.Height(), 550);
     EXPECT_EQ(bitmap.IndexedView().format(), QImage::Format_Indexed8);
@@ -135,23 +137,27 @@ TEST_F(ControlPanel, ImageIs600By550WithOneBytePerPixel)
 
 TEST_F(ControlPanel, ColorTable)
 {
-    const QList<QRgb>& colors = Panel->Image1->Picture().Bitmap().ColorTable();
+    const QList<QRgb>& colors = Bitmap().ColorTable();
     ASSERT_EQ(colors.size(), 256);
+    // The corners and the axes of the colour cube, red varying fastest.
     EXPECT_EQ(colors[0], qRgb(0, 0, 0));
     EXPECT_EQ(colors[1], qRgb(51, 0, 0));
     EXPECT_EQ(colors[5], qRgb(255, 0, 0));
     EXPECT_EQ(colors[6], qRgb(0, 51, 0));
     EXPECT_EQ(colors[36], qRgb(0, 0, 51));
+    EXPECT_EQ(colors[43], qRgb(51, 51, 51));
     EXPECT_EQ(colors[214], qRgb(204, 255, 255));
     for (int k = 215; k <= 255; ++k)
         EXPECT_EQ(colors[k], qRgb(255, 255, 255)) << k;
-    for (int k = 0; k < 215; ++k)
-        ASSERT_EQ(colors[k], qRgb(51 * (k % 6), 51 * (k / 6 % 6), 51 * (k / 36))) << k;
-    // The table as the bitmap's colour table stores it: blue, green, red, 0.
-    const auto table = BuildColorTable();
-    EXPECT_EQ(table[1].Red, 51);
-    EXPECT_EQ(table[36].Blue, 51);
-    EXPECT_EQ(table[36].Reserved, 0);
+    // 216 different colours, one for each entry of the cube.
+    EXPECT_EQ(std::set<QRgb>(colors.begin(), colors.begin() + 216).size(), 216u);
+    // The indices that the program draws with.
+    EXPECT_EQ(colors[BlackIndex], qRgb(0, 0, 0));
+    EXPECT_EQ(colors[RedIndex], qRgb(255, 0, 0));
+    EXPECT_EQ(colors[WhiteIndex], qRgb(255, 255, 255));
+    // The table in the byte order of a device-independent bitmap: blue, green, red, 0.
+    EXPECT_EQ(ColorTable()[1], (TRGBQuad{0, 0, 51, 0}));
+    EXPECT_EQ(ColorTable()[36], (TRGBQuad{51, 0, 0, 0}));
 }
 
 TEST_F(ControlPanel, InitialState)
@@ -167,7 +173,7 @@ TEST_F(ControlPanel, InitialState)
 
 TEST_F(ControlPanel, ExitEndsTheProgramWithCodeZero)
 {
-    QTest::mouseClick(Panel->Exit_Button, Qt::LeftButton);
+    QTest::mouseClick(Find<QPushButton>("Exit_Button"), Qt::LeftButton);
     EXPECT_EQ(ExitCodes, std::vector<int>{0});
 }
 

@@ -117,7 +117,7 @@ TEST_P(CompileRejectedFormula, SaysChybnyVyraz)
     TPostfixProgram program;
     program.fill({'X', 1.0});
     CompileFormula(GetParam().Formula, errorText, program);
-    EXPECT_EQ(errorText, MsgBadExpression);
+    EXPECT_EQ(errorText, "Chybny vyraz");
     EXPECT_TRUE(program == ParseProgramText(GetParam().Program)) << "program: " << ProgramToText(program);
 }
 

@@ -70,13 +70,10 @@ INSTANTIATE_TEST_SUITE_P(Rules, EncodeFormulaTest, ::testing::Values(
     EncodingCase{"\xc8", "\xc8"},
     EncodingCase{"n+r+z", "N+R+Z"}));
 
-TEST(EncodeFormula, LeavesTheTextUnchangedAndNeverGrows)
+TEST(EncodeFormula, NeverGrows)
 {
     const std::string formula = "arcsin(x)+1.5e2*abs(-y)";
-    const std::string copy = formula;
-    const std::string encoded = EncodeFormula(formula);
-    EXPECT_EQ(formula, copy);
-    EXPECT_LE(encoded.size(), formula.size());
+    EXPECT_LE(EncodeFormula(formula).size(), formula.size());
 }
 
 struct SymbolCase {

@@ -129,7 +129,7 @@ struct MessageCase {
     std::string Formula;
     double X;
     double Y;
-    std::string_view Message;
+    std::string Message; // the text itself, not the program's constant for it
 };
 
 void PrintTo(const MessageCase& c, std::ostream* os)
@@ -148,21 +148,21 @@ TEST_P(DomainMessage, StopsWithTheMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Messages, DomainMessage, ::testing::Values(
-    MessageCase{"0^0.5", 0, 0, MsgNegativePowerBase},
-    MessageCase{"(-8)^(1/3)", 0, 0, MsgNegativePowerBase},
-    MessageCase{"x^y", 9.9e-51, 0.5, MsgNegativePowerBase},
-    MessageCase{"x^y", 0, 1e-60, MsgNegativePowerBase},
-    MessageCase{"ln(x)", 0, 0, MsgNegativeLogArgument},
-    MessageCase{"ln(x)", -1, 0, MsgNegativeLogArgument},
-    MessageCase{"ln(x)", 1e-60, 0, MsgNegativeLogArgument},
-    MessageCase{"sqrt(x)", -1e-300, 0, MsgNegativeSqrtArgument},
-    MessageCase{"arcsin(x)", 1.5, 0, MsgBadArcSinArgument},
-    MessageCase{"arcsin(x)", -1.0000000000000002, 0, MsgBadArcSinArgument},
-    MessageCase{"arccos(x)", -1.5, 0, MsgBadArcCosArgument},
-    MessageCase{"fa(x)", -1, 0, MsgBadFactorialArgument},
-    MessageCase{"fa(x)", 2.5, 0, MsgBadFactorialArgument},
+    MessageCase{"0^0.5", 0, 0, "Záporný základ reálné mocniny"},
+    MessageCase{"(-8)^(1/3)", 0, 0, "Záporný základ reálné mocniny"},
+    MessageCase{"x^y", 9.9e-51, 0.5, "Záporný základ reálné mocniny"},
+    MessageCase{"x^y", 0, 1e-60, "Záporný základ reálné mocniny"},
+    MessageCase{"ln(x)", 0, 0, "Záporný argument logaritmu"},
+    MessageCase{"ln(x)", -1, 0, "Záporný argument logaritmu"},
+    MessageCase{"ln(x)", 1e-60, 0, "Záporný argument logaritmu"},
+    MessageCase{"sqrt(x)", -1e-300, 0, "Záporný argument odmocniny"},
+    MessageCase{"arcsin(x)", 1.5, 0, "Nepřípustný argument arcsin"},
+    MessageCase{"arcsin(x)", -1.0000000000000002, 0, "Nepřípustný argument arcsin"},
+    MessageCase{"arccos(x)", -1.5, 0, "Nepřípustný argument arccos"},
+    MessageCase{"fa(x)", -1, 0, "Nepřípustný argument faktoriálu"},
+    MessageCase{"fa(x)", 2.5, 0, "Nepřípustný argument faktoriálu"},
     // After a message no later item runs: no division by zero here.
-    MessageCase{"sqrt(-1)+1/0", 0, 0, MsgNegativeSqrtArgument}));
+    MessageCase{"sqrt(-1)+1/0", 0, 0, "Záporný argument odmocniny"}));
 
 TEST(EvaluateFormula, TangentIsDefinedAtEveryDoubleNearItsPoles)
 {
@@ -175,6 +175,8 @@ TEST(EvaluateFormula, TangentIsDefinedAtEveryDoubleNearItsPoles)
             EXPECT_EQ(errorText, "") << x;
         }
     }
+    // Its message, which no formula reaches, is still the right text.
+    EXPECT_EQ(MsgUndefinedTangent, "Nedefinovaný tangens");
 }
 
 TEST(EvaluateFormula, ResultIsTheBottomValue)
@@ -187,65 +189,78 @@ TEST(EvaluateFormula, ResultIsTheBottomValue)
     EXPECT_EQ(EvaluateFormula(ParseProgramText("2 ( 3 +"), variables, errorText), 5.0);
 }
 
-TEST(EvaluateFormula, LeavesTheProgramUnchanged)
+struct ErrorCase {
+    std::string Program;
+    double X;
+    double Y;
+    std::string Error;
+};
+
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
-    const TPostfixProgram program = Compiled("-4*exp(-x^2-y^2)");
-    const TPostfixProgram copy = program;
-    std::string errorText;
-    EvaluateFormula(program, TFormulaVariables{}, errorText);
-    EXPECT_TRUE(program == copy);
+    *os << '"' << c.Program << "\" at (" << c.X << ", " << c.Y << ')';
 }
+
+class RunTimeErrorCase : public ::testing::TestWithParam<ErrorCase> {};
 
 // The run-time errors leave the evaluator with ErrorText empty.
-template <typename Error>
-void ExpectRunTimeError(const std::string& program, double x, double y)
+TEST_P(RunTimeErrorCase, LeavesTheEvaluatorWithNoMessage)
 {
+    const ErrorCase& c = GetParam();
     std::string errorText = "old message";
     TFormulaVariables variables;
-    variables.VarX = x;
-    variables.VarY = y;
-    EXPECT_THROW(EvaluateFormula(ParseProgramText(program), variables, errorText), Error)
-        << program << " at (" << x << ", " << y << ')';
-    EXPECT_EQ(errorText, "") << program;
+    variables.VarX = c.X;
+    variables.VarY = c.Y;
+    try {
+        EvaluateFormula(ParseProgramText(c.Program), variables, errorText);
+        ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.what(), c.Error);
+    }
+    EXPECT_EQ(errorText, "");
 }
 
-TEST(EvaluateFormula, RangeErrorsOfTheStack)
+std::string ProgramWithoutEnd()
 {
-    ExpectRunTimeError<RangeCheckError>("", 0, 0);           // scEnd on an empty stack
-    ExpectRunTimeError<RangeCheckError>("NEG", 0, 0);        // a function without its value
-    ExpectRunTimeError<RangeCheckError>("2 +", 0, 0);        // an operator with one value
-    ExpectRunTimeError<RangeCheckError>("+", 0, 0);
-    std::string noEnd;
+    std::string program;
     for (int k = 0; k < 128; ++k)
-        noEnd += "X NEG ";
-    ExpectRunTimeError<RangeCheckError>(noEnd, 0, 0);        // no scEnd in 256 items
+        program += "X NEG ";
+    return program;
 }
 
-TEST(EvaluateFormula, FloatingPointErrors)
-{
-    ExpectRunTimeError<FloatDivideByZeroError>("1 X /", 0, 0);
-    ExpectRunTimeError<FloatDivideByZeroError>("X -1 ^", 0, 0);                 // 0^(-1)
-    ExpectRunTimeError<FloatDivideByZeroError>("X Y ^", 0.5, -2147483648.0);    // 0.5^2147483648 underflows to 0
-    ExpectRunTimeError<FloatInvalidOperationError>("X Y /", 0, 0);
-    ExpectRunTimeError<FloatInvalidOperationError>("X Y ^", 2, 2147483648.0);   // exponent beyond 32 bits
-    ExpectRunTimeError<FloatInvalidOperationError>("X Y ^", 0, -2147483648.6);
-    ExpectRunTimeError<FloatInvalidOperationError>("X FACT", -3e9, 0);          // before the factorial's test
-    ExpectRunTimeError<FloatOverflowError>("X EXP", 710, 0);
-    ExpectRunTimeError<FloatOverflowError>("X Y *", 1e200, 1e200);
-    ExpectRunTimeError<FloatOverflowError>("X Y +", 1.7e308, 1.7e308);
-    ExpectRunTimeError<FloatOverflowError>("X Y -", -1.7e308, 1.7e308);
-    ExpectRunTimeError<FloatOverflowError>("X Y /", 1e300, 1e-300);
-    ExpectRunTimeError<FloatOverflowError>("X SQR", 1e155, 0);
-    ExpectRunTimeError<FloatOverflowError>("X Y ^", 2, 1024);
-    ExpectRunTimeError<FloatOverflowError>("X Y ^", 2, -1074);                  // 2^1074 overflows before the reciprocal
-    ExpectRunTimeError<FloatOverflowError>("X Y ^", 1.5, 2147483647);
-    ExpectRunTimeError<FloatOverflowError>("X Y ^", 10, 400.5);
-}
+INSTANTIATE_TEST_SUITE_P(Programs, RunTimeErrorCase, ::testing::Values(
+    // The stack: scEnd on an empty stack, an operation without its values, no scEnd in 256 items.
+    ErrorCase{"", 0, 0, "Range check error"},
+    ErrorCase{"NEG", 0, 0, "Range check error"},
+    ErrorCase{"2 +", 0, 0, "Range check error"},
+    ErrorCase{"+", 0, 0, "Range check error"},
+    ErrorCase{ProgramWithoutEnd(), 0, 0, "Range check error"},
+    // Division by zero, also 0^(-1) and 0.5^-2147483648, which underflows to 0 first.
+    ErrorCase{"1 X /", 0, 0, "Floating point division by zero"},
+    ErrorCase{"X -1 ^", 0, 0, "Floating point division by zero"},
+    ErrorCase{"X Y ^", 0.5, -2147483648.0, "Floating point division by zero"},
+    // 0/0, and exponents or factorial arguments beyond 32 bits (before the factorial's test).
+    ErrorCase{"X Y /", 0, 0, "Invalid floating point operation"},
+    ErrorCase{"X Y ^", 2, 2147483648.0, "Invalid floating point operation"},
+    ErrorCase{"X Y ^", 0, -2147483648.6, "Invalid floating point operation"},
+    ErrorCase{"X FACT", -3e9, 0, "Invalid floating point operation"},
+    // Results beyond the double range; 2^1074 overflows before its reciprocal is taken.
+    ErrorCase{"X EXP", 710, 0, "Floating point overflow"},
+    ErrorCase{"X Y *", 1e200, 1e200, "Floating point overflow"},
+    ErrorCase{"X Y +", 1.7e308, 1.7e308, "Floating point overflow"},
+    ErrorCase{"X Y -", -1.7e308, 1.7e308, "Floating point overflow"},
+    ErrorCase{"X Y /", 1e300, 1e-300, "Floating point overflow"},
+    ErrorCase{"X SQR", 1e155, 0, "Floating point overflow"},
+    ErrorCase{"X Y ^", 2, 1024, "Floating point overflow"},
+    ErrorCase{"X Y ^", 2, -1074, "Floating point overflow"},
+    ErrorCase{"X Y ^", 1.5, 2147483647, "Floating point overflow"},
+    ErrorCase{"X Y ^", 10, 400.5, "Floating point overflow"},
+    // The factorial overflows 32 bits from 13 on.
+    ErrorCase{"X FACT", 13, 0, "Integer overflow"},
+    ErrorCase{"X FACT", 2147483647, 0, "Integer overflow"}));
 
-TEST(EvaluateFormula, FactorialOverflowsFrom13On)
+TEST(Factorial, ThirtyTwoBitsUpTo12)
 {
-    ExpectRunTimeError<IntegerOverflowError>("X FACT", 13, 0);
-    ExpectRunTimeError<IntegerOverflowError>("X FACT", 2147483647, 0);
     EXPECT_THROW(Factorial(1000000000), IntegerOverflowError);
     EXPECT_EQ(Factorial(-5), 1);
     EXPECT_EQ(Factorial(12), 479001600);
@@ -270,6 +285,19 @@ TEST(IntPower, RepeatedMultiplicationAndSquaringAgree)
     EXPECT_THROW(IntPower(0.0, -1), FloatDivideByZeroError);
     EXPECT_THROW(IntPower(0.0, std::numeric_limits<std::int32_t>::min()), FloatDivideByZeroError);
     EXPECT_THROW(IntPower(-1.5, 2000), FloatOverflowError);
+}
+
+// Where the two ways give different last bits: up to 64 the product of repeated
+// multiplication, each step rounded to double, and beyond 64 that of square-and-multiply.
+TEST(IntPower, SwitchesToSquaringAbove64)
+{
+    EXPECT_EQ(IntPower(1.1, 35), 0x1.c1a394d205770p+4);
+    EXPECT_EQ(IntPower(1.1, 50), 0x1.d5903bbcbf5ccp+6);
+    EXPECT_EQ(IntPower(1.1, 63), 0x1.9543db1e47a9ap+8);
+    EXPECT_EQ(IntPower(1.1, 64), 0x1.bdcaa43ae86ddp+8);
+    EXPECT_EQ(IntPower(1.1, 65), 0x1.ea5ee7da66126p+8);
+    EXPECT_EQ(IntPower(1.1, 70), 0x1.8adf9c47c8910p+9);
+    EXPECT_EQ(IntPower(1.1, 100), 0x1.aea4e6126bb8cp+13);
 }
 
 TEST(IntPower, LargeExponentsStayAccurateAndFast)

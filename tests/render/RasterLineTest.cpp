@@ -1,19 +1,27 @@
 #include "render/RasterLine.h"
+#include "render/WireframePasses.h"
+#include "scene/ScenePipeline.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
+
+#include "PixelSet.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
 #include <random>
 #include <set>
+#include <string>
 #include <vector>
 
 namespace varnel {
 namespace {
 
-using Pixel = std::pair<std::int32_t, std::int32_t>; // column, row
-constexpr std::uint8_t Red = 5;
+using testing::Pixel;
+using testing::PixelsOf;
+constexpr std::uint8_t Red = RedIndex;
 
 // The rows of a bitmap, with a log of every fetch.
 struct RecordingRows {
@@ -28,14 +36,15 @@ struct RecordingRows {
     std::int32_t Width() { return Bitmap->Width(); }
 };
 
-std::set<Pixel> PixelsOf(TBitmap& bitmap, std::uint8_t color)
+// The rows that the rasteriser fetches for a line: one per pixel, but a shallow line
+// (0 <= |dy| < dx) fetches its first row twice and then one per change of row.
+std::size_t ExpectedFetches(TPixelPoint a, TPixelPoint b)
 {
-    std::set<Pixel> pixels;
-    for (std::int32_t y = 0; y < bitmap.Height(); ++y)
-        for (std::int32_t x = 0; x < bitmap.Width(); ++x)
-            if (bitmap.ScanLine(y)[x] == color)
-                pixels.insert({x, y});
-    return pixels;
+    const std::int32_t dx = std::abs(b.X - a.X);
+    const std::int32_t dy = std::abs(b.Y - a.Y);
+    if (dx != 0 && dy < dx)
+        return static_cast<std::size_t>(dy) + 2;
+    return static_cast<std::size_t>(std::max(dx, dy)) + 1;
 }
 
 struct LineCase {
@@ -121,62 +130,92 @@ TEST(RasterLine, RandomLinesAreUnbrokenAndSymmetric)
             ASSERT_LE(std::abs(path[k].first - path[k - 1].first), 1);
             ASSERT_LE(std::abs(path[k].second - path[k - 1].second), 1);
         }
-        const std::size_t fetches = dx == 0 || dy >= dx ? pixels.size() : static_cast<std::size_t>(dy) + 2;
-        ASSERT_EQ(forwardFetches.size(), fetches);
-        ASSERT_EQ(backwardFetches.size(), fetches);
+        ASSERT_EQ(forwardFetches.size(), ExpectedFetches(a, b));
+        ASSERT_EQ(backwardFetches.size(), ExpectedFetches(a, b));
     }
 }
+
+constexpr std::int32_t Max = 2147483647;
+constexpr std::int32_t Min = -Max - 1;
 
 struct ErrorCase {
     TPixelPoint From;
     TPixelPoint To;
+    std::string Error;
     std::vector<Pixel> PixelsBefore; // stored before the error, and kept
 };
 
-template <typename Error>
-void ExpectLineError(const ErrorCase& c)
+void PrintTo(const ErrorCase& c, std::ostream* os)
 {
+    *os << '(' << c.From.X << ", " << c.From.Y << ") to (" << c.To.X << ", " << c.To.Y << ')';
+}
+
+class RasterLineError : public ::testing::TestWithParam<ErrorCase> {};
+
+// Nothing is clipped: the error names what left the bitmap or the 32-bit range, and the
+// pixels stored before it stay.
+TEST_P(RasterLineError, EndsTheLineWhereItHappens)
+{
+    const ErrorCase& c = GetParam();
     TBitmap bitmap;
     bitmap.SetSize(600, 550);
     std::vector<std::int32_t> fetched;
-    EXPECT_THROW(raster::RasterLineThrough(RecordingRows{&bitmap, &fetched}, c.From, c.To, Red), Error);
+    try {
+        raster::RasterLineThrough(RecordingRows{&bitmap, &fetched}, c.From, c.To, Red);
+        ADD_FAILURE() << "no error";
+    } catch (const RunTimeError& error) {
+        EXPECT_EQ(error.what(), c.Error);
+    }
     EXPECT_EQ(PixelsOf(bitmap, Red), std::set<Pixel>(c.PixelsBefore.begin(), c.PixelsBefore.end()));
 }
 
-TEST(RasterLine, RowsOutsideTheBitmap)
-{
-    ExpectLineError<ScanLineIndexError>({{5, -1}, {5, 3}, {}});
-    ExpectLineError<ScanLineIndexError>({{5, 548}, {5, 551}, {{5, 548}, {5, 549}}});
-    ExpectLineError<ScanLineIndexError>({{0, 549}, {5, 550}, {{0, 549}, {1, 549}, {2, 549}}});
-}
-
-TEST(RasterLine, ColumnsOutsideTheBitmap)
-{
-    ExpectLineError<RangeCheckError>({{-1, 5}, {3, 5}, {}});
-    ExpectLineError<RangeCheckError>({{600, 5}, {600, 6}, {}});
-    ExpectLineError<RangeCheckError>({{598, 5}, {601, 5}, {{598, 5}, {599, 5}}});
-    ExpectLineError<RangeCheckError>({{32767, 5}, {32767, 5}, {}});
-}
-
-TEST(RasterLine, IntegerOverflow)
-{
-    constexpr std::int32_t Max = 2147483647;
-    constexpr std::int32_t Min = -Max - 1;
-    ExpectLineError<IntegerOverflowError>({{Min, 0}, {Max, 0}, {}});
-    ExpectLineError<IntegerOverflowError>({{0, Min}, {0, Max}, {}});
-    // The first pixel is stored before the doubled increments overflow.
-    ExpectLineError<IntegerOverflowError>({{0, 0}, {Max, 1}, {{0, 0}}});
-    ExpectLineError<IntegerOverflowError>({{0, 0}, {1, Max}, {{0, 0}}});
-}
+INSTANTIATE_TEST_SUITE_P(Lines, RasterLineError, ::testing::Values(
+    // Rows outside the bitmap.
+    ErrorCase{{5, -1}, {5, 3}, "Scan line index out of range", {}},
+    ErrorCase{{5, 548}, {5, 551}, "Scan line index out of range", {{5, 548}, {5, 549}}},
+    ErrorCase{{0, 549}, {5, 550}, "Scan line index out of range", {{0, 549}, {1, 549}, {2, 549}}},
+    // Columns outside it, on either side.
+    ErrorCase{{-1, 5}, {3, 5}, "Range check error", {}},
+    ErrorCase{{600, 5}, {600, 6}, "Range check error", {}},
+    ErrorCase{{598, 5}, {601, 5}, "Range check error", {{598, 5}, {599, 5}}},
+    ErrorCase{{32767, 5}, {32767, 5}, "Range check error", {}},
+    // Distances beyond 32 bits; the first pixel is stored before the doubled increments
+    // overflow.
+    ErrorCase{{Min, 0}, {Max, 0}, "Integer overflow", {}},
+    ErrorCase{{0, Min}, {0, Max}, "Integer overflow", {}},
+    ErrorCase{{0, 0}, {Max, 1}, "Integer overflow", {{0, 0}}},
+    ErrorCase{{0, 0}, {1, Max}, "Integer overflow", {{0, 0}}}));
 
 TEST(RasterLine, ThroughTheImageControl)
 {
     TImage image;
     TBitmap& bitmap = image.Picture().Bitmap();
-    bitmap.SetSize(600, 550);
+    bitmap.SetSize(ImageWidth, ImageHeight);
     RasterLine(image, {10, 10}, {14, 12}, Red);
     EXPECT_EQ(PixelsOf(bitmap, Red), (std::set<Pixel>{{10, 10}, {11, 10}, {12, 11}, {13, 11}, {14, 12}}));
     EXPECT_THROW(RasterLine(image, {0, 0}, {0, -5}, Red), ScanLineIndexError);
+}
+
+// The passes of one "Scan Lines" click: 101 times every edge of the default grid, each line
+// with all of its row fetches.
+TEST(ScanLinePasses, FetchEveryRowOfEveryEdge101Times)
+{
+    class IgnoreMessages : public TMessageSink {
+        void ShowError(std::string_view) override {}
+    } messages;
+    auto scene = std::make_unique<TSceneState>();
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    std::size_t fetchesPerPass = 0;
+    ForEachEdge(*scene, [&fetchesPerPass](const TMeshNode& a, const TMeshNode& b) {
+        fetchesPerPass += ExpectedFetches({a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY});
+    });
+
+    TBitmap bitmap;
+    bitmap.SetSize(ImageWidth, ImageHeight);
+    std::vector<std::int32_t> fetched;
+    DrawScanLinePassesThrough(RecordingRows{&bitmap, &fetched}, *scene);
+    EXPECT_EQ(fetched.size(), 101 * fetchesPerPass);
+    EXPECT_GT(fetchesPerPass, 7320u);
 }
 
 } // namespace

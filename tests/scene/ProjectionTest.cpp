@@ -13,7 +13,6 @@
 namespace varnel {
 namespace {
 
-using testing::DefaultFormula;
 using testing::DefaultImage;
 using testing::NewScene;
 using testing::RecordingSink;

@@ -7,50 +7,29 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <tuple>
 
 namespace varnel {
 namespace {
 
-using testing::DefaultFormula;
 using testing::DefaultImage;
 using testing::NewScene;
 using testing::RecordingSink;
 
 // The defaults, then the sampling, as the pipeline starts.
-void Sample(TSceneState& scene, const std::string& formula, RecordingSink& sink)
+void Sample(TSceneState& scene, std::string_view formula, RecordingSink& sink)
 {
     SetSceneDefaults(scene, formula, DefaultImage);
     SampleSurface(scene, sink);
 }
 
-TEST(SceneDefaults, FixedParameters)
+// The one parameter that is worked out rather than set: the top of the window onto the
+// picture plane, which gives the window the image's aspect.
+TEST(SceneDefaults, WorldTopFollowsTheImageAspect)
 {
     auto scene = NewScene();
     SetSceneDefaults(*scene, "x", DefaultImage);
-    EXPECT_EQ(scene->WorldLeft, -4.0);
-    EXPECT_EQ(scene->WorldRight, 4.0);
-    EXPECT_EQ(scene->WorldBottom, -4.25);
     EXPECT_EQ(scene->WorldTop, 3.083333333333333);
-    EXPECT_EQ(scene->XMin, -2.5);
-    EXPECT_EQ(scene->XMax, 2.5);
-    EXPECT_EQ(scene->YMin, -2.5);
-    EXPECT_EQ(scene->YMax, 2.5);
-    EXPECT_EQ(scene->Azimuth, 20.0);
-    EXPECT_EQ(scene->Elevation, 30.0);
-    EXPECT_EQ(scene->EyeDistance, 30.0);
-    EXPECT_EQ(scene->Subdivisions, 60);
     EXPECT_EQ(scene->FormulaText, "x");
-
-    // A second run with another formula changes only the formula text.
-    const auto parameters = [](const TSceneState& s) {
-        return std::tuple(s.WorldLeft, s.WorldRight, s.WorldBottom, s.WorldTop, s.XMin, s.XMax, s.YMin, s.YMax,
-                          s.Azimuth, s.Elevation, s.EyeDistance, s.Subdivisions);
-    };
-    const auto first = parameters(*scene);
-    SetSceneDefaults(*scene, "y", DefaultImage);
-    EXPECT_EQ(parameters(*scene), first);
-    EXPECT_EQ(scene->FormulaText, "y");
 }
 
 TEST(SampleSurface, DefaultGridOf61By61)

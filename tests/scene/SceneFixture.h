@@ -17,7 +17,6 @@ public:
 };
 
 inline constexpr TImageSize DefaultImage{600, 550};
-inline constexpr const char* DefaultFormula = "-4*exp(-x^2-y^2)";
 
 inline std::unique_ptr<TSceneState> NewScene()
 {
