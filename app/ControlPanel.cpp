@@ -6,15 +6,19 @@
 #include "scene/ScenePipeline.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
+#include "toolkit/OverrideCursor.h"
 #include "toolkit/PictureFormat.h"
 
 #include <QFont>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
 
+#include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <optional>
 
 namespace varnel {
 
@@ -42,6 +46,8 @@ QPushButton* MakeButton(QWidget* parent, const char* name, QRect geometry, const
 {
     QPushButton* button = Place<QPushButton>(parent, name, geometry);
     button->setText(QString::fromUtf8(caption));
+    // Return and Enter press a focused button, as Space does.
+    button->setAutoDefault(true);
     return button;
 }
 
@@ -52,12 +58,49 @@ QLineEdit* MakeEdit(QWidget* parent, const char* name, QRect geometry, std::stri
     return edit;
 }
 
-QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text)
+// The width of the text as drawn from its origin, taking in a last glyph that reaches
+// beyond its advance.
+int TextWidth(const QFontMetrics& metrics, const QString& text)
+{
+    return std::max(metrics.horizontalAdvance(text), metrics.boundingRect(text).right() + 1);
+}
+
+bool TextFits(const QFont& font, const QString& text, QSize room)
+{
+    const QFontMetrics metrics(font);
+    return TextWidth(metrics, text) <= room.width() && metrics.height() <= room.height();
+}
+
+// The window names the fonts of the platform it was first made for. Where one is missing,
+// the fallback is wider, and a label would hide the end of its text under its neighbour;
+// such a font is made smaller, a pixel at a time, until the text fits the label's contents.
+void FitText(QLabel* label)
+{
+    const QSize room = label->contentsRect().size();
+    QFont font = label->font();
+    while (font.pixelSize() > 1 && !TextFits(font, label->text(), room))
+        font.setPixelSize(font.pixelSize() - 1);
+    if (font != label->font())
+        label->setFont(font);
+}
+
+// A label whose text fits it, in the window's font or in `font`.
+QLabel* MakeLabel(QWidget* parent, const char* name, QRect geometry, const QString& text,
+                  const std::optional<QFont>& font = std::nullopt)
 {
     QLabel* label = Place<QLabel>(parent, name, geometry);
     label->setText(text);
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    if (font)
+        label->setFont(*font);
+    FitText(label);
     return label;
+}
+
+// The right edge of a label's text, in its parent's coordinates.
+int TextRight(const QLabel* label)
+{
+    return label->x() + label->contentsRect().left() + TextWidth(QFontMetrics(label->font()), label->text());
 }
 
 } // namespace
@@ -86,8 +129,8 @@ void TControl_Panel::CreateControls()
     Canvas_Button = MakeButton(this, "Canvas_Button", QRect(5, 57, 164, 32), "Canvas.Lines");
     Exit_Button = MakeButton(this, "Exit_Button", QRect(8, 269, 161, 33), "Exit");
     EditRov = MakeEdit(this, "EditRov", QRect(45, 15, 132, 21), DefaultFormula);
-    StaticText4 = MakeLabel(this, "StaticText4", QRect(7, 15, 38, 20), QStringLiteral("f(x,y)="));
-    StaticText4->setFont(PanelFont(QStringLiteral("MS Sans Serif"), 15));
+    StaticText4 = MakeLabel(this, "StaticText4", QRect(7, 15, 38, 20), QStringLiteral("f(x,y)="),
+                            PanelFont(QStringLiteral("MS Sans Serif"), 15));
     Scan_Button = MakeButton(this, "Scan_Button", QRect(8, 144, 161, 33), "Scan Lines");
     StaticText1 = MakeLabel(this, "StaticText1", QRect(56, 104, 23, 17), QStringLiteral("time"));
     EditCanvasMs = MakeEdit(this, "EditCanvasMs", QRect(88, 104, 49, 21), "0");
@@ -97,10 +140,13 @@ void TControl_Panel::CreateControls()
     StaticText3 = MakeLabel(this, "StaticText3", QRect(144, 104, 17, 17), QStringLiteral("ms"));
     EditRatio = MakeEdit(this, "EditRatio", QRect(88, 232, 49, 21), "0");
     StaticText7 = MakeLabel(this, "StaticText7", QRect(8, 232, 63, 17), QStringLiteral("Speed Ratio"));
-    StaticText25 = MakeLabel(this, "StaticText25", QRect(7, 527, 11, 15), QStringLiteral("\u00a9"));
-    StaticText25->setFont(PanelFont(QStringLiteral("Symbol"), 9));
-    StaticText26 = MakeLabel(this, "StaticText26", QRect(13, 527, 74, 15), QStringLiteral("2026 Varnel"));
-    StaticText26->setFont(PanelFont(QStringLiteral("Small Fonts"), 9));
+    StaticText25 = MakeLabel(this, "StaticText25", QRect(7, 527, 11, 15), QStringLiteral("\u00a9"),
+                             PanelFont(QStringLiteral("Symbol"), 9));
+    // The two parts of the notice overlap; the second begins a pixel after the first ends.
+    StaticText26 = MakeLabel(this, "StaticText26", QRect(13, 527, 74, 15), QStringLiteral("2026 Varnel"),
+                             PanelFont(QStringLiteral("Small Fonts"), 9));
+    StaticText26->setContentsMargins(std::max(0, TextRight(StaticText25) + 1 - StaticText26->x()), 0, 0, 0);
+    FitText(StaticText26);
 
     QWidget* const tabOrder[] = {Canvas_Button, Exit_Button, EditRov, StaticText4, Scan_Button,
                                  StaticText1, EditCanvasMs, StaticText2, EditMatrixMS, StaticText5,
@@ -177,6 +223,8 @@ template <typename DrawPasses>
 void TControl_Panel::TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, QLineEdit* timeBox)
 {
     AtHandlerBoundary([&] {
+        // Some clicks take seconds. The guard goes before an error box comes up.
+        const TOverrideCursor busy(Qt::WaitCursor);
         RunScenePipeline();
         const TPassClock::time_point start = TPassClock::now();
         drawPasses();

@@ -1,5 +1,7 @@
 #include "app/ErrorSink.h"
 
+#include "toolkit/OverrideCursor.h"
+
 #include <QMessageBox>
 #include <QString>
 
@@ -9,6 +11,8 @@ namespace {
 
 void ShowBox(QWidget* parent, const QString& title, std::string_view text)
 {
+    // A box may come up in the middle of a click, under its wait cursor.
+    const TOverrideCursor normal(Qt::ArrowCursor);
     QMessageBox::critical(parent, title, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())),
                           QMessageBox::Ok);
 }

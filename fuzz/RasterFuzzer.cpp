@@ -26,6 +26,7 @@
 #include "runtime/RunTimeError.h"
 #include "toolkit/Bitmap.h"
 #include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
 
 #include <QApplication>
 
@@ -42,8 +43,6 @@ namespace {
 
 constexpr std::size_t InputSize = 24;
 constexpr std::int64_t Int32Max = std::numeric_limits<std::int32_t>::max();
-constexpr std::int32_t ProgramWidth = 600;
-constexpr std::int32_t ProgramHeight = 550;
 
 class Input {
 public:
@@ -305,8 +304,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const Input in(data, size < InputSize ? size : InputSize);
     const bool small = (in[0] & 1) != 0;
     const bool throughImage = (in[0] & 2) != 0;
-    const std::int32_t width = small ? in[1] % 65 : ProgramWidth;
-    const std::int32_t height = small ? in[2] % 65 : ProgramHeight;
+    const std::int32_t width = small ? in[1] % 65 : ImageWidth;
+    const std::int32_t height = small ? in[2] % 65 : ImageHeight;
     const std::uint8_t color = in[3];
     const auto background = static_cast<std::uint8_t>(~color);
     const TPixelPoint a{Coordinate(in, 4, width), Coordinate(in, 9, height)};

@@ -10,6 +10,7 @@
 #include "scene/ScenePipeline.h"
 #include "scene/SceneState.h"
 #include "runtime/RunTimeError.h"
+#include "toolkit/PictureFormat.h"
 
 #include <cmath>
 #include <cstddef>
@@ -21,8 +22,7 @@
 namespace varnel::fuzz {
 namespace {
 
-constexpr TImageSize Image{600, 550};
-constexpr std::string_view DefaultFormula = "-4*exp(-x^2-y^2)";
+constexpr TImageSize Image{ImageWidth, ImageHeight};
 // The last node index of the default 61 x 61 grid.
 constexpr std::int32_t GridLast = 60;
 

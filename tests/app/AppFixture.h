@@ -4,20 +4,42 @@
 #include "app/ErrorSink.h"
 #include "toolkit/Image.h"
 
+#include <QCursor>
+#include <QGuiApplication>
+
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace varnel::testing {
 
-// Records what the two error boxes would show.
+// Records what the two error boxes would show, and the application's override cursor at
+// the moment each would come up (nothing when none is set).
 class RecordingErrors : public TErrorSink {
 public:
-    void ShowError(std::string_view message) override { FormulaMessages.emplace_back(message); }
-    void ShowRunTimeError(std::string_view text) override { RunTimeErrors.emplace_back(text); }
+    void ShowError(std::string_view message) override
+    {
+        FormulaMessages.emplace_back(message);
+        RecordCursor();
+    }
+
+    void ShowRunTimeError(std::string_view text) override
+    {
+        RunTimeErrors.emplace_back(text);
+        RecordCursor();
+    }
 
     std::vector<std::string> FormulaMessages;
     std::vector<std::string> RunTimeErrors;
+    std::vector<std::optional<Qt::CursorShape>> CursorsAtBoxes;
+
+private:
+    void RecordCursor()
+    {
+        const QCursor* cursor = QGuiApplication::overrideCursor();
+        CursorsAtBoxes.push_back(cursor != nullptr ? std::optional(cursor->shape()) : std::nullopt);
+    }
 };
 
 // A control panel whose error boxes and program end are recorded instead of shown or done.

@@ -10,9 +10,11 @@
 #include "PixelSet.h"
 
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -161,6 +163,39 @@ INSTANTIATE_TEST_SUITE_P(Formulas, RunTimeErrorInAClick, ::testing::Values(
     // In the scan-line pass: at the first edge, and after many.
     FailingFormula{"x^2/3-y", "Scan line index out of range", false},
     FailingFormula{"exp(x+y)", "Scan line index out of range", true}));
+
+// The wait cursor lasts as long as the click: a formula message comes up under it (the real
+// box shows the normal cursor, below), a run-time error only after it has gone.
+TEST_F(ButtonClick, WaitCursorWhileAClickWorks)
+{
+    Find<QLineEdit>("EditRov")->setText("sin(x");
+    Click("Scan_Button");
+    Find<QLineEdit>("EditRov")->setText("fa(13)");
+    Click("Canvas_Button");
+    EXPECT_EQ(Errors.CursorsAtBoxes, (std::vector<std::optional<Qt::CursorShape>>{Qt::WaitCursor, std::nullopt}));
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+}
+
+TEST(ErrorBoxes, ShowTheNormalCursorInTheMiddleOfAClick)
+{
+    TControl_Panel panel(nullptr, [](int) {});
+    panel.SetFormulaText("sin(x");
+    // Answers each box as a user would, noting the cursor it was shown with.
+    std::vector<Qt::CursorShape> cursors;
+    QTimer user;
+    QObject::connect(&user, &QTimer::timeout, [&cursors] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            cursors.push_back(QGuiApplication::overrideCursor()->shape());
+            box->button(QMessageBox::Ok)->click();
+        }
+    });
+    user.start(10);
+    panel.Click(TControl_Panel::TWay::ScanLines);
+    user.stop();
+    EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
+    EXPECT_GE(panel.PassTimes().ScanLinesMs, 0); // the click went on after the box
+}
 
 TEST_F(ButtonClick, CanvasLinesSurvivesAWireframeOffThePicture)
 {

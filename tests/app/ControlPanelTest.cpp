@@ -6,6 +6,7 @@
 
 #include "AppFixture.h"
 
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -13,6 +14,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 
 namespace varnel {
@@ -94,8 +96,6 @@ TEST_F(ControlPanel, NoticeInTheBottomLeftCorner)
 {
     EXPECT_EQ(Find<QLabel>("StaticText25")->geometry(), QRect(7, 527, 11, 15));
     EXPECT_EQ(Find<QLabel>("StaticText26")->geometry(), QRect(13, 527, 74, 15));
-    EXPECT_FALSE(Find<QLabel>("StaticText25")->text().isEmpty());
-    EXPECT_FALSE(Find<QLabel>("StaticText26")->text().isEmpty());
 }
 
 TEST_F(ControlPanel, Fonts)
@@ -103,14 +103,71 @@ TEST_F(ControlPanel, Fonts)
     EXPECT_EQ(Panel->font().families().value(0), "MS Sans Serif");
     EXPECT_EQ(Panel->font().pixelSize(), 10);
     EXPECT_EQ(Find<QPushButton>("Canvas_Button")->font().pixelSize(), 10);
-    EXPECT_EQ(Find<QLabel>("StaticText4")->font().pixelSize(), 15);
-    EXPECT_EQ(Find<QLabel>("StaticText25")->font().families().value(0), "Symbol");
-    EXPECT_EQ(Find<QLabel>("StaticText25")->font().pixelSize(), 9);
-    EXPECT_EQ(Find<QLabel>("StaticText26")->font().families().value(0), "Small Fonts");
-    EXPECT_EQ(Find<QLabel>("StaticText26")->font().pixelSize(), 9);
     // Where a family is missing, the fallback has to render.
     EXPECT_TRUE(Panel->font().families().contains("DejaVu Sans"));
+    // The labels with fonts of their own keep the family; a fallback that would not fit is
+    // made smaller, never larger.
+    const struct {
+        const char* Name;
+        const char* Family;
+        int PixelSize;
+    } named[] = {{"StaticText4", "MS Sans Serif", 15}, {"StaticText25", "Symbol", 9}, {"StaticText26", "Small Fonts", 9}};
+    for (const auto& label : named) {
+        const QFont font = Find<QLabel>(label.Name)->font();
+        EXPECT_EQ(font.families().value(0), label.Family) << label.Name;
+        EXPECT_LE(font.pixelSize(), label.PixelSize) << label.Name;
+    }
 }
+
+// Where a label draws its text, in the window's coordinates.
+QRect TextRect(const QLabel* label)
+{
+    const QFontMetrics metrics(label->font());
+    const int width = std::max(metrics.horizontalAdvance(label->text()), metrics.boundingRect(label->text()).right() + 1);
+    return QRect(label->geometry().topLeft() + label->contentsRect().topLeft(), QSize(width, metrics.height()));
+}
+
+struct LabelCase {
+    const char* Name;
+    const char* Text;
+};
+
+void PrintTo(const LabelCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class LabelText : public ::testing::TestWithParam<LabelCase>, protected PanelFixture {};
+
+// Each text whole inside its label, in a readable size, clear of every other control and
+// of the other labels' texts (the notice's two labels overlap; their texts must not).
+TEST_P(LabelText, IsVisibleWholeAtItsPlace)
+{
+    const QLabel* label = Find<QLabel>(GetParam().Name);
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QString::fromUtf8(GetParam().Text));
+    const QRect text = TextRect(label);
+    EXPECT_TRUE(label->geometry().contains(text)) << "text " << text.x() << "," << text.y() << " " << text.width()
+                                                  << "x" << text.height();
+    EXPECT_GE(label->font().pixelSize(), 8);
+    for (const QWidget* other : Panel->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (other == label)
+            continue;
+        const auto* otherLabel = qobject_cast<const QLabel*>(other);
+        const QRect occupied = otherLabel != nullptr ? TextRect(otherLabel) : other->geometry();
+        EXPECT_FALSE(occupied.intersects(text)) << other->objectName().toStdString();
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Labels, LabelText, ::testing::Values(
+    LabelCase{"StaticText4", "f(x,y)="},
+    LabelCase{"StaticText1", "time"},
+    LabelCase{"StaticText2", "time"},
+    LabelCase{"StaticText5", "ms"},
+    LabelCase{"StaticText3", "ms"},
+    LabelCase{"StaticText7", "Speed Ratio"},
+    LabelCase{"StaticText25", "\u00a9"},
+    LabelCase{"StaticText26", "2026 Varnel"}));
 
 TEST_F(ControlPanel, TabOrder)
 {
@@ -175,6 +232,22 @@ TEST_F(ControlPanel, ExitEndsTheProgramWithCodeZero)
 {
     QTest::mouseClick(Find<QPushButton>("Exit_Button"), Qt::LeftButton);
     EXPECT_EQ(ExitCodes, std::vector<int>{0});
+}
+
+// Return, Enter on the keypad and Space press the button that has the focus.
+TEST_F(ControlPanel, KeysPressAFocusedButton)
+{
+    QPushButton* exit = Find<QPushButton>("Exit_Button");
+    exit->setFocus();
+    QTest::keyClick(exit, Qt::Key_Return);
+    QTest::keyClick(exit, Qt::Key_Enter, Qt::KeypadModifier);
+    QTest::keyClick(exit, Qt::Key_Space);
+    EXPECT_EQ(ExitCodes, (std::vector<int>{0, 0, 0}));
+    // The formula box keeps Return to itself.
+    QLineEdit* formula = Find<QLineEdit>("EditRov");
+    formula->setFocus();
+    QTest::keyClick(formula, Qt::Key_Return);
+    EXPECT_EQ(ExitCodes.size(), 3u);
 }
 
 TEST_F(ControlPanel, WindowShowsTheLayout)
