@@ -1,7 +1,6 @@
 #include "scene/Sampling.h"
 
-#include "formula/Compiler.h"
-#include "formula/Evaluator.h"
+#include "formula/Formula.h"
 
 namespace varnel {
 

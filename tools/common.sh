@@ -5,7 +5,7 @@ VARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
 # Everything the build, the tests and the benchmarks need.
 VARNEL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
-                 libbenchmark-dev fonts-dejavu-core)
+                 libbenchmark-dev fonts-dejavu-core desktop-file-utils)
 
 # Installs, non-interactively, those of the given Debian packages that are not installed.
 varnel_install_missing() {
@@ -22,10 +22,10 @@ varnel_install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
-# varnel_build BUILD_DIR [CMAKE_ARGS...]: configures (once) and builds incrementally.
+# varnel_build PRESET [CMAKE_BUILD_ARGS...]: configures with one of CMakePresets.json's
+# presets and builds incrementally; the arguments go to the build (--target NAME, say).
 varnel_build() {
-    local dir=$1
+    local preset=$1
     shift
-    cmake -S "$VARNEL_ROOT" -B "$dir" -G Ninja "$@" >/dev/null
-    cmake --build "$dir"
+    (cd "$VARNEL_ROOT" && cmake --preset "$preset" >/dev/null && cmake --build --preset "$preset" "$@")
 }
