@@ -17,6 +17,13 @@ struct TCommandLine {
     QString Formula = QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size());
     QString PngFile;
     QString MeshFile;
+    // The measured rounds: Runs from 1 to 1000, Warmup from 0 to 100. Without --warmup, one
+    // warm-up round when more than one run is asked for, none otherwise.
+    int Runs = 1;
+    int Warmup = 0;
+    // Where to write the measurement as JSON and as a chart (empty: not written).
+    QString JsonFile;
+    QString ChartFile;
     // The help for Help, the error and the usage for UsageError.
     QString Text;
 };

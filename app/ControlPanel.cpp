@@ -189,6 +189,11 @@ QPushButton* TControl_Panel::ButtonOf(TWay way) const
     return way == TWay::CanvasLines ? Canvas_Button : Scan_Button;
 }
 
+std::optional<TPassClock::duration> TControl_Panel::ClickInterval(TWay way) const
+{
+    return way == TWay::CanvasLines ? canvasInterval_ : scanInterval_;
+}
+
 QLineEdit* TControl_Panel::TimeBoxOf(TWay way) const
 {
     return way == TWay::CanvasLines ? EditCanvasMs : EditMatrixMS;
@@ -220,8 +225,10 @@ void TControl_Panel::ShowRatio()
 }
 
 template <typename DrawPasses>
-void TControl_Panel::TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, QLineEdit* timeBox)
+void TControl_Panel::TimedClick(TWay way, DrawPasses&& drawPasses, std::int32_t& passMs)
 {
+    std::optional<TPassClock::duration>& interval = way == TWay::CanvasLines ? canvasInterval_ : scanInterval_;
+    interval.reset();
     AtHandlerBoundary([&] {
         // Some clicks take seconds. The guard goes before an error box comes up.
         const TOverrideCursor busy(Qt::WaitCursor);
@@ -230,7 +237,8 @@ void TControl_Panel::TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, Q
         drawPasses();
         const TPassClock::time_point end = TPassClock::now();
         passMs = ElapsedMilliseconds(start, end);
-        timeBox->setText(QString::number(passMs));
+        interval = end - start;
+        TimeBoxOf(way)->setText(QString::number(passMs));
         ShowRatio();
     });
 }
@@ -238,18 +246,19 @@ void TControl_Panel::TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, Q
 void TControl_Panel::Scan_Lines()
 {
     TimedClick(
+        TWay::ScanLines,
         [this] {
             DrawScanLinePasses(*Image1, *scene_);
             // Writing into the rows does not tell the image that it changed.
             Image1->Repaint();
         },
-        passTimes_.ScanLinesMs, EditMatrixMS);
+        passTimes_.ScanLinesMs);
 }
 
 void TControl_Panel::Canvas_Lines()
 {
     // The canvas marks the image for painting after the handler returns.
-    TimedClick([this] { DrawCanvasPasses(*Image1, *scene_); }, passTimes_.CanvasLinesMs, EditCanvasMs);
+    TimedClick(TWay::CanvasLines, [this] { DrawCanvasPasses(*Image1, *scene_); }, passTimes_.CanvasLinesMs);
 }
 
 void TControl_Panel::FuncCalcul()

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QImage;
 class QLabel;
@@ -47,6 +48,10 @@ public:
     QString RatioBoxText() const;
     const QImage& Picture() const;
 
+    // The interval that the way's last click timed, to the clock's resolution; nothing when
+    // that click did not run to its end (or there has been none).
+    std::optional<TPassClock::duration> ClickInterval(TWay way) const;
+
     const TPassTimes& PassTimes() const { return passTimes_; }
     const TSceneState& Scene() const { return *scene_; }
 
@@ -75,7 +80,7 @@ private:
     // The steps of both drawing buttons: the scene, then the timed passes, then the time
     // in `timeBox` and the ratio.
     template <typename DrawPasses>
-    void TimedClick(DrawPasses&& drawPasses, std::int32_t& passMs, QLineEdit* timeBox);
+    void TimedClick(TWay way, DrawPasses&& drawPasses, std::int32_t& passMs);
     // Runs one handler's work; a run-time error ends only that work and is reported.
     template <typename Work>
     void AtHandlerBoundary(Work&& work);
@@ -100,6 +105,8 @@ private:
 
     std::unique_ptr<TSceneState> scene_;
     TPassTimes passTimes_;
+    std::optional<TPassClock::duration> canvasInterval_;
+    std::optional<TPassClock::duration> scanInterval_;
     std::unique_ptr<TErrorBoxes> errorBoxes_;
     TErrorSink* errors_;
     std::function<void(int)> endProgram_;

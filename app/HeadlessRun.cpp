@@ -1,23 +1,35 @@
 #include "app/HeadlessRun.h"
 
 #include "app/ControlPanel.h"
+#include "app/MeasuredRun.h"
+#include "app/MeasurementChart.h"
+#include "app/MeasurementJson.h"
+#include "app/OutputFile.h"
 #include "scene/MeshCsv.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QImage>
 
 #include <fstream>
+#include <set>
+#include <string>
 
 namespace varnel {
 
 namespace {
 
-// Prints both kinds of error instead of showing a box, and remembers a run-time error.
+// Prints both kinds of error instead of showing a box, and remembers a run-time error. A
+// formula message that many rounds repeat is printed once.
 class PrintedErrors : public TErrorSink {
 public:
-    explicit PrintedErrors(std::ostream& err) : err_(err) {}
+    PrintedErrors(std::ostream& err, bool eachMessageOnce) : err_(err), eachMessageOnce_(eachMessageOnce) {}
 
-    void ShowError(std::string_view message) override { err_ << "error: " << message << '\n'; }
+    void ShowError(std::string_view message) override
+    {
+        if (!eachMessageOnce_ || shown_.emplace(message).second)
+            err_ << "error: " << message << '\n';
+    }
 
     void ShowRunTimeError(std::string_view text) override
     {
@@ -29,6 +41,8 @@ public:
 
 private:
     std::ostream& err_;
+    bool eachMessageOnce_;
+    std::set<std::string, std::less<>> shown_;
     bool failed_ = false;
 };
 
@@ -40,23 +54,76 @@ bool WriteMesh(const QString& fileName, const TSceneState& scene)
     return static_cast<bool>(file);
 }
 
-} // namespace
-
-int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err)
+std::string PngBytes(const QImage& image)
 {
-    PrintedErrors errors(err);
-    using TWay = TControl_Panel::TWay;
-    TControl_Panel panel(&errors);
-    panel.SetFormulaText(command.Formula);
-    panel.Click(TWay::CanvasLines);
-    panel.Click(TWay::ScanLines);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return bytes.toStdString();
+}
 
+// Writes one output file; a failure is reported as "error: cannot write the WHAT to FILE:
+// REASON". Returns whether it was written.
+bool WriteOutput(const QString& fileName, const char* what, std::string_view bytes, std::ostream& err)
+{
+    if (const std::optional<std::string> failure = WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes)) {
+        err << "error: cannot write the " << what << " to " << fileName.toStdString() << ": " << *failure << '\n';
+        return false;
+    }
+    return true;
+}
+
+// What the window shows after the clicks, as today's single run prints it.
+void PrintWindow(const TControl_Panel& panel, std::ostream& out)
+{
+    using TWay = TControl_Panel::TWay;
     out << "Canvas.Lines: " << panel.TimeBoxText(TWay::CanvasLines).toStdString() << " ms\n";
     out << "Scan Lines: " << panel.TimeBoxText(TWay::ScanLines).toStdString() << " ms\n";
     if (BothMeasured(panel.PassTimes()))
         out << "Speed Ratio: " << panel.RatioBoxText().toStdString() << '\n';
+}
 
-    bool failed = errors.Failed();
+} // namespace
+
+int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    const bool measured = command.Runs > 1;
+    PrintedErrors errors(err, measured);
+    TControl_Panel panel(&errors);
+    panel.SetFormulaText(command.Formula);
+
+    TRoundsPlan plan;
+    plan.Runs = command.Runs;
+    plan.Warmup = command.Warmup;
+    plan.Floors = measured || !command.JsonFile.isEmpty() || !command.ChartFile.isEmpty();
+    plan.StopAtError = measured;
+    if (errIsTerminal && command.Warmup + command.Runs > 1)
+        plan.Progress = [&err, &command](int round, int rounds) {
+            err << "\rround " << round << " of " << rounds
+                << (round <= command.Warmup ? " (warm-up)" : "           ") << std::flush;
+            if (round == rounds)
+                err << '\r' << std::string(40, ' ') << '\r' << std::flush;
+        };
+    TRoundsResult rounds = RunRounds(panel, plan);
+    rounds.Measurement.Formula = command.Formula.toStdString();
+
+    bool failed = errors.Failed() || rounds.Failed;
+    if (!measured)
+        PrintWindow(panel, out);
+    if (!failed && plan.Floors) {
+        const TMeasurementSummary summary = Summarize(rounds.Measurement);
+        if (measured) {
+            out << FormatReport(rounds.Measurement, summary);
+            for (const std::string& warning : summary.Warnings)
+                err << "warning: " << warning << '\n';
+        }
+        if (!command.JsonFile.isEmpty())
+            failed |= !WriteOutput(command.JsonFile, "measurement", MeasurementJson(rounds.Measurement, summary).toStdString(), err);
+        if (!command.ChartFile.isEmpty())
+            failed |= !WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(rounds.Measurement, summary)), err);
+    }
+
     if (!command.PngFile.isEmpty() && !panel.Picture().save(command.PngFile, "PNG")) {
         err << "error: cannot write the picture to " << command.PngFile.toStdString() << '\n';
         failed = true;

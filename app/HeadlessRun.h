@@ -12,8 +12,13 @@ namespace varnel {
 //     Canvas.Lines: <time> ms
 //     Scan Lines: <time> ms
 //     Speed Ratio: <ratio>        (only once the ratio box has been written)
+// With more than one run, measured rounds (MeasuredRun.h) instead, and their statistics as a
+// table (Measurement.h); warnings on a busy machine go to `err` as "warning: <text>", and the
+// progress too when `err` is a terminal. The measurement goes to the JSON and chart files
+// asked for.
+//
 // Formula messages and run-time errors go to `err` as "error: <text>". Returns the exit
 // status: 1 when a run-time error ended a click or a file could not be written, else 0.
-int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err);
+int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 } // namespace varnel

@@ -6,6 +6,8 @@
 
 #include <iostream>
 
+#include <unistd.h>
+
 namespace {
 
 // The headless run's standard error carries only its own "error: " lines: Qt's chatter
@@ -38,7 +40,7 @@ int main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(KeepOnlyQtFailures);
         QApplication application(argc, argv);
-        return varnel::RunHeadless(command, std::cout, std::cerr);
+        return varnel::RunHeadless(command, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
     }
     case TCommandLine::TAction::Window:
         break;

@@ -7,8 +7,7 @@
 //                        for the scan-line way
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
 
-#include "RawLine.h"
-
+#include "render/Floors.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
@@ -75,10 +74,7 @@ void Finish(benchmark::State& state)
 
 void DrawRawPasses(std::uint8_t* pixels)
 {
-    for (int pass = 0; pass < WireframePassCount; ++pass)
-        ForEachEdge(*shared->scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
-            bench::RawLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
-        });
+    DrawRawFloorPasses(pixels, ImageWidth, *shared->scene);
 }
 
 void BM_ScanLinesPass(benchmark::State& state)
@@ -113,12 +109,9 @@ void BM_PainterBaseline(benchmark::State& state)
 {
     QImage view(shared->Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8);
     QPainter painter(&view);
-    painter.setPen(QPen(QColor(0, 0, 0), 1));
+    painter.setPen(QPen(QColor(BlackIndex, BlackIndex, BlackIndex), 1));
     for (auto _ : state) {
-        for (int pass = 0; pass < WireframePassCount; ++pass)
-            ForEachEdge(*shared->scene, [&painter](const TMeshNode& a, const TMeshNode& b) {
-                painter.drawLine(QPoint(a.ScreenX, a.ScreenY), QPoint(b.ScreenX, b.ScreenY));
-            });
+        DrawPainterFloorPasses(painter, *shared->scene);
         benchmark::ClobberMemory();
     }
     Finish(state);
@@ -155,6 +148,10 @@ int main(int argc, char* argv[])
         return 2;
     varnel::Workbench workbench;
     varnel::shared = &workbench;
+    if (!varnel::EdgesInside(*workbench.scene, varnel::ImageWidth, varnel::ImageHeight)) {
+        std::fprintf(stderr, "error: the scene does not lie inside the picture; the raw floor cannot draw it\n");
+        return 1;
+    }
     if (!varnel::RawLinesMatchRasterLine()) {
         std::fprintf(stderr, "error: the raw baseline does not draw the lines of RasterLine\n");
         return 1;

@@ -37,6 +37,14 @@ void ForEachEdge(const TSceneState& scene, DrawEdge&& drawEdge)
         drawEdge(mesh(i, closingRow), mesh(CheckedAdd(i, 1), closingRow));
 }
 
+// The size of one pass over the current mesh: its edges, and the pixels that the rasteriser
+// stores for them, max(|dx|, |dy|) + 1 for each edge.
+struct TPassSize {
+    std::int64_t Edges = 0;
+    std::int64_t Pixels = 0;
+};
+TPassSize MeasurePass(const TSceneState& scene);
+
 // 101 passes through the program's own rasteriser, in ScanLineColor, reaching the rows
 // through `rows` (see RasterLineThrough). An error ends the passes where it happens; what
 // was drawn stays.

@@ -8,6 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <algorithm>
+#include <optional>
 #include <set>
 
 namespace varnel {
@@ -45,7 +51,56 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
     CommandCase{{"extra"}, TAction::UsageError},
     CommandCase{{"--bench", "extra"}, TAction::UsageError},
     CommandCase{{"--png", "a.png"}, TAction::UsageError},
-    CommandCase{{"--bench", "--formula"}, TAction::UsageError}));
+    CommandCase{{"--bench", "--formula"}, TAction::UsageError},
+    CommandCase{{"--runs", "3"}, TAction::UsageError},
+    CommandCase{{"--json", "m.json"}, TAction::UsageError}));
+
+struct RoundsCase {
+    QStringList Arguments;
+    std::optional<std::pair<int, int>> RunsAndWarmup; // nothing: a usage error
+};
+
+void PrintTo(const RoundsCase& c, std::ostream* os)
+{
+    *os << c.Arguments.join(' ').toStdString();
+}
+
+class RoundsOnTheCommandLine : public ::testing::TestWithParam<RoundsCase> {};
+
+TEST_P(RoundsOnTheCommandLine, AreWholeNumbersInRange)
+{
+    const TCommandLine command = ParseCommandLine(QStringList{"varnel", "--bench"} + GetParam().Arguments);
+    if (!GetParam().RunsAndWarmup) {
+        EXPECT_EQ(command.Action, TAction::UsageError);
+        EXPECT_TRUE(command.Text.contains("Usage: ")) << command.Text.toStdString();
+        return;
+    }
+    ASSERT_EQ(command.Action, TAction::Headless) << command.Text.toStdString();
+    EXPECT_EQ(command.Runs, GetParam().RunsAndWarmup->first);
+    EXPECT_EQ(command.Warmup, GetParam().RunsAndWarmup->second);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, RoundsOnTheCommandLine, ::testing::Values(
+    // One run and no warm-up unless asked; one warm-up round by default with more runs.
+    RoundsCase{{}, std::pair(1, 0)},
+    RoundsCase{{"--runs", "1"}, std::pair(1, 0)},
+    RoundsCase{{"--runs", "2"}, std::pair(2, 1)},
+    RoundsCase{{"--runs", "1000", "--warmup", "100"}, std::pair(1000, 100)},
+    RoundsCase{{"--runs", "7", "--warmup", "0"}, std::pair(7, 0)},
+    RoundsCase{{"--runs=12"}, std::pair(12, 1)},
+    RoundsCase{{"--warmup", "3"}, std::pair(1, 3)},
+    RoundsCase{{"--runs", "0"}, std::nullopt},
+    RoundsCase{{"--runs", "1001"}, std::nullopt},
+    RoundsCase{{"--runs", "-3"}, std::nullopt},
+    RoundsCase{{"--runs", "1.5"}, std::nullopt},
+    RoundsCase{{"--runs", "seven"}, std::nullopt},
+    RoundsCase{{"--runs", " 7"}, std::nullopt},
+    RoundsCase{{"--runs", ""}, std::nullopt},
+    RoundsCase{{"--runs", "99999999999"}, std::nullopt},
+    RoundsCase{{"--runs"}, std::nullopt},
+    RoundsCase{{"--runs", "5", "--warmup", "101"}, std::nullopt},
+    RoundsCase{{"--runs", "5", "--warmup", "-1"}, std::nullopt},
+    RoundsCase{{"--runs", "5", "--warmup"}, std::nullopt}));
 
 TEST(CommandLine, HeadlessOptions)
 {
@@ -142,6 +197,137 @@ TEST(HeadlessRun, FilesThatCannotBeWritten)
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_TRUE(run.Err.contains("error: cannot write the picture to /nonexistent/dir/p.png")) << run.Err.toStdString();
     EXPECT_TRUE(run.Err.contains("error: cannot write the mesh to /nonexistent/dir/m.csv")) << run.Err.toStdString();
+}
+
+QByteArray Contents(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return file.readAll();
+}
+
+// Measured rounds leave the window's picture and mesh as a plain run does: the floors draw
+// elsewhere, and the scan lines end up over the canvas's lines whichever way a round ends.
+TEST(MeasuredRun, LeavesThePictureAndTheMeshOfAPlainRun)
+{
+    QTemporaryDir dir;
+    const ProgramRun plain = RunProgram({"--bench", "--png", dir.filePath("plain.png"), "--mesh", dir.filePath("plain.csv")});
+    ASSERT_EQ(plain.ExitCode, 0);
+    // Four rounds end with "Scan Lines"; two end with "Canvas.Lines" and one more scan click.
+    for (const QStringList& rounds : {QStringList{"--runs", "3"}, QStringList{"--runs", "2", "--warmup", "0"}}) {
+        const ProgramRun measured = RunProgram(QStringList{"--bench", "--png", dir.filePath("measured.png"), "--mesh",
+                                                           dir.filePath("measured.csv")} + rounds);
+        ASSERT_EQ(measured.ExitCode, 0) << measured.Err.toStdString();
+        EXPECT_EQ(Contents(dir.filePath("measured.png")), Contents(dir.filePath("plain.png"))) << rounds.join(' ').toStdString();
+        EXPECT_EQ(Contents(dir.filePath("measured.csv")), Contents(dir.filePath("plain.csv")));
+    }
+}
+
+TEST(MeasuredRun, ReportJsonAndChart)
+{
+    QTemporaryDir dir;
+    const ProgramRun run =
+        RunProgram({"--bench", "--runs", "3", "--json", dir.filePath("m.json"), "--chart", dir.filePath("c.png")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QString row = QStringLiteral(" +[0-9.]+ ms +[0-9.]+ ms +[0-9.]+ ms +[0-9.]+ % +[0-9.]+ +[0-9.]+");
+    EXPECT_TRUE(Matches("way +median +min +max +spread +ns/line +Mpixel/s +vs floor\n"
+                        "Canvas\\.Lines" + row + " +[0-9.]+\n" +
+                        "Scan Lines" + row + " +[0-9.]+\n" +
+                        "raw floor" + row + "\n" +
+                        "painter floor" + row + "\n" +
+                        "Speed Ratio: [0-9.]+ \\(95 % interval [0-9.]+ \\.\\. [0-9.]+\\), 3 runs\n",
+                        run.Out)) << run.Out.toStdString();
+    // Standard error holds nothing but warnings of a busy machine.
+    for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
+
+    const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object();
+    const QStringList keys = {"edges_per_pass", "formula", "lines_per_click", "machine", "passes", "pixels_per_click",
+                              "ratio", "runs", "warmup", "warnings", "ways"};
+    EXPECT_EQ(json.keys(), keys);
+    EXPECT_EQ(json["formula"].toString(), "-4*exp(-x^2-y^2)");
+    EXPECT_EQ(json["edges_per_pass"].toInt(), 7320);
+    EXPECT_EQ(json["passes"].toInt(), 101);
+    EXPECT_EQ(json["lines_per_click"].toInt(), 739320);
+    EXPECT_GT(json["pixels_per_click"].toInt(), 739320);
+    EXPECT_EQ(json["runs"].toInt(), 3);
+    EXPECT_EQ(json["warmup"].toInt(), 1);
+    EXPECT_EQ(json["machine"].toObject().keys(), (QStringList{"build", "compiler", "cpu", "logical_cores", "os", "qt"}));
+    EXPECT_EQ(json["warnings"].toArray().size(), run.Err.count("warning: "));
+    const QJsonArray ways = json["ways"].toArray();
+    ASSERT_EQ(ways.size(), 4);
+    const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor"};
+    for (int k = 0; k < 4; ++k) {
+        const QJsonObject way = ways[k].toObject();
+        EXPECT_EQ(way["name"].toString(), names[k]);
+        std::vector<double> samples;
+        for (const QJsonValue& sample : way["samples_ns"].toArray())
+            samples.push_back(sample.toDouble());
+        ASSERT_EQ(samples.size(), 3u);
+        std::sort(samples.begin(), samples.end());
+        EXPECT_EQ(way["median_ns"].toDouble(), samples[1]);
+        EXPECT_EQ(way["min_ns"].toDouble(), samples[0]);
+        EXPECT_EQ(way["max_ns"].toDouble(), samples[2]);
+        EXPECT_DOUBLE_EQ(way["ns_per_line"].toDouble(), samples[1] / 739320);
+        EXPECT_DOUBLE_EQ(way["ns_per_pixel"].toDouble(), samples[1] / json["pixels_per_click"].toDouble());
+        EXPECT_EQ(way.contains("vs_floor"), k < 2) << names[k].toStdString();
+    }
+    const QJsonObject ratio = json["ratio"].toObject();
+    EXPECT_DOUBLE_EQ(ratio["scan_to_canvas"].toDouble(),
+                     ways[1].toObject()["median_ns"].toDouble() / ways[0].toObject()["median_ns"].toDouble());
+    EXPECT_LE(ratio["low95"].toDouble(), ratio["high95"].toDouble());
+
+    // The chart: its size, and dots in the blues of the canvas rows and the reds of the
+    // scan-line rows.
+    const QImage chart(dir.filePath("c.png"));
+    ASSERT_FALSE(chart.isNull());
+    EXPECT_GE(chart.width(), 800);
+    EXPECT_GE(chart.height(), 400);
+    int blue = 0;
+    int red = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            const QRgb p = chart.pixel(x, y);
+            blue += qBlue(p) - qRed(p) > 60;
+            red += qRed(p) - qBlue(p) > 60 && qRed(p) - qGreen(p) > 60;
+        }
+    EXPECT_GT(blue, 100);
+    EXPECT_GT(red, 100);
+}
+
+TEST(MeasuredRun, OneRunGivesTheUsualLinesAndAJsonOfOneSampleEach)
+{
+    QTemporaryDir dir;
+    const ProgramRun run = RunProgram({"--bench", "--runs", "1", "--json", dir.filePath("m.json")});
+    ASSERT_EQ(run.ExitCode, 0);
+    EXPECT_TRUE(Matches(TimeLines + "Speed Ratio: .+\n", run.Out)) << run.Out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object();
+    EXPECT_EQ(json["warmup"].toInt(), 0);
+    for (const QJsonValue& way : json["ways"].toArray())
+        EXPECT_EQ(way.toObject()["samples_ns"].toArray().size(), 1);
+    const QJsonObject ratio = json["ratio"].toObject();
+    EXPECT_EQ(ratio["low95"].toDouble(), ratio["scan_to_canvas"].toDouble());
+    EXPECT_EQ(ratio["high95"].toDouble(), ratio["scan_to_canvas"].toDouble());
+}
+
+// A run-time error ends the measurement: no statistics and no files of it; a formula
+// message does not, and is said once.
+TEST(MeasuredRun, ARunTimeErrorEndsItAFormulaMessageDoesNot)
+{
+    QTemporaryDir dir;
+    const ProgramRun failed = RunProgram({"--bench", "--runs", "3", "--formula", "fa(13)", "--json",
+                                          dir.filePath("m.json"), "--chart", dir.filePath("c.png")});
+    EXPECT_EQ(failed.ExitCode, 1);
+    EXPECT_EQ(failed.Err, "error: Integer overflow\n");
+    EXPECT_EQ(failed.Out, "");
+    EXPECT_FALSE(QFile::exists(dir.filePath("m.json")));
+    EXPECT_FALSE(QFile::exists(dir.filePath("c.png")));
+
+    const ProgramRun message = RunProgram({"--bench", "--runs", "2", "--formula", "sin(x"});
+    EXPECT_EQ(message.ExitCode, 0);
+    EXPECT_TRUE(message.Err.startsWith("error: Chybny vyraz\n")) << message.Err.toStdString();
+    EXPECT_EQ(message.Err.count("error: "), 1);
+    EXPECT_TRUE(message.Out.contains("Speed Ratio: ")) << message.Out.toStdString();
 }
 
 TEST(HeadlessRun, UsageAndHelp)

@@ -2,14 +2,14 @@
 
 // The floor for the scan-line way: the same algorithm as RasterLine, with the same row
 // changes, but each row's address computed from a raw pointer to the pixels, and no
-// accessor and no checks. The caller keeps both points inside the image. Only the
-// benchmarks use it.
+// accessor and no checks. The caller keeps both points inside the image (Floors.h checks
+// them before it draws).
 
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
 
-namespace varnel::bench {
+namespace varnel {
 
 inline void RawLine(std::uint8_t* pixels, int stride, int x1, int y1, int x2, int y2, std::uint8_t color)
 {
@@ -61,4 +61,4 @@ inline void RawLine(std::uint8_t* pixels, int stride, int x1, int y1, int x2, in
     }
 }
 
-} // namespace varnel::bench
+} // namespace varnel

@@ -1,0 +1,200 @@
+#include "app/MeasurementChart.h"
+
+#include <QFont>
+#include <QFontMetrics>
+#include <QPainter>
+#include <QString>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace varnel {
+
+namespace {
+
+constexpr int Left = 140;
+constexpr int Right = 40;
+constexpr int Top = 78;
+constexpr int Bottom = 70;
+
+QColor ColorOf(TMeasuredWay way)
+{
+    switch (way) {
+    case TMeasuredWay::CanvasLines: return QColor(31, 95, 191);
+    case TMeasuredWay::PainterFloor: return QColor(120, 160, 220);
+    case TMeasuredWay::ScanLines: return QColor(200, 30, 30);
+    case TMeasuredWay::RawFloor: return QColor(230, 130, 120);
+    }
+    return Qt::black;
+}
+
+QFont ChartFont(int pixelSize, bool bold = false)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
+
+// A number of milliseconds with at most three significant digits and no trailing zeros.
+QString Milliseconds(double ms)
+{
+    QString text = QString::number(ms, 'g', 3);
+    if (text.contains(QLatin1Char('e')))
+        text = QString::number(ms, 'f', 0);
+    return text + QStringLiteral(" ms");
+}
+
+// The logarithmic time axis from `low` to `high` milliseconds across the plot's width.
+class TimeAxis {
+public:
+    TimeAxis(double low, double high, int left, int right)
+        : logLow_(std::log10(low)), logHigh_(std::log10(high)), left_(left), right_(right) {}
+
+    double X(double ms) const { return left_ + (std::log10(ms) - logLow_) / (logHigh_ - logLow_) * (right_ - left_); }
+
+    // Round values on the axis: 1, 2 and 5 times the powers of ten, or every whole multiple
+    // of a power of ten where the axis spans too little for those.
+    std::vector<double> Ticks() const
+    {
+        for (const std::vector<int>& multiples : {std::vector<int>{1, 2, 5}, std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8, 9}}) {
+            std::vector<double> ticks;
+            for (int decade = static_cast<int>(std::floor(logLow_)); decade <= static_cast<int>(std::ceil(logHigh_)); ++decade)
+                for (int multiple : multiples) {
+                    const double value = multiple * std::pow(10.0, decade);
+                    const double position = std::log10(value);
+                    if (position >= logLow_ && position <= logHigh_)
+                        ticks.push_back(value);
+                }
+            if (ticks.size() >= 3)
+                return ticks;
+        }
+        return {std::pow(10.0, logLow_), std::pow(10.0, (logLow_ + logHigh_) / 2), std::pow(10.0, logHigh_)};
+    }
+
+private:
+    double logLow_;
+    double logHigh_;
+    int left_;
+    int right_;
+};
+
+TimeAxis AxisFor(const TMeasurement& measurement, int left, int right)
+{
+    double low = 0.0;
+    double high = 0.0;
+    bool first = true;
+    for (TMeasuredWay way : MeasuredWays)
+        for (std::int64_t sample : measurement.Samples(way)) {
+            const double ms = std::max(static_cast<double>(sample), 1.0) / 1e6;
+            low = first ? ms : std::min(low, ms);
+            high = first ? ms : std::max(high, ms);
+            first = false;
+        }
+    // Room on both sides, so that no dot sits on the edge.
+    return TimeAxis(low / 1.3, high * 1.3, left, right);
+}
+
+void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasurementSummary& summary)
+{
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(18, true));
+    painter.drawText(QRect(20, 10, ChartWidth - 40, 26), Qt::AlignLeft | Qt::AlignVCenter,
+                     QStringLiteral("Varnel: z = ") + QString::fromUtf8(measurement.Formula.c_str()));
+    const int decimals = summary.Ratio > 0 ? std::max(0, 2 - static_cast<int>(std::floor(std::log10(summary.Ratio)))) : 3;
+    const QString runs = QStringLiteral("%1 %2").arg(measurement.Runs).arg(measurement.Runs == 1 ? "run" : "runs") +
+                         (measurement.Warmup > 0 ? QStringLiteral(" after %1 warm-up %2").arg(measurement.Warmup).arg(measurement.Warmup == 1 ? "round" : "rounds") : QString());
+    painter.setFont(ChartFont(14));
+    painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
+                     runs + QStringLiteral("    Speed Ratio %1 (95 % interval %2 .. %3)")
+                                .arg(summary.Ratio, 0, 'f', decimals)
+                                .arg(summary.RatioInterval.Low, 0, 'f', decimals)
+                                .arg(summary.RatioInterval.High, 0, 'f', decimals));
+}
+
+void DrawAxis(QPainter& painter, const TimeAxis& axis, int plotTop, int plotBottom)
+{
+    painter.setFont(ChartFont(12));
+    for (double tick : axis.Ticks()) {
+        const double x = axis.X(tick);
+        painter.setPen(QPen(QColor(225, 225, 225), 1));
+        painter.drawLine(QPointF(x, plotTop), QPointF(x, plotBottom));
+        painter.setPen(QPen(Qt::black, 1));
+        painter.drawLine(QPointF(x, plotBottom), QPointF(x, plotBottom + 5));
+        painter.drawText(QRectF(x - 50, plotBottom + 7, 100, 18), Qt::AlignHCenter | Qt::AlignTop, Milliseconds(tick));
+    }
+    painter.drawLine(QPoint(Left, plotBottom), QPoint(ChartWidth - Right, plotBottom));
+    painter.drawText(QRect(Left, plotBottom + 28, ChartWidth - Left - Right, 20), Qt::AlignHCenter | Qt::AlignTop,
+                     QStringLiteral("time of one click (101 passes), ms, logarithmic scale"));
+}
+
+void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TMeasurement& measurement,
+             const TWaySummary& summary, QRect band)
+{
+    painter.setPen(Qt::black);
+    painter.setFont(ChartFont(14));
+    painter.drawText(QRect(10, band.top(), Left - 20, band.height()), Qt::AlignRight | Qt::AlignVCenter,
+                     QString::fromUtf8(WayName(way).data(), static_cast<qsizetype>(WayName(way).size())));
+
+    // Dots spread over the band's middle, by the golden ratio so that equal times stay apart.
+    const std::vector<std::int64_t>& samples = measurement.Samples(way);
+    QColor dot = ColorOf(way);
+    dot.setAlpha(samples.size() > 30 ? 110 : 170);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(dot);
+    const double middle = band.center().y();
+    for (std::size_t k = 0; k < samples.size(); ++k) {
+        const double jitter = (std::fmod(static_cast<double>(k) * 0.6180339887, 1.0) - 0.5) * band.height() * 0.55;
+        painter.drawEllipse(QPointF(axis.X(std::max(static_cast<double>(samples[k]), 1.0) / 1e6), middle + jitter), 4.0, 4.0);
+    }
+
+    const double medianX = axis.X(summary.MedianNs / 1e6);
+    painter.setPen(QPen(ColorOf(way).darker(160), 3));
+    painter.drawLine(QPointF(medianX, band.top() + band.height() * 0.1), QPointF(medianX, band.bottom() - band.height() * 0.1));
+    // Beside the mark, on the side where the plot has room for it.
+    const QString label = QStringLiteral("median %1, spread %2 %")
+                              .arg(QString::fromStdString(FormatMilliseconds(summary.MedianNs)))
+                              .arg(summary.MadPercent, 0, 'f', 1);
+    painter.setFont(ChartFont(12, true));
+    const int labelWidth = QFontMetrics(painter.font()).horizontalAdvance(label);
+    const bool onTheRight = medianX + 8 + labelWidth <= band.right();
+    painter.drawText(QRectF(onTheRight ? medianX + 8 : medianX - 8 - labelWidth, band.top() + 2, labelWidth, 16),
+                     Qt::AlignLeft | Qt::AlignTop, label);
+}
+
+} // namespace
+
+QImage DrawMeasurementChart(const TMeasurement& measurement, const TMeasurementSummary& summary)
+{
+    QImage chart(ChartWidth, ChartHeight, QImage::Format_RGB32);
+    chart.fill(Qt::white);
+    QPainter painter(&chart);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    DrawTitle(painter, measurement, summary);
+
+    const int plotTop = Top;
+    const int plotBottom = ChartHeight - Bottom;
+    const TimeAxis axis = AxisFor(measurement, Left, ChartWidth - Right);
+    const int bandHeight = (plotBottom - plotTop) / static_cast<int>(MeasuredWayCount);
+    for (std::size_t row = 0; row < MeasuredWayCount; ++row)
+        if (row % 2 == 1)
+            painter.fillRect(QRect(Left, plotTop + static_cast<int>(row) * bandHeight, ChartWidth - Left - Right, bandHeight),
+                             QColor(246, 246, 246));
+    DrawAxis(painter, axis, plotTop, plotBottom);
+    for (std::size_t row = 0; row < MeasuredWayCount; ++row) {
+        const TMeasuredWay way = MeasuredWays[row];
+        DrawWay(painter, axis, way, measurement, summary.Of(way),
+                QRect(Left, plotTop + static_cast<int>(row) * bandHeight, ChartWidth - Left - Right, bandHeight));
+    }
+    if (!summary.Warnings.empty()) {
+        painter.setPen(QColor(170, 30, 30));
+        painter.setFont(ChartFont(12));
+        painter.drawText(QRect(20, ChartHeight - 20, ChartWidth - 40, 18), Qt::AlignLeft | Qt::AlignVCenter,
+                         QStringLiteral("The machine was busy: the spread or the interval is above 5 %; see the warnings."));
+    }
+    return chart;
+}
+
+} // namespace varnel

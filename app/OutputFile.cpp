@@ -1,0 +1,126 @@
+#include "app/OutputFile.h"
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace varnel {
+
+namespace {
+
+std::string Reason(int error)
+{
+    return std::strerror(error);
+}
+
+bool SameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+bool IsStandardOutputOrError(const struct stat& file)
+{
+    for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
+        struct stat standard {};
+        if (fstat(descriptor, &standard) == 0 && SameFile(standard, file))
+            return true;
+    }
+    return false;
+}
+
+// All of `bytes`, or the reason why not.
+std::optional<std::string> WriteAll(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return Reason(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> WriteDirectly(const std::string& path, std::string_view bytes)
+{
+    // Without O_NONBLOCK, opening a FIFO waits until someone reads it.
+    const int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno == ENXIO ? std::string("nothing is reading from it") : Reason(errno);
+    std::optional<std::string> failure;
+    if (fcntl(descriptor, F_SETFL, O_WRONLY | O_APPEND) < 0)
+        failure = Reason(errno);
+    if (!failure)
+        failure = WriteAll(descriptor, bytes);
+    if (close(descriptor) != 0 && !failure)
+        failure = Reason(errno);
+    return failure;
+}
+
+std::string DirectoryOf(const std::string& path)
+{
+    const std::string::size_type slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+// The mode a new file gets: what the umask leaves of rw-rw-rw-.
+mode_t NewFileMode()
+{
+    const mode_t mask = umask(0);
+    umask(mask);
+    return 0666 & ~mask;
+}
+
+std::optional<std::string> ReplaceFile(const std::string& target, const struct stat* existing, std::string_view bytes)
+{
+    std::string temporary = DirectoryOf(target) + "/.varnel-XXXXXX";
+    const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return Reason(errno);
+    std::optional<std::string> failure;
+    if (fchmod(descriptor, existing != nullptr ? existing->st_mode & 07777 : NewFileMode()) != 0)
+        failure = Reason(errno);
+    if (!failure)
+        failure = WriteAll(descriptor, bytes);
+    // A rename after a crash must not leave a file whose bytes never reached the disk.
+    if (!failure && fsync(descriptor) != 0)
+        failure = Reason(errno);
+    if (close(descriptor) != 0 && !failure)
+        failure = Reason(errno);
+    if (!failure && rename(temporary.c_str(), target.c_str()) != 0)
+        failure = Reason(errno);
+    if (failure)
+        unlink(temporary.c_str());
+    return failure;
+}
+
+} // namespace
+
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
+{
+    if (path.empty())
+        return Reason(ENOENT);
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0)
+        return errno == ENOENT ? ReplaceFile(path, nullptr, bytes) : Reason(errno);
+    if (S_ISDIR(file.st_mode))
+        return Reason(EISDIR);
+    if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
+        return WriteDirectly(path, bytes);
+    // The file itself, not a link to it, is what gets replaced.
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return Reason(errno);
+    const std::string target(real);
+    std::free(real);
+    return ReplaceFile(target, &file, bytes);
+}
+
+} // namespace varnel

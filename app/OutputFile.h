@@ -1,0 +1,23 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace varnel {
+
+// Writes `bytes` to the file named `path` (its bytes used exactly as given) whole or not at
+// all: into a temporary file beside it, flushed to the disk, then renamed over it. On
+// failure the old file is untouched and the temporary is removed. A symbolic link to a file
+// writes the file it points to, and the link stays.
+//
+// What is not a regular file (a FIFO, a terminal, /dev/null), or is the file that standard
+// output or standard error already writes to, cannot be replaced; it is written directly,
+// appended to. A FIFO that nothing reads from is refused rather than waited on.
+//
+// Returns the reason of a failure in the system's words ("No such file or directory",
+// "Is a directory", "No space left on device", "File too large", "Permission denied"), or
+// nothing when the file was written.
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes);
+
+} // namespace varnel

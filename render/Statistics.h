@@ -1,0 +1,32 @@
+#pragma once
+
+// Robust statistics of repeated timings: a few slow runs of a busy machine move them little.
+
+#include <cstdint>
+#include <vector>
+
+namespace varnel {
+
+// The middle value; for an even count the mean of the two middle values. Needs at least one
+// value.
+double Median(std::vector<double> values);
+
+// The median absolute deviation from the median, as a percentage of the median: the spread
+// of the values that a few outliers do not inflate. 0 for a single value or a median of 0.
+double MadPercent(const std::vector<double>& values);
+
+// A 95 % percentile interval, from the 2.5th to the 97.5th percentile.
+struct TInterval {
+    double Low = 0.0;
+    double High = 0.0;
+};
+
+// The 95 % bootstrap interval of median(numerators) / median(denominators): each of
+// `resamples` times, both sets are resampled with replacement on their own and the ratio of
+// the two medians taken. The generator starts from a fixed seed, so the same samples always
+// give the same interval. Needs at least one value in each set and a positive median of
+// every resampled denominator set (all denominators positive).
+TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
+                                 int resamples = 4000);
+
+} // namespace varnel

@@ -1,0 +1,155 @@
+#include "render/Measurement.h"
+#include "render/Statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+struct MedianCase {
+    std::vector<double> Values;
+    double Median;
+    double MadPercent;
+};
+
+class MedianAndSpread : public ::testing::TestWithParam<MedianCase> {};
+
+TEST_P(MedianAndSpread, OfTheValues)
+{
+    EXPECT_DOUBLE_EQ(Median(GetParam().Values), GetParam().Median);
+    EXPECT_DOUBLE_EQ(MadPercent(GetParam().Values), GetParam().MadPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MedianAndSpread, ::testing::Values(
+    MedianCase{{7}, 7, 0},
+    MedianCase{{3, 1, 2}, 2, 50},              // deviations 1, 1, 0
+    MedianCase{{4, 1, 3, 2}, 2.5, 40},         // deviations 1.5, 0.5, 0.5, 1.5: their median 1
+    MedianCase{{10, 10, 10, 10, 1000}, 10, 0}, // one slow run moves neither
+    MedianCase{{100, 102, 98, 101, 99, 250}, 100.5, 1.4925373134328358},
+    MedianCase{{0, 0, 0}, 0, 0}));
+
+TEST(BootstrapRatioInterval, ReproducibleAndAroundTheRatio)
+{
+    const std::vector<double> scan = {7.46, 7.31, 7.90, 7.52, 7.40, 7.61, 7.38};
+    const std::vector<double> canvas = {175.2, 171.0, 180.3, 176.1, 174.4, 173.9, 177.0};
+    const TInterval interval = BootstrapRatioInterval(scan, canvas);
+    const TInterval again = BootstrapRatioInterval(scan, canvas);
+    EXPECT_EQ(interval.Low, again.Low);
+    EXPECT_EQ(interval.High, again.High);
+    const double ratio = Median(scan) / Median(canvas);
+    EXPECT_LT(interval.Low, ratio);
+    EXPECT_GT(interval.High, ratio);
+    // No wider than the extremes of the two sets allow.
+    EXPECT_GE(interval.Low, 7.31 / 180.3);
+    EXPECT_LE(interval.High, 7.90 / 171.0);
+    // More samples of the same spread narrow it.
+    std::vector<double> moreScan;
+    std::vector<double> moreCanvas;
+    for (int k = 0; k < 10; ++k) {
+        moreScan.insert(moreScan.end(), scan.begin(), scan.end());
+        moreCanvas.insert(moreCanvas.end(), canvas.begin(), canvas.end());
+    }
+    const TInterval narrower = BootstrapRatioInterval(moreScan, moreCanvas);
+    EXPECT_LT(narrower.High - narrower.Low, interval.High - interval.Low);
+}
+
+TEST(BootstrapRatioInterval, OneSampleEachIsTheRatioItself)
+{
+    const TInterval interval = BootstrapRatioInterval({3.0}, {12.0});
+    EXPECT_EQ(interval.Low, 0.25);
+    EXPECT_EQ(interval.High, 0.25);
+}
+
+// A measurement with given samples in milliseconds over the default grid's counts.
+TMeasurement MeasurementOf(const std::vector<std::vector<double>>& milliseconds)
+{
+    TMeasurement measurement;
+    measurement.Formula = "x";
+    measurement.Runs = static_cast<int>(milliseconds[0].size());
+    measurement.Warmup = 1;
+    measurement.Pass = TPassSize{7320, 49212};
+    for (std::size_t way = 0; way < MeasuredWayCount; ++way)
+        for (double ms : milliseconds[way])
+            measurement.SamplesNs[way].push_back(static_cast<std::int64_t>(ms * 1e6));
+    return measurement;
+}
+
+TEST(Summarize, RatesFloorsAndRatio)
+{
+    const TMeasurement measurement =
+        MeasurementOf({{175, 171, 180}, {7.5, 7.4, 7.6}, {6.0, 5.9, 6.1}, {170, 169, 172}});
+    const TMeasurementSummary summary = Summarize(measurement);
+    const TWaySummary& scan = summary.Of(TMeasuredWay::ScanLines);
+    EXPECT_DOUBLE_EQ(scan.MedianNs, 7.5e6);
+    EXPECT_DOUBLE_EQ(scan.MinNs, 7.4e6);
+    EXPECT_DOUBLE_EQ(scan.MaxNs, 7.6e6);
+    EXPECT_EQ(measurement.LinesPerClick(), 739320);
+    EXPECT_EQ(measurement.PixelsPerClick(), 49212 * 101);
+    EXPECT_DOUBLE_EQ(scan.NsPerLine, 7.5e6 / 739320);
+    EXPECT_DOUBLE_EQ(scan.NsPerPixel, 7.5e6 / (49212.0 * 101));
+    EXPECT_DOUBLE_EQ(scan.MpixelPerS, 49212.0 * 101 / 7.5e-3 / 1e6);
+    EXPECT_DOUBLE_EQ(*scan.VsFloor, 7.5 / 6.0);
+    EXPECT_DOUBLE_EQ(*summary.Of(TMeasuredWay::CanvasLines).VsFloor, 175.0 / 170.0);
+    EXPECT_FALSE(summary.Of(TMeasuredWay::RawFloor).VsFloor);
+    EXPECT_FALSE(summary.Of(TMeasuredWay::PainterFloor).VsFloor);
+    EXPECT_DOUBLE_EQ(summary.Ratio, 7.5 / 175.0);
+    EXPECT_TRUE(summary.Warnings.empty());
+}
+
+struct WarningCase {
+    const char* Name;
+    std::vector<std::vector<double>> Milliseconds;
+    std::vector<std::string> Mentions; // one warning for each, naming it
+};
+
+void PrintTo(const WarningCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class BusyMachine : public ::testing::TestWithParam<WarningCase> {};
+
+TEST_P(BusyMachine, IsWarnedOf)
+{
+    const TMeasurementSummary summary = Summarize(MeasurementOf(GetParam().Milliseconds));
+    ASSERT_EQ(summary.Warnings.size(), GetParam().Mentions.size());
+    for (std::size_t k = 0; k < summary.Warnings.size(); ++k) {
+        EXPECT_NE(summary.Warnings[k].find(GetParam().Mentions[k]), std::string::npos) << summary.Warnings[k];
+        EXPECT_NE(summary.Warnings[k].find("busy"), std::string::npos);
+        EXPECT_NE(summary.Warnings[k].find("--runs 30"), std::string::npos);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Spreads, BusyMachine, ::testing::Values(
+    // A spread of 4 % is within bounds, of 6 % not; the interval follows the ways' spreads.
+    WarningCase{"quiet", {{100, 96, 104, 100, 100}, {10, 10, 10, 10, 10}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}}, {}},
+    WarningCase{"scan lines spread",
+                {{100, 100, 100, 100, 100}, {10, 9.4, 10.6, 9.4, 10.6}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
+                {"Scan Lines", "interval"}},
+    WarningCase{"floor spread",
+                {{100, 100, 100, 100, 100}, {10, 10, 10, 10, 10}, {5, 4.5, 5.5, 4.5, 5.5}, {90, 90, 90, 90, 90}},
+                {"raw floor"}}));
+
+TEST(FormatReport, TableAndRatio)
+{
+    const TMeasurement measurement =
+        MeasurementOf({{175.2, 171.0, 180.3}, {7.46, 7.31, 7.90}, {5.95, 5.90, 6.00}, {170.1, 169.0, 171.0}});
+    const std::string report = FormatReport(measurement, Summarize(measurement));
+    // Spread: the median deviation over the median, 4.2 / 175.2 for Canvas.Lines.
+    const std::string expectedStart =
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor\n"
+        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03\n"
+        "Scan Lines       7.46 ms   7.31 ms   7.90 ms   2.0 %      10.1     666.3      1.25\n"
+        "raw floor        5.95 ms   5.90 ms   6.00 ms   0.8 %       8.0     835.4\n"
+        "painter floor   170.1 ms  169.0 ms  171.0 ms   0.5 %     230.1      29.2\n"
+        "Speed Ratio: 0.0426 (95 % interval ";
+    EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << report;
+    EXPECT_TRUE(report.ends_with("), 3 runs\n")) << report;
+    EXPECT_EQ(FormatMilliseconds(52000), "0.052 ms");
+}
+
+} // namespace
+} // namespace varnel
