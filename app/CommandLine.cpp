@@ -51,7 +51,7 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
         QStringLiteral("N"));
     const QCommandLineOption warmup(
         QStringLiteral("warmup"),
-        QStringLiteral("With --runs: rounds run first and not measured, 0 to 100 (default: 1 with more than one run)."),
+        QStringLiteral("With --bench: rounds run first and not measured, 0 to 100 (default: 1 with more than one run)."),
         QStringLiteral("K"));
     const QCommandLineOption json(QStringLiteral("json"),
                                   QStringLiteral("With --bench: write the measurement as JSON."),

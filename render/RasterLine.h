@@ -72,7 +72,10 @@ public:
         const auto offset = static_cast<std::uint32_t>(column);
         if (offset >= static_cast<std::uint32_t>(width_)) [[unlikely]]
             ThrowRangeCheckError();
-        scanRow_[offset] = color_;
+        // The rows hold TPixelIndex objects; a byte store through that type, unlike one through
+        // std::uint8_t, cannot change the bitmap's height or row table, so the compiler need
+        // not reload them for the next fetch.
+        reinterpret_cast<TPixelIndex*>(scanRow_)[offset] = TPixelIndex{color_};
     }
 
 private:

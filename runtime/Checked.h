@@ -8,6 +8,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <limits>
 
 namespace varnel {
 
@@ -58,7 +59,12 @@ constexpr std::int32_t CheckedMul(std::int32_t a, std::int32_t b)
 
 constexpr std::int32_t CheckedNeg(std::int32_t a)
 {
-    return CheckedSub(0, a);
+    // The most negative value is the only one without a negation. Testing for it directly,
+    // rather than through the subtraction's overflow flag, keeps the check a compare and a
+    // branch where the compiler already knows the sign of `a`.
+    if (a == std::numeric_limits<std::int32_t>::min()) [[unlikely]]
+        ThrowIntegerOverflowError();
+    return -a;
 }
 
 // Rounds an extended-precision result to the double in which it is stored. A result beyond

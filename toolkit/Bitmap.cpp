@@ -20,12 +20,12 @@ void TBitmap::SetSize(std::int32_t width, std::int32_t height)
     width_ = width;
     height_ = height;
     const std::size_t size = static_cast<std::size_t>(width) * static_cast<std::size_t>(height);
-    pixels_ = std::make_unique<std::uint8_t[]>(size);
+    pixels_ = std::make_unique<TPixelIndex[]>(size);
     std::memset(pixels_.get(), WhiteIndex, size);
     rowAddresses_.resize(static_cast<std::size_t>(height));
     for (std::int32_t row = 0; row < height; ++row)
-        rowAddresses_[static_cast<std::size_t>(row)] =
-            pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width);
+        rowAddresses_[static_cast<std::size_t>(row)] = reinterpret_cast<std::uint8_t*>(
+            pixels_.get() + static_cast<std::size_t>(row) * static_cast<std::size_t>(width));
     MakeViews();
 }
 
@@ -41,7 +41,8 @@ int TBitmap::SetColorTable(int start, int count, const TRGBQuad* entries)
 
 void TBitmap::MakeViews()
 {
-    grayscaleView_ = QImage(pixels_.get(), width_, height_, width_, QImage::Format_Grayscale8);
+    auto* bytes = reinterpret_cast<uchar*>(pixels_.get());
+    grayscaleView_ = QImage(bytes, width_, height_, width_, QImage::Format_Grayscale8);
     MakeIndexedView();
 }
 
@@ -49,7 +50,8 @@ void TBitmap::MakeIndexedView()
 {
     // A fresh view each time: changing the colour table of a view that a paint event
     // still shares would make Qt copy the pixels, and the views would drift apart.
-    indexedView_ = QImage(pixels_.get(), width_, height_, width_, QImage::Format_Indexed8);
+    auto* bytes = reinterpret_cast<uchar*>(pixels_.get());
+    indexedView_ = QImage(bytes, width_, height_, width_, QImage::Format_Indexed8);
     indexedView_.setColorTable(colorTable_);
 }
 

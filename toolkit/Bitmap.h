@@ -22,6 +22,12 @@ namespace varnel {
 
 class TCanvas;
 
+// The type of the bitmap's pixels. The bytes are created as this type, and a store through
+// it cannot be taken for a store into the bitmap's own fields, so a loop that stores pixels
+// may keep the bitmap's height and row table in registers. Reads and writes through
+// std::uint8_t* remain valid, as for any object.
+enum class TPixelIndex : std::uint8_t {};
+
 class TBitmap {
 public:
     TBitmap();
@@ -66,7 +72,7 @@ private:
     std::int32_t width_ = 0;
     std::int32_t height_ = 0;
     // QImage wants rows aligned to 32 bits; the buffer's start is aligned by new[].
-    std::unique_ptr<std::uint8_t[]> pixels_;
+    std::unique_ptr<TPixelIndex[]> pixels_;
     // The address of each row, so that a fetch is a table look-up.
     std::vector<std::uint8_t*> rowAddresses_;
     QList<QRgb> colorTable_;
