@@ -1,9 +1,14 @@
 #include "app/CommandLine.h"
 
+#include "app/OutputFile.h"
+
 #include <QCommandLineParser>
+#include <QFile>
+#include <QStringList>
 
 #include <algorithm>
 #include <optional>
+#include <utility>
 
 namespace varnel {
 
@@ -23,10 +28,30 @@ std::optional<int> WholeNumber(const QString& text, int low, int high)
     return value;
 }
 
+// The bytes of the value of option `name` as the system passed them: the argument after
+// "--name", or what follows "--name=". The parser has made sure that it is given once.
+std::string RawValue(const std::vector<std::string>& arguments, const QString& name)
+{
+    const std::string option = "--" + name.toStdString();
+    for (std::size_t k = 1; k < arguments.size(); ++k) {
+        if (arguments[k] == "--")
+            break;
+        if (arguments[k] == option && k + 1 < arguments.size())
+            return arguments[k + 1];
+        if (arguments[k].starts_with(option + "="))
+            return arguments[k].substr(option.size() + 1);
+    }
+    return {};
+}
+
 } // namespace
 
-TCommandLine ParseCommandLine(const QStringList& arguments)
+TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
 {
+    QStringList arguments;
+    for (const std::string& argument : rawArguments)
+        arguments << QString::fromUtf8(argument.data(), static_cast<qsizetype>(argument.size()));
+
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Plots z = f(x, y) as a wireframe and times two ways of drawing it.\n"
@@ -72,6 +97,24 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     };
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
+    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart};
+    const QStringList found = parser.optionNames(); // one entry per occurrence
+    for (const QCommandLineOption& option : options) {
+        const QString name = option.names().constLast();
+        const auto given = std::count_if(found.begin(), found.end(),
+                                         [&option](const QString& each) { return option.names().contains(each); });
+        if (given > 1)
+            return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
+        const QStringList values = parser.values(option);
+        // "--png --mesh m.csv" takes "--mesh" as the picture's file: an option's value that
+        // is itself an option means that the value was left out.
+        for (const QString& value : values)
+            for (const QCommandLineOption& other : options)
+                for (const QString& otherName : other.names())
+                    if (value == (otherName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + otherName ||
+                        value.startsWith(QStringLiteral("--") + otherName + QLatin1Char('=')))
+                        return usageError(QStringLiteral("Missing value after '--%1'.").arg(name));
+    }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("Unknown argument '%1'.").arg(parser.positionalArguments().first()));
     if (parser.isSet(help)) {
@@ -88,10 +131,27 @@ TCommandLine ParseCommandLine(const QStringList& arguments)
     command.Action = TCommandLine::TAction::Headless;
     if (parser.isSet(formula))
         command.Formula = parser.value(formula);
-    command.PngFile = parser.value(png);
-    command.MeshFile = parser.value(mesh);
-    command.JsonFile = parser.value(json);
-    command.ChartFile = parser.value(chart);
+    const std::pair<const QCommandLineOption*, std::string*> files[] = {
+        {&png, &command.PngFile}, {&mesh, &command.MeshFile}, {&json, &command.JsonFile}, {&chart, &command.ChartFile}};
+    for (const auto& [option, file] : files) {
+        if (!parser.isSet(*option))
+            continue;
+        *file = RawValue(rawArguments, option->names().constFirst());
+        if (file->empty())
+            return usageError(QStringLiteral("--%1 needs a file name, not an empty one.").arg(option->names().constFirst()));
+    }
+    for (std::size_t a = 0; a < std::size(files); ++a) {
+        const std::string& first = *files[a].second;
+        if (first.empty())
+            continue;
+        if (IsStandardOutput(first))
+            return usageError(QStringLiteral("--%1 names the file that the results on standard output go to.")
+                                  .arg(files[a].first->names().constFirst()));
+        for (std::size_t b = a + 1; b < std::size(files); ++b)
+            if (!files[b].second->empty() && SameFile(first, *files[b].second))
+                return usageError(QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")
+                                      .arg(files[a].first->names().constFirst(), files[b].first->names().constFirst()));
+    }
     if (parser.isSet(runs)) {
         const std::optional<int> count = WholeNumber(parser.value(runs), 1, 1000);
         if (!count)

@@ -3,7 +3,9 @@
 #include "scene/SceneState.h"
 
 #include <QString>
-#include <QStringList>
+
+#include <string>
+#include <vector>
 
 namespace varnel {
 
@@ -15,20 +17,25 @@ struct TCommandLine {
     // For the headless run: the formula (as typed into the formula box), and where to
     // write the picture and the mesh (empty: not written).
     QString Formula = QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size());
-    QString PngFile;
-    QString MeshFile;
+    // File names are the argument's bytes exactly as given.
+    std::string PngFile;
+    std::string MeshFile;
     // The measured rounds: Runs from 1 to 1000, Warmup from 0 to 100. Without --warmup, one
     // warm-up round when more than one run is asked for, none otherwise.
     int Runs = 1;
     int Warmup = 0;
     // Where to write the measurement as JSON and as a chart (empty: not written).
-    QString JsonFile;
-    QString ChartFile;
+    std::string JsonFile;
+    std::string ChartFile;
     // The help for Help, the error and the usage for UsageError.
     QString Text;
 };
 
-// Reads the arguments, the program's name first. Needs no application object.
-TCommandLine ParseCommandLine(const QStringList& arguments);
+// Reads the arguments (their bytes as the system passes them), the program's name first.
+// Texts are read as UTF-8; file names are kept byte for byte. Refused as usage errors: an
+// unknown option, an option given twice or without its value, an empty file name, a count
+// out of range, and two outputs that are one file (also standard output, when it is a file).
+// Needs no application object.
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
 } // namespace varnel

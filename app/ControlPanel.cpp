@@ -18,6 +18,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <exception>
+#include <limits>
 #include <optional>
 
 namespace varnel {
@@ -129,6 +130,9 @@ void TControl_Panel::CreateControls()
     Canvas_Button = MakeButton(this, "Canvas_Button", QRect(5, 57, 164, 32), "Canvas.Lines");
     Exit_Button = MakeButton(this, "Exit_Button", QRect(8, 269, 161, 33), "Exit");
     EditRov = MakeEdit(this, "EditRov", QRect(45, 15, 132, 21), DefaultFormula);
+    // A formula is never cut short: Qt's limit of 32767 characters would silently plot
+    // another formula than the one pasted.
+    EditRov->setMaxLength(std::numeric_limits<int>::max());
     StaticText4 = MakeLabel(this, "StaticText4", QRect(7, 15, 38, 20), QStringLiteral("f(x,y)="),
                             PanelFont(QStringLiteral("MS Sans Serif"), 15));
     Scan_Button = MakeButton(this, "Scan_Button", QRect(8, 144, 161, 33), "Scan Lines");

@@ -8,11 +8,10 @@
 #include "scene/MeshCsv.h"
 
 #include <QBuffer>
-#include <QFile>
 #include <QImage>
 
-#include <fstream>
 #include <set>
+#include <sstream>
 #include <string>
 
 namespace varnel {
@@ -46,12 +45,11 @@ private:
     bool failed_ = false;
 };
 
-bool WriteMesh(const QString& fileName, const TSceneState& scene)
+std::string MeshBytes(const TSceneState& scene)
 {
-    std::ofstream file(QFile::encodeName(fileName).toStdString(), std::ios::binary);
-    WriteMeshCsv(file, scene);
-    file.close();
-    return static_cast<bool>(file);
+    std::ostringstream csv;
+    WriteMeshCsv(csv, scene);
+    return csv.str();
 }
 
 std::string PngBytes(const QImage& image)
@@ -65,21 +63,25 @@ std::string PngBytes(const QImage& image)
 
 // Writes one output file; a failure is reported as "error: cannot write the WHAT to FILE:
 // REASON". Returns whether it was written.
-bool WriteOutput(const QString& fileName, const char* what, std::string_view bytes, std::ostream& err)
+bool WriteOutput(const std::string& fileName, const char* what, std::string_view bytes, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = WriteWholeFile(QFile::encodeName(fileName).toStdString(), bytes)) {
-        err << "error: cannot write the " << what << " to " << fileName.toStdString() << ": " << *failure << '\n';
+    if (const std::optional<std::string> failure = WriteWholeFile(fileName, bytes)) {
+        err << "error: cannot write the " << what << " to " << fileName << ": " << *failure << '\n';
         return false;
     }
     return true;
 }
 
-// What the window shows after the clicks, as today's single run prints it.
+// What the window shows after the clicks; a time box that no click has written says so
+// rather than show its initial "0" as if it were a time.
 void PrintWindow(const TControl_Panel& panel, std::ostream& out)
 {
     using TWay = TControl_Panel::TWay;
-    out << "Canvas.Lines: " << panel.TimeBoxText(TWay::CanvasLines).toStdString() << " ms\n";
-    out << "Scan Lines: " << panel.TimeBoxText(TWay::ScanLines).toStdString() << " ms\n";
+    const auto time = [&panel](TWay way, std::int32_t ms) {
+        return ms == NotMeasured ? std::string("not measured") : panel.TimeBoxText(way).toStdString() + " ms";
+    };
+    out << "Canvas.Lines: " << time(TWay::CanvasLines, panel.PassTimes().CanvasLinesMs) << '\n';
+    out << "Scan Lines: " << time(TWay::ScanLines, panel.PassTimes().ScanLinesMs) << '\n';
     if (BothMeasured(panel.PassTimes()))
         out << "Speed Ratio: " << panel.RatioBoxText().toStdString() << '\n';
 }
@@ -96,7 +98,7 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     TRoundsPlan plan;
     plan.Runs = command.Runs;
     plan.Warmup = command.Warmup;
-    plan.Floors = measured || !command.JsonFile.isEmpty() || !command.ChartFile.isEmpty();
+    plan.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
     plan.StopAtError = measured;
     if (errIsTerminal && command.Warmup + command.Runs > 1)
         plan.Progress = [&err, &command](int round, int rounds) {
@@ -118,20 +120,18 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
             for (const std::string& warning : summary.Warnings)
                 err << "warning: " << warning << '\n';
         }
-        if (!command.JsonFile.isEmpty())
-            failed |= !WriteOutput(command.JsonFile, "measurement", MeasurementJson(rounds.Measurement, summary).toStdString(), err);
-        if (!command.ChartFile.isEmpty())
-            failed |= !WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(rounds.Measurement, summary)), err);
+        if (!command.JsonFile.empty())
+            failed |= !WriteOutput(command.JsonFile, "measurement",
+                                   MeasurementJson(rounds.Measurement, summary).toStdString(), err);
+        if (!command.ChartFile.empty())
+            failed |= !WriteOutput(command.ChartFile, "chart",
+                                   PngBytes(DrawMeasurementChart(rounds.Measurement, summary)), err);
     }
-
-    if (!command.PngFile.isEmpty() && !panel.Picture().save(command.PngFile, "PNG")) {
-        err << "error: cannot write the picture to " << command.PngFile.toStdString() << '\n';
-        failed = true;
-    }
-    if (!command.MeshFile.isEmpty() && !WriteMesh(command.MeshFile, panel.Scene())) {
-        err << "error: cannot write the mesh to " << command.MeshFile.toStdString() << '\n';
-        failed = true;
-    }
+    // The picture and the mesh as the clicks left them, also after a failed click.
+    if (!command.PngFile.empty())
+        failed |= !WriteOutput(command.PngFile, "picture", PngBytes(panel.Picture()), err);
+    if (!command.MeshFile.empty())
+        failed |= !WriteOutput(command.MeshFile, "mesh", MeshBytes(panel.Scene()), err);
     return failed ? 1 : 0;
 }
 

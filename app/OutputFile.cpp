@@ -16,7 +16,7 @@ std::string Reason(int error)
     return std::strerror(error);
 }
 
-bool SameFile(const struct stat& a, const struct stat& b)
+bool SameInode(const struct stat& a, const struct stat& b)
 {
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
@@ -25,7 +25,7 @@ bool IsStandardOutputOrError(const struct stat& file)
 {
     for (int descriptor : {STDOUT_FILENO, STDERR_FILENO}) {
         struct stat standard {};
-        if (fstat(descriptor, &standard) == 0 && SameFile(standard, file))
+        if (fstat(descriptor, &standard) == 0 && SameInode(standard, file))
             return true;
     }
     return false;
@@ -101,7 +101,46 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
     return failure;
 }
 
+// Where a name leads: the file itself where it exists, else the name within its directory,
+// both with every symbolic link and "." or ".." resolved; the name as given where even the
+// directory does not exist.
+std::string Canonical(const std::string& path)
+{
+    if (char* real = realpath(path.c_str(), nullptr)) {
+        std::string resolved(real);
+        std::free(real);
+        return resolved;
+    }
+    const std::string::size_type slash = path.find_last_of('/');
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    if (name.empty() || name == "." || name == "..")
+        return path;
+    if (char* directory = realpath(DirectoryOf(path).c_str(), nullptr)) {
+        std::string resolved(directory);
+        std::free(directory);
+        return (resolved == "/" ? resolved : resolved + "/") + name;
+    }
+    return path;
+}
+
 } // namespace
+
+bool SameFile(const std::string& a, const std::string& b)
+{
+    struct stat first {};
+    struct stat second {};
+    if (stat(a.c_str(), &first) == 0 && stat(b.c_str(), &second) == 0)
+        return SameInode(first, second);
+    return Canonical(a) == Canonical(b);
+}
+
+bool IsStandardOutput(const std::string& path)
+{
+    struct stat file {};
+    struct stat standard {};
+    return stat(path.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &standard) == 0 && S_ISREG(standard.st_mode) &&
+           SameInode(file, standard);
+}
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
 {

@@ -20,4 +20,12 @@ namespace varnel {
 // nothing when the file was written.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes);
 
+// Whether two names name one file: the same file where both exist ("p.png", "./p.png" and a
+// symbolic link to it), or the same place in the same directory where they do not yet.
+bool SameFile(const std::string& a, const std::string& b);
+
+// Whether the name is that of the regular file that standard output writes to, which an
+// output written to it would replace or garble.
+bool IsStandardOutput(const std::string& path);
+
 } // namespace varnel

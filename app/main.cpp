@@ -1,14 +1,26 @@
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
 #include "app/HeadlessRun.h"
+#include "app/RunTimeDirectory.h"
 
 #include <QApplication>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <iostream>
-
+#include <sstream>
+#include <string>
 #include <unistd.h>
+#include <vector>
 
 namespace {
+
+constexpr const char* NoDisplay =
+    "error: no display to show the window on; set DISPLAY, or use --bench for the headless run\n";
 
 // The headless run's standard error carries only its own "error: " lines: Qt's chatter
 // about the offscreen platform's environment is dropped, its real failures are not.
@@ -18,34 +30,99 @@ void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const
         std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
 }
 
+// While the window's application starts: Qt ends a start without a usable display with a
+// fatal message and an abort; say instead what is wrong and what to do.
+void ExplainMissingDisplay(QtMsgType type, const QMessageLogContext&, const QString&)
+{
+    if (type == QtFatalMsg) {
+        std::fputs(NoDisplay, stderr);
+        std::_Exit(1);
+    }
+}
+
+bool IsOpen(int descriptor)
+{
+    return fcntl(descriptor, F_GETFD) != -1 || errno != EBADF;
+}
+
+// A standard descriptor that was closed would be taken by the next file or socket opened,
+// Qt's among them, and text meant for it would land there.
+void OpenNullOnClosedStandardDescriptors()
+{
+    for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
+        if (IsOpen(descriptor))
+            continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null >= 0 && null != descriptor) {
+            dup2(null, descriptor);
+            close(null);
+        }
+    }
+}
+
+// Writes the results to standard output and makes sure they arrived.
+bool WriteResults(const std::string& results)
+{
+    std::string_view rest = results;
+    while (!rest.empty()) {
+        const ssize_t written = write(STDOUT_FILENO, rest.data(), rest.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written < 0) {
+            std::cerr << "error: cannot write the results: " << std::strerror(errno) << '\n';
+            return false;
+        }
+        rest.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return true;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     using varnel::TCommandLine;
-    QStringList arguments;
-    for (int k = 0; k < argc; ++k)
-        arguments << QString::fromLocal8Bit(argv[k]);
+    const bool outputClosed = !IsOpen(STDOUT_FILENO);
+    OpenNullOnClosedStandardDescriptors();
+    // Beyond a file-size limit a write fails and is reported, instead of the signal ending the
+    // program with a temporary file left behind.
+    std::signal(SIGXFSZ, SIG_IGN);
+
     // Read before Qt starts: help and usage errors need no display, and the headless run
     // needs its platform chosen first.
-    const TCommandLine command = varnel::ParseCommandLine(arguments);
+    const TCommandLine command = varnel::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    const auto resultsCannotBeWritten = [] {
+        std::cerr << "error: cannot write the results: standard output is closed\n";
+        return 1;
+    };
     switch (command.Action) {
     case TCommandLine::TAction::Help:
-        std::cout << command.Text.toStdString();
-        return 0;
+        if (outputClosed)
+            return resultsCannotBeWritten();
+        return WriteResults(command.Text.toStdString()) ? 0 : 1;
     case TCommandLine::TAction::UsageError:
         std::cerr << command.Text.toStdString();
         return 2;
     case TCommandLine::TAction::Headless: {
+        if (outputClosed)
+            return resultsCannotBeWritten();
+        const varnel::TRunTimeDirectory runTimeDirectory;
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(KeepOnlyQtFailures);
-        QApplication application(argc, argv);
-        return varnel::RunHeadless(command, std::cout, std::cerr, isatty(STDERR_FILENO) == 1);
+        std::ostringstream results;
+        int status = 0;
+        {
+            QApplication application(argc, argv);
+            status = varnel::RunHeadless(command, results, std::cerr, isatty(STDERR_FILENO) == 1);
+        }
+        return WriteResults(results.str()) ? status : 1;
     }
     case TCommandLine::TAction::Window:
         break;
     }
+    qInstallMessageHandler(ExplainMissingDisplay);
     QApplication application(argc, argv);
+    qInstallMessageHandler(nullptr);
     varnel::TControl_Panel controlPanel;
     return application.exec();
 }

@@ -6,7 +6,9 @@
 
 #include "AppFixture.h"
 
+#include <QClipboard>
 #include <QFontMetrics>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -232,6 +234,17 @@ TEST_F(ControlPanel, ExitEndsTheProgramWithCodeZero)
 {
     QTest::mouseClick(Find<QPushButton>("Exit_Button"), Qt::LeftButton);
     EXPECT_EQ(ExitCodes, std::vector<int>{0});
+}
+
+// Qt's default limit of 32767 characters would cut a pasted formula and plot another.
+TEST_F(ControlPanel, APastedFormulaIsKeptWhole)
+{
+    const QString formula = QString(40000, QLatin1Char(' ')) + QStringLiteral("x-1");
+    QGuiApplication::clipboard()->setText(formula);
+    QLineEdit* box = Find<QLineEdit>("EditRov");
+    box->selectAll();
+    box->paste();
+    EXPECT_EQ(box->text(), formula);
 }
 
 // Return, Enter on the keypad and Space press the button that has the focus.

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -15,27 +16,46 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <thread>
+
+#include <sys/stat.h>
 
 namespace varnel {
 namespace {
 
 using TAction = TCommandLine::TAction;
 
+using ArgumentList = std::vector<std::string>;
+
+ArgumentList With(ArgumentList first, const ArgumentList& more)
+{
+    first.insert(first.end(), more.begin(), more.end());
+    return first;
+}
+
+std::string Joined(const ArgumentList& arguments)
+{
+    std::string text;
+    for (const std::string& argument : arguments)
+        text += (text.empty() ? "" : " ") + argument;
+    return text;
+}
+
 struct CommandCase {
-    QStringList Arguments;
+    ArgumentList Arguments;
     TAction Action;
 };
 
 void PrintTo(const CommandCase& c, std::ostream* os)
 {
-    *os << c.Arguments.join(' ').toStdString();
+    *os << Joined(c.Arguments);
 }
 
 class CommandLine : public ::testing::TestWithParam<CommandCase> {};
 
 TEST_P(CommandLine, Action)
 {
-    const TCommandLine command = ParseCommandLine(QStringList{"varnel"} + GetParam().Arguments);
+    const TCommandLine command = ParseCommandLine(With({"varnel"}, GetParam().Arguments));
     EXPECT_EQ(command.Action, GetParam().Action);
     if (command.Action == TAction::UsageError || command.Action == TAction::Help) {
         EXPECT_TRUE(command.Text.contains("Usage: ")) << command.Text.toStdString();
@@ -56,20 +76,20 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
     CommandCase{{"--json", "m.json"}, TAction::UsageError}));
 
 struct RoundsCase {
-    QStringList Arguments;
+    ArgumentList Arguments;
     std::optional<std::pair<int, int>> RunsAndWarmup; // nothing: a usage error
 };
 
 void PrintTo(const RoundsCase& c, std::ostream* os)
 {
-    *os << c.Arguments.join(' ').toStdString();
+    *os << Joined(c.Arguments);
 }
 
 class RoundsOnTheCommandLine : public ::testing::TestWithParam<RoundsCase> {};
 
 TEST_P(RoundsOnTheCommandLine, AreWholeNumbersInRange)
 {
-    const TCommandLine command = ParseCommandLine(QStringList{"varnel", "--bench"} + GetParam().Arguments);
+    const TCommandLine command = ParseCommandLine(With({"varnel", "--bench"}, GetParam().Arguments));
     if (!GetParam().RunsAndWarmup) {
         EXPECT_EQ(command.Action, TAction::UsageError);
         EXPECT_TRUE(command.Text.contains("Usage: ")) << command.Text.toStdString();
@@ -106,13 +126,17 @@ TEST(CommandLine, HeadlessOptions)
 {
     const TCommandLine defaults = ParseCommandLine({"varnel", "--bench"});
     EXPECT_EQ(defaults.Formula, "-4*exp(-x^2-y^2)");
-    EXPECT_TRUE(defaults.PngFile.isEmpty());
-    EXPECT_TRUE(defaults.MeshFile.isEmpty());
+    EXPECT_TRUE(defaults.PngFile.empty());
+    EXPECT_TRUE(defaults.MeshFile.empty());
     const TCommandLine command =
         ParseCommandLine({"varnel", "--bench", "--formula", "sin(x)*č", "--png", "a.png", "--mesh", "m.csv"});
     EXPECT_EQ(command.Formula, QString::fromUtf8("sin(x)*č"));
     EXPECT_EQ(command.PngFile, "a.png");
     EXPECT_EQ(command.MeshFile, "m.csv");
+    // File names byte for byte, also where they are not UTF-8.
+    const TCommandLine raw = ParseCommandLine({"varnel", "--bench", "--png", "pic\xff.png", "--mesh=\xfe"});
+    EXPECT_EQ(raw.PngFile, "pic\xff.png");
+    EXPECT_EQ(raw.MeshFile, "\xfe");
 }
 
 // The program itself, run as a user would run it.
@@ -188,7 +212,43 @@ TEST(HeadlessRun, RunTimeErrorEndsEachClickAndTheRunFails)
     const ProgramRun run = RunProgram({"--bench", "--formula", "fa(13)"});
     EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "error: Integer overflow\nerror: Integer overflow\n");
-    EXPECT_EQ(run.Out, "Canvas.Lines: 0 ms\nScan Lines: 0 ms\n");
+    EXPECT_EQ(run.Out, "Canvas.Lines: not measured\nScan Lines: not measured\n");
+}
+
+QByteArray Contents(const QString& fileName)
+{
+    QFile file(fileName);
+    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
+    return file.readAll();
+}
+
+// The formula box would cut a formula at Qt's default of 32767 characters, and plot another.
+TEST(HeadlessRun, ALongFormulaIsTakenWhole)
+{
+    QTemporaryDir dir;
+    const QString formula = QString(32766, QLatin1Char(' ')) + QStringLiteral("x-1");
+    const ProgramRun run = RunProgram({"--bench", "--formula", formula, "--mesh", dir.filePath("m.csv")});
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(Contents(dir.filePath("m.csv")).contains("\n0,0,-2.5,-2.5,-3.5,"));
+}
+
+// A FIFO that someone reads gets the output written straight into it.
+TEST(HeadlessRun, AFifoThatIsReadGetsTheMesh)
+{
+    QTemporaryDir dir;
+    const QByteArray fifo = QFile::encodeName(dir.filePath("fifo"));
+    ASSERT_EQ(mkfifo(fifo.constData(), 0600), 0);
+    QByteArray received;
+    std::thread reader([&] {
+        QFile file(dir.filePath("fifo"));
+        if (file.open(QIODevice::ReadOnly))
+            received = file.readAll();
+    });
+    const ProgramRun run = RunProgram({"--bench", "--mesh", dir.filePath("fifo")});
+    reader.join();
+    EXPECT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    EXPECT_TRUE(received.startsWith("i,j,X,Y,Z,ScreenX,ScreenY\n0,0,-2.5,-2.5,")) << received.left(80).toStdString();
+    EXPECT_EQ(received.count('\n'), 1 + 61 * 61);
 }
 
 TEST(HeadlessRun, FilesThatCannotBeWritten)
@@ -199,12 +259,6 @@ TEST(HeadlessRun, FilesThatCannotBeWritten)
     EXPECT_TRUE(run.Err.contains("error: cannot write the mesh to /nonexistent/dir/m.csv")) << run.Err.toStdString();
 }
 
-QByteArray Contents(const QString& fileName)
-{
-    QFile file(fileName);
-    EXPECT_TRUE(file.open(QIODevice::ReadOnly)) << fileName.toStdString();
-    return file.readAll();
-}
 
 // Measured rounds leave the window's picture and mesh as a plain run does: the floors draw
 // elsewhere, and the scan lines end up over the canvas's lines whichever way a round ends.

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <string>
+
+namespace varnel {
+
+// Qt keeps sockets and locks in the user's private run-time directory (XDG_RUNTIME_DIR).
+// Where that is unset or unusable (missing, not a directory, not the user's own, open to
+// others), Qt makes /tmp/runtime-USER and says so on standard error. The headless run uses a
+// private temporary directory instead, for as long as this object lives, and removes it.
+class TRunTimeDirectory {
+public:
+    TRunTimeDirectory();
+    ~TRunTimeDirectory();
+    TRunTimeDirectory(const TRunTimeDirectory&) = delete;
+    TRunTimeDirectory& operator=(const TRunTimeDirectory&) = delete;
+
+private:
+    std::string temporary_; // empty when the user's own directory is used
+};
+
+} // namespace varnel

@@ -1,0 +1,169 @@
+// The way out of the headless run, tried as a hostile user would: every output whole or not
+// at all, every failure reported in one "error:" line, usage errors before anything runs,
+// file names used byte for byte. Each case runs the program through bash in a fresh folder
+// that holds an earlier picture p.png and mesh m.csv; whatever happens, those two stay as
+// they were, and the folder holds exactly the files named afterwards.
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <dirent.h>
+#include <set>
+#include <string>
+
+namespace varnel {
+namespace {
+
+struct SafetyCase {
+    const char* Name;
+    std::string Shell; // $V is the program
+    int ExitCode;
+    // Standard error: for a usage error (2) its first line, the usage following; otherwise
+    // all of it ("" for nothing).
+    std::string Error;
+    std::set<std::string> Files; // besides p.png and m.csv, everything in the folder afterwards
+    std::string Out = "*";        // standard output, when it matters
+};
+
+void PrintTo(const SafetyCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+const QByteArray OldPicture = "an earlier picture";
+const QByteArray OldMesh = "an earlier mesh";
+
+// Every entry under `folder`, hidden ones too, by the bytes of its name (Qt would decode them
+// and lose those that are not UTF-8).
+std::set<std::string> Listing(const std::string& folder, const std::string& prefix = "")
+{
+    std::set<std::string> names;
+    DIR* directory = opendir(folder.c_str());
+    if (directory == nullptr)
+        return names;
+    while (const dirent* entry = readdir(directory)) {
+        const std::string name = entry->d_name;
+        if (name == "." || name == "..")
+            continue;
+        names.insert(prefix + name);
+        if (entry->d_type == DT_DIR)
+            names.merge(Listing(folder + "/" + name, prefix + name + "/"));
+    }
+    closedir(directory);
+    return names;
+}
+
+QByteArray Contents(const QString& fileName)
+{
+    QFile file(fileName);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
+}
+
+class OutputSafety : public ::testing::TestWithParam<SafetyCase> {};
+
+TEST_P(OutputSafety, NothingLostNothingMisleading)
+{
+    const SafetyCase& c = GetParam();
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto& [name, contents] : {std::pair("p.png", OldPicture), std::pair("m.csv", OldMesh)}) {
+        QFile file(folder.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(contents);
+    }
+    QProcess shell;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("V", QStringLiteral(VARNEL_PROGRAM));
+    shell.setProcessEnvironment(environment);
+    shell.setWorkingDirectory(folder.path());
+    shell.start("bash", {"-c", QString::fromStdString(c.Shell)});
+    ASSERT_TRUE(shell.waitForFinished(120000)) << "still running";
+    const std::string err = shell.readAllStandardError().toStdString();
+    const std::string out = shell.readAllStandardOutput().toStdString();
+
+    EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(shell.exitCode(), c.ExitCode) << err;
+    if (c.ExitCode == 2) {
+        EXPECT_EQ(err.substr(0, err.find('\n')), c.Error);
+        EXPECT_NE(err.find("\n\nUsage: "), std::string::npos) << err;
+        EXPECT_EQ(out, "");
+    } else {
+        EXPECT_EQ(err, c.Error.empty() ? "" : c.Error + "\n");
+    }
+    if (c.Out != "*") {
+        EXPECT_EQ(out, c.Out);
+    }
+    EXPECT_EQ(Contents(folder.filePath("p.png")), OldPicture);
+    EXPECT_EQ(Contents(folder.filePath("m.csv")), OldMesh);
+    std::set<std::string> expected = c.Files;
+    expected.insert({"p.png", "m.csv"});
+    EXPECT_EQ(Listing(QFile::encodeName(folder.path()).toStdString()), expected);
+}
+
+const std::string NoDisplay = "error: no display to show the window on; set DISPLAY, or use --bench for the headless run";
+
+INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
+    // Two outputs that are one file, however the names are written.
+    SafetyCase{"one file twice", "$V --bench --png p.png --mesh p.png", 2,
+               "--png and --mesh name the same file; each output needs its own.", {}},
+    SafetyCase{"one file by two paths", "$V --bench --png ./p.png --mesh p.png", 2,
+               "--png and --mesh name the same file; each output needs its own.", {}},
+    SafetyCase{"a link to the other", "ln -s p.png link.png && $V --bench --png link.png --mesh p.png", 2,
+               "--png and --mesh name the same file; each output needs its own.", {"link.png"}},
+    SafetyCase{"a new file by two paths", "mkdir sub && $V --bench --json new.json --chart sub/../new.json", 2,
+               "--json and --chart name the same file; each output needs its own.", {"sub"}},
+    SafetyCase{"the results' own file", "$V --bench --mesh out.txt >out.txt", 2,
+               "--mesh names the file that the results on standard output go to.", {"out.txt"}},
+    // Writes that fail part way leave the earlier files whole, and say so.
+    SafetyCase{"file too large", "ulimit -f 8 && $V --bench --png p.png --mesh m.csv", 1,
+               "error: cannot write the picture to p.png: File too large\n"
+               "error: cannot write the mesh to m.csv: File too large", {}},
+    SafetyCase{"the picture alone too large", "ulimit -f 4 && $V --bench --formula 'sin(x)*cos(y)' --png p.png", 1,
+               "error: cannot write the picture to p.png: File too large", {}},
+    SafetyCase{"a disk that is full", "$V --bench --png /dev/full", 1,
+               "error: cannot write the picture to /dev/full: No space left on device", {}},
+    SafetyCase{"a folder for a file", "mkdir sub && $V --bench --png sub", 1,
+               "error: cannot write the picture to sub: Is a directory", {"sub"}},
+    SafetyCase{"no such folder", "$V --bench --mesh nowhere/m.csv", 1,
+               "error: cannot write the mesh to nowhere/m.csv: No such file or directory", {}},
+    // Special files: written straight into, or refused at once rather than waited on.
+    SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
+               "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
+    SafetyCase{"the null device", "$V --bench --png /dev/null --mesh /dev/null >/dev/null", 2,
+               "--png and --mesh name the same file; each output needs its own.", {}},
+    SafetyCase{"the null device once", "$V --bench --png /dev/null", 0, "", {}},
+    // Names byte for byte.
+    SafetyCase{"a name that is not UTF-8", "$V --bench --png \"$(printf 'pic\\377.png')\"", 0, "", {"pic\xff.png"}},
+    SafetyCase{"two names that are not UTF-8", "$V --bench --png \"$(printf '\\377')\" --mesh \"$(printf '\\376')\"", 0, "",
+               {"\xff", "\xfe"}},
+    // Options without their values, twice, or empty.
+    SafetyCase{"an empty picture name", "$V --bench --png ''", 2, "--png needs a file name, not an empty one.", {}},
+    SafetyCase{"an empty mesh name", "$V --bench --mesh ''", 2, "--mesh needs a file name, not an empty one.", {}},
+    SafetyCase{"an option twice", "$V --bench --png a.png --png b.png", 2, "--png is given more than once.", {}},
+    SafetyCase{"a value left out", "$V --bench --png --mesh x.csv", 2, "Missing value after '--png'.", {}},
+    // Standard output that cannot take the results; standard input and error closed.
+    SafetyCase{"standard output full", "$V --bench >/dev/full", 1,
+               "error: cannot write the results: No space left on device", {}},
+    SafetyCase{"standard output closed", "$V --bench >&-", 1,
+               "error: cannot write the results: standard output is closed", {}},
+    SafetyCase{"standard input and error closed", "$V --bench <&- 2>&-", 0, "", {}},
+    // A way that never ran to its end is not shown as a time.
+    SafetyCase{"never measured", "$V --bench --formula '1/(x-x)'", 1,
+               "error: Floating point division by zero\nerror: Floating point division by zero", {},
+               "Canvas.Lines: not measured\nScan Lines: not measured\n"},
+    // Qt's run-time directory stays out of the user's way.
+    SafetyCase{"no run-time directory", "mkdir tmp && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >/dev/null", 0,
+               "", {"tmp"}},
+    SafetyCase{"a run-time directory open to others", "mkdir -m 755 rt && XDG_RUNTIME_DIR=$PWD/rt $V --bench >/dev/null",
+               0, "", {"rt"}},
+    // The window without a display says what to do.
+    SafetyCase{"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $V", 1, NoDisplay, {}},
+    SafetyCase{"a display that is not there", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 $V", 1, NoDisplay,
+               {}}));
+
+} // namespace
+} // namespace varnel
