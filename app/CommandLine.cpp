@@ -28,6 +28,18 @@ std::optional<int> WholeNumber(const QString& text, int low, int high)
     return value;
 }
 
+// Whether `value` is one of the options as it would be written on the command line.
+bool IsOption(const QString& value, const QList<QCommandLineOption>& options)
+{
+    for (const QCommandLineOption& option : options)
+        for (const QString& name : option.names()) {
+            const QString written = (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name;
+            if (value == written || value.startsWith(written + QLatin1Char('=')))
+                return true;
+        }
+    return false;
+}
+
 // The bytes of the value of option `name` as the system passed them: the argument after
 // "--name", or what follows "--name=". The parser has made sure that it is given once.
 std::string RawValue(const std::vector<std::string>& arguments, const QString& name)
@@ -84,7 +96,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const QCommandLineOption chart(QStringLiteral("chart"),
                                    QStringLiteral("With --bench: draw the measurement as a PNG chart."),
                                    QStringLiteral("file"));
-    parser.addOptions({help, bench, formula, png, mesh, runs, warmup, json, chart});
+    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart};
+    parser.addOptions(options);
 
     TCommandLine command;
     // Without an application object Qt cannot know the program's name.
@@ -97,7 +110,6 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     };
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
-    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart};
     const QStringList found = parser.optionNames(); // one entry per occurrence
     for (const QCommandLineOption& option : options) {
         const QString name = option.names().constLast();
@@ -105,15 +117,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                                          [&option](const QString& each) { return option.names().contains(each); });
         if (given > 1)
             return usageError(QStringLiteral("--%1 is given more than once.").arg(name));
-        const QStringList values = parser.values(option);
         // "--png --mesh m.csv" takes "--mesh" as the picture's file: an option's value that
         // is itself an option means that the value was left out.
-        for (const QString& value : values)
-            for (const QCommandLineOption& other : options)
-                for (const QString& otherName : other.names())
-                    if (value == (otherName.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + otherName ||
-                        value.startsWith(QStringLiteral("--") + otherName + QLatin1Char('=')))
-                        return usageError(QStringLiteral("Missing value after '--%1'.").arg(name));
+        const QStringList values = parser.values(option);
+        if (std::any_of(values.begin(), values.end(), [&options](const QString& value) { return IsOption(value, options); }))
+            return usageError(QStringLiteral("Missing value after '--%1'.").arg(name));
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("Unknown argument '%1'.").arg(parser.positionalArguments().first()));
@@ -152,19 +160,25 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                 return usageError(QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")
                                       .arg(files[a].first->names().constFirst(), files[b].first->names().constFirst()));
     }
-    if (parser.isSet(runs)) {
-        const std::optional<int> count = WholeNumber(parser.value(runs), 1, 1000);
-        if (!count)
-            return usageError(QStringLiteral("--runs takes a whole number from 1 to 1000, not '%1'.").arg(parser.value(runs)));
-        command.Runs = *count;
-    }
-    command.Warmup = command.Runs > 1 ? 1 : 0;
-    if (parser.isSet(warmup)) {
-        const std::optional<int> count = WholeNumber(parser.value(warmup), 0, 100);
-        if (!count)
-            return usageError(QStringLiteral("--warmup takes a whole number from 0 to 100, not '%1'.").arg(parser.value(warmup)));
-        command.Warmup = *count;
-    }
+    // A count that is not given takes `fallback`; the first count that is not a whole number
+    // in its range is the error.
+    QString countError;
+    const auto count = [&](const QCommandLineOption& option, int low, int high, int fallback) {
+        if (!parser.isSet(option))
+            return fallback;
+        const std::optional<int> value = WholeNumber(parser.value(option), low, high);
+        if (!value && countError.isEmpty())
+            countError = QStringLiteral("--%1 takes a whole number from %2 to %3, not '%4'.")
+                             .arg(option.names().constFirst())
+                             .arg(low)
+                             .arg(high)
+                             .arg(parser.value(option));
+        return value.value_or(fallback);
+    };
+    command.Runs = count(runs, 1, 1000, 1);
+    command.Warmup = count(warmup, 0, 100, command.Runs > 1 ? 1 : 0);
+    if (!countError.isEmpty())
+        return usageError(countError);
     return command;
 }
 

@@ -195,7 +195,7 @@ QPushButton* TControl_Panel::ButtonOf(TWay way) const
 
 std::optional<TPassClock::duration> TControl_Panel::ClickInterval(TWay way) const
 {
-    return way == TWay::CanvasLines ? canvasInterval_ : scanInterval_;
+    return clickIntervals_[static_cast<std::size_t>(way)];
 }
 
 QLineEdit* TControl_Panel::TimeBoxOf(TWay way) const
@@ -231,7 +231,7 @@ void TControl_Panel::ShowRatio()
 template <typename DrawPasses>
 void TControl_Panel::TimedClick(TWay way, DrawPasses&& drawPasses, std::int32_t& passMs)
 {
-    std::optional<TPassClock::duration>& interval = way == TWay::CanvasLines ? canvasInterval_ : scanInterval_;
+    std::optional<TPassClock::duration>& interval = clickIntervals_[static_cast<std::size_t>(way)];
     interval.reset();
     AtHandlerBoundary([&] {
         // Some clicks take seconds. The guard goes before an error box comes up.

@@ -6,6 +6,7 @@
 
 #include <QWidget>
 
+#include <array>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -105,8 +106,8 @@ private:
 
     std::unique_ptr<TSceneState> scene_;
     TPassTimes passTimes_;
-    std::optional<TPassClock::duration> canvasInterval_;
-    std::optional<TPassClock::duration> scanInterval_;
+    // The interval of each way's last click, indexed by TWay.
+    std::array<std::optional<TPassClock::duration>, 2> clickIntervals_;
     std::unique_ptr<TErrorBoxes> errorBoxes_;
     TErrorSink* errors_;
     std::function<void(int)> endProgram_;

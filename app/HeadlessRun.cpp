@@ -100,14 +100,15 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     plan.Warmup = command.Warmup;
     plan.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
     plan.StopAtError = measured;
-    if (errIsTerminal && command.Warmup + command.Runs > 1)
+    const bool showProgress = errIsTerminal && command.Warmup + command.Runs > 1;
+    if (showProgress)
         plan.Progress = [&err, &command](int round, int rounds) {
             err << "\rround " << round << " of " << rounds
                 << (round <= command.Warmup ? " (warm-up)" : "           ") << std::flush;
-            if (round == rounds)
-                err << '\r' << std::string(40, ' ') << '\r' << std::flush;
         };
     TRoundsResult rounds = RunRounds(panel, plan);
+    if (showProgress)
+        err << '\r' << std::string(40, ' ') << '\r' << std::flush;
     rounds.Measurement.Formula = command.Formula.toStdString();
 
     bool failed = errors.Failed() || rounds.Failed;

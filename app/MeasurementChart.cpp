@@ -102,15 +102,12 @@ void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasur
     painter.setFont(ChartFont(18, true));
     painter.drawText(QRect(20, 10, ChartWidth - 40, 26), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Varnel: z = ") + QString::fromUtf8(measurement.Formula.c_str()));
-    const int decimals = summary.Ratio > 0 ? std::max(0, 2 - static_cast<int>(std::floor(std::log10(summary.Ratio)))) : 3;
-    const QString runs = QStringLiteral("%1 %2").arg(measurement.Runs).arg(measurement.Runs == 1 ? "run" : "runs") +
-                         (measurement.Warmup > 0 ? QStringLiteral(" after %1 warm-up %2").arg(measurement.Warmup).arg(measurement.Warmup == 1 ? "round" : "rounds") : QString());
+    QString runs = QStringLiteral("%1 %2").arg(measurement.Runs).arg(measurement.Runs == 1 ? "run" : "runs");
+    if (measurement.Warmup > 0)
+        runs += QStringLiteral(" after %1 warm-up %2").arg(measurement.Warmup).arg(measurement.Warmup == 1 ? "round" : "rounds");
     painter.setFont(ChartFont(14));
     painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                     runs + QStringLiteral("    Speed Ratio %1 (95 % interval %2 .. %3)")
-                                .arg(summary.Ratio, 0, 'f', decimals)
-                                .arg(summary.RatioInterval.Low, 0, 'f', decimals)
-                                .arg(summary.RatioInterval.High, 0, 'f', decimals));
+                     runs + QStringLiteral("    Speed Ratio ") + QString::fromStdString(FormatRatio(summary)));
 }
 
 void DrawAxis(QPainter& painter, const TimeAxis& axis, int plotTop, int plotBottom)

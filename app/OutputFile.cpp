@@ -31,21 +31,6 @@ bool IsStandardOutputOrError(const struct stat& file)
     return false;
 }
 
-// All of `bytes`, or the reason why not.
-std::optional<std::string> WriteAll(int descriptor, std::string_view bytes)
-{
-    while (!bytes.empty()) {
-        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return Reason(errno);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(written));
-    }
-    return std::nullopt;
-}
-
 std::optional<std::string> WriteDirectly(const std::string& path, std::string_view bytes)
 {
     // Without O_NONBLOCK, opening a FIFO waits until someone reads it.
@@ -56,7 +41,7 @@ std::optional<std::string> WriteDirectly(const std::string& path, std::string_vi
     if (fcntl(descriptor, F_SETFL, O_WRONLY | O_APPEND) < 0)
         failure = Reason(errno);
     if (!failure)
-        failure = WriteAll(descriptor, bytes);
+        failure = WriteToDescriptor(descriptor, bytes);
     if (close(descriptor) != 0 && !failure)
         failure = Reason(errno);
     return failure;
@@ -88,7 +73,7 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
     if (fchmod(descriptor, existing != nullptr ? existing->st_mode & 07777 : NewFileMode()) != 0)
         failure = Reason(errno);
     if (!failure)
-        failure = WriteAll(descriptor, bytes);
+        failure = WriteToDescriptor(descriptor, bytes);
     // A rename after a crash must not leave a file whose bytes never reached the disk.
     if (!failure && fsync(descriptor) != 0)
         failure = Reason(errno);
@@ -124,6 +109,20 @@ std::string Canonical(const std::string& path)
 }
 
 } // namespace
+
+std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes)
+{
+    while (!bytes.empty()) {
+        const ssize_t written = write(descriptor, bytes.data(), bytes.size());
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return Reason(errno);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return std::nullopt;
+}
 
 bool SameFile(const std::string& a, const std::string& b)
 {

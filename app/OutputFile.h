@@ -20,6 +20,10 @@ namespace varnel {
 // nothing when the file was written.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes);
 
+// Writes all of `bytes` to an open descriptor, going on after interrupted writes. Returns
+// the reason of a failure in the system's words, or nothing.
+std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes);
+
 // Whether two names name one file: the same file where both exist ("p.png", "./p.png" and a
 // symbolic link to it), or the same place in the same directory where they do not yet.
 bool SameFile(const std::string& a, const std::string& b);

@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/ControlPanel.h"
 #include "app/HeadlessRun.h"
+#include "app/OutputFile.h"
 #include "app/RunTimeDirectory.h"
 
 #include <QApplication>
@@ -9,7 +10,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <iostream>
 #include <sstream>
@@ -63,16 +63,9 @@ void OpenNullOnClosedStandardDescriptors()
 // Writes the results to standard output and makes sure they arrived.
 bool WriteResults(const std::string& results)
 {
-    std::string_view rest = results;
-    while (!rest.empty()) {
-        const ssize_t written = write(STDOUT_FILENO, rest.data(), rest.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written < 0) {
-            std::cerr << "error: cannot write the results: " << std::strerror(errno) << '\n';
-            return false;
-        }
-        rest.remove_prefix(static_cast<std::size_t>(written));
+    if (const std::optional<std::string> failure = varnel::WriteToDescriptor(STDOUT_FILENO, results)) {
+        std::cerr << "error: cannot write the results: " << *failure << '\n';
+        return false;
     }
     return true;
 }

@@ -32,8 +32,7 @@ std::string Fixed(double value, int decimals)
     return text;
 }
 
-// The decimals that give `value` three significant digits, the precision that a ratio of
-// medians of a few runs has.
+// The decimals that give `value` three significant digits.
 int DecimalsFor3Digits(double value)
 {
     if (!(value > 0.0) || !std::isfinite(value))
@@ -64,6 +63,13 @@ std::string FormatMilliseconds(double nanoseconds)
 {
     const double ms = nanoseconds / 1e6;
     return Fixed(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
+}
+
+std::string FormatRatio(const TMeasurementSummary& summary)
+{
+    const int decimals = DecimalsFor3Digits(summary.Ratio);
+    return Fixed(summary.Ratio, decimals) + " (95 % interval " + Fixed(summary.RatioInterval.Low, decimals) + " .. " +
+           Fixed(summary.RatioInterval.High, decimals) + ")";
 }
 
 std::string_view WayName(TMeasuredWay way)
@@ -143,10 +149,8 @@ std::string FormatReport(const TMeasurement& measurement, const TMeasurementSumm
             report.pop_back();
         report += '\n';
     }
-    const int decimals = DecimalsFor3Digits(summary.Ratio);
-    report += "Speed Ratio: " + Fixed(summary.Ratio, decimals) + " (95 % interval " +
-              Fixed(summary.RatioInterval.Low, decimals) + " .. " + Fixed(summary.RatioInterval.High, decimals) +
-              "), " + std::to_string(measurement.Runs) + (measurement.Runs == 1 ? " run" : " runs") + "\n";
+    report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Runs) +
+              (measurement.Runs == 1 ? " run" : " runs") + "\n";
     return report;
 }
 

@@ -74,6 +74,10 @@ struct TMeasurementSummary {
 // "0.052 ms".
 std::string FormatMilliseconds(double nanoseconds);
 
+// The ratio with its interval, to three significant digits of the ratio (the precision
+// that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
+std::string FormatRatio(const TMeasurementSummary& summary);
+
 // Needs at least one sample of every way, and positive pixel and line counts.
 TMeasurementSummary Summarize(const TMeasurement& measurement);
 
