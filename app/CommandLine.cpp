@@ -1,6 +1,6 @@
 #include "app/CommandLine.h"
 
-#include "app/OutputFile.h"
+#include "platform/OutputFile.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -74,7 +74,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         QStringLiteral("Run without a display: click \"Canvas.Lines\", then \"Scan Lines\", and print the times."));
     const QCommandLineOption formula(
         QStringLiteral("formula"),
-        QStringLiteral("With --bench: the formula (default: %1).").arg(TCommandLine().Formula),
+        QStringLiteral("With --bench: the formula (default: %1).")
+            .arg(QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size())),
         QStringLiteral("text"));
     const QCommandLineOption png(QStringLiteral("png"),
                                  QStringLiteral("With --bench: write the picture as an 8-bit palette PNG."),
@@ -138,7 +139,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     }
     command.Action = TCommandLine::TAction::Headless;
     if (parser.isSet(formula))
-        command.Formula = parser.value(formula);
+        command.Plan.Formula = parser.value(formula).toStdString();
     const std::pair<const QCommandLineOption*, std::string*> files[] = {
         {&png, &command.PngFile}, {&mesh, &command.MeshFile}, {&json, &command.JsonFile}, {&chart, &command.ChartFile}};
     for (const auto& [option, file] : files) {
@@ -175,8 +176,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                              .arg(parser.value(option));
         return value.value_or(fallback);
     };
-    command.Runs = count(runs, 1, 1000, 1);
-    command.Warmup = count(warmup, 0, 100, command.Runs > 1 ? 1 : 0);
+    command.Plan.Runs = count(runs, 1, 1000, 1);
+    command.Plan.Warmup = count(warmup, 0, 100, command.Plan.Runs > 1 ? 1 : 0);
     if (!countError.isEmpty())
         return usageError(countError);
     return command;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "scene/SceneState.h"
+#include "measure/Measurement.h"
 
 #include <QString>
 
@@ -14,16 +14,14 @@ struct TCommandLine {
     enum class TAction { Window, Headless, Help, UsageError };
 
     TAction Action = TAction::Window;
-    // For the headless run: the formula (as typed into the formula box), and where to
-    // write the picture and the mesh (empty: not written).
-    QString Formula = QString::fromUtf8(DefaultFormula.data(), DefaultFormula.size());
-    // File names are the argument's bytes exactly as given.
+    // For the headless run: the formula to type into the formula box, and the rounds (Runs
+    // from 1 to 1000, Warmup from 0 to 100; without --warmup, one warm-up round when more
+    // than one run is asked for, none otherwise).
+    TMeasurementPlan Plan;
+    // Where to write the picture and the mesh (empty: not written). File names are the
+    // argument's bytes exactly as given.
     std::string PngFile;
     std::string MeshFile;
-    // The measured rounds: Runs from 1 to 1000, Warmup from 0 to 100. Without --warmup, one
-    // warm-up round when more than one run is asked for, none otherwise.
-    int Runs = 1;
-    int Warmup = 0;
     // Where to write the measurement as JSON and as a chart (empty: not written).
     std::string JsonFile;
     std::string ChartFile;

@@ -1,16 +1,20 @@
 #include "app/HeadlessRun.h"
 
-#include "app/ControlPanel.h"
-#include "app/MeasuredRun.h"
-#include "app/MeasurementChart.h"
-#include "app/MeasurementJson.h"
-#include "app/OutputFile.h"
+#include "measure/MeasurementChart.h"
+#include "measure/MeasurementJson.h"
+#include "measure/Report.h"
+#include "measure/Rounds.h"
+#include "platform/OutputFile.h"
+#include "render/Floors.h"
 #include "scene/MeshCsv.h"
+#include "window/ControlPanel.h"
 
 #include <QBuffer>
 #include <QImage>
 
+#include <optional>
 #include <set>
+#include <stdexcept>
 #include <sstream>
 #include <string>
 
@@ -72,61 +76,110 @@ bool WriteOutput(const std::string& fileName, const char* what, std::string_view
     return true;
 }
 
-// What the window shows after the clicks; a time box that no click has written says so
-// rather than show its initial "0" as if it were a time.
-void PrintWindow(const TControl_Panel& panel, std::ostream& out)
+// What the window shows after the clicks; a way that no click has measured says so rather
+// than show its time box's initial "0" as if it were a time.
+void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
 {
-    using TWay = TControl_Panel::TWay;
-    const auto time = [&panel](TWay way, std::int32_t ms) {
-        return ms == NotMeasured ? std::string("not measured") : panel.TimeBoxText(way).toStdString() + " ms";
-    };
-    out << "Canvas.Lines: " << time(TWay::CanvasLines, panel.PassTimes().CanvasLinesMs) << '\n';
-    out << "Scan Lines: " << time(TWay::ScanLines, panel.PassTimes().ScanLinesMs) << '\n';
-    if (BothMeasured(panel.PassTimes()))
-        out << "Speed Ratio: " << panel.RatioBoxText().toStdString() << '\n';
+    const TPassTimes times = benchmark.PassTimes();
+    const auto time = [](std::int32_t ms) { return ms == NotMeasured ? "not measured" : std::to_string(ms) + " ms"; };
+    out << "Canvas.Lines: " << time(times.CanvasLinesMs) << '\n';
+    out << "Scan Lines: " << time(times.ScanLinesMs) << '\n';
+    if (const std::optional<std::string> ratio = RatioText(times))
+        out << "Speed Ratio: " << *ratio << '\n';
 }
+
+// A button's way: a real click, timed by the click itself.
+TTimedWay ButtonWay(TControl_Panel& panel, TDrawingWay way)
+{
+    return [&panel, way]() -> std::optional<std::int64_t> {
+        panel.Click(way);
+        const TRenderingBenchmark& benchmark = panel.Benchmark();
+        if (!benchmark.LastClickCompleted(way))
+            return std::nullopt;
+        return Nanoseconds(*benchmark.Duration(way));
+    };
+}
+
+template <typename Draw>
+std::int64_t NanosecondsTaken(Draw&& draw)
+{
+    const TPassClock::time_point start = TPassClock::now();
+    draw();
+    return Nanoseconds(TPassClock::now() - start);
+}
+
+// The floors draw the scene of the last click into a scratch bitmap of their own, so that
+// the window's picture stays as the clicks leave it.
+class Floors {
+public:
+    explicit Floors(const TRenderingBenchmark& benchmark) : benchmark_(benchmark), raw_(scratch_), painter_(scratch_) {}
+
+    std::int64_t TimeRaw()
+    {
+        // The raw floor has no checks; the clicks have just drawn these lines, but nothing
+        // outside the bitmap may be written whatever happened.
+        if (!TRawFloor::CanDraw(benchmark_.Scene()))
+            throw std::logic_error("the raw floor was given lines outside its bitmap");
+        return NanosecondsTaken([this] { raw_.DrawPasses(benchmark_.Scene()); });
+    }
+
+    std::int64_t TimePainter()
+    {
+        return NanosecondsTaken([this] { painter_.DrawPasses(benchmark_.Scene()); });
+    }
+
+private:
+    const TRenderingBenchmark& benchmark_;
+    TScratchBitmap scratch_;
+    TRawFloor raw_;
+    TPainterFloor painter_;
+};
 
 } // namespace
 
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
-    const bool measured = command.Runs > 1;
+    const TMeasurementPlan& plan = command.Plan;
+    const bool measured = plan.Runs > 1;
     PrintedErrors errors(err, measured);
     TControl_Panel panel(&errors);
-    panel.SetFormulaText(command.Formula);
+    panel.SetFormulaText(QString::fromStdString(plan.Formula));
 
-    TRoundsPlan plan;
-    plan.Runs = command.Runs;
-    plan.Warmup = command.Warmup;
-    plan.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
-    plan.StopAtError = measured;
-    const bool showProgress = errIsTerminal && command.Warmup + command.Runs > 1;
+    Floors floors(panel.Benchmark());
+    const TTimedWays ways = {
+        ButtonWay(panel, TDrawingWay::CanvasLines),
+        ButtonWay(panel, TDrawingWay::ScanLines),
+        [&floors] { return std::optional(floors.TimeRaw()); },
+        [&floors] { return std::optional(floors.TimePainter()); },
+    };
+    TRoundsOptions options;
+    options.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
+    options.StopAtError = measured;
+    const bool showProgress = errIsTerminal && plan.Warmup + plan.Runs > 1;
     if (showProgress)
-        plan.Progress = [&err, &command](int round, int rounds) {
-            err << "\rround " << round << " of " << rounds
-                << (round <= command.Warmup ? " (warm-up)" : "           ") << std::flush;
+        options.Progress = [&err, &plan](int round, int rounds) {
+            err << '\r' << ProgressLine(round, rounds, plan.Warmup) << std::flush;
         };
-    TRoundsResult rounds = RunRounds(panel, plan);
+    TRoundsResult rounds = RunRounds(plan, ways, options);
     if (showProgress)
         err << '\r' << std::string(40, ' ') << '\r' << std::flush;
-    rounds.Measurement.Formula = command.Formula.toStdString();
 
     bool failed = errors.Failed() || rounds.Failed;
     if (!measured)
-        PrintWindow(panel, out);
-    if (!failed && plan.Floors) {
-        const TMeasurementSummary summary = Summarize(rounds.Measurement);
+        PrintWindow(panel.Benchmark(), out);
+    if (!failed && options.Floors) {
+        const TMeasurement measurement{plan, MeasurePass(panel.Scene()), std::move(rounds.SamplesNs)};
+        const TMeasurementSummary summary = Summarize(measurement);
         if (measured) {
-            out << FormatReport(rounds.Measurement, summary);
+            out << FormatReport(measurement, summary);
             for (const std::string& warning : summary.Warnings)
                 err << "warning: " << warning << '\n';
         }
         if (!command.JsonFile.empty())
-            failed |= !WriteOutput(command.JsonFile, "measurement",
-                                   MeasurementJson(rounds.Measurement, summary).toStdString(), err);
+            failed |= !WriteOutput(command.JsonFile, "measurement", MeasurementJson(measurement, summary).toStdString(),
+                                   err);
         if (!command.ChartFile.empty())
-            failed |= !WriteOutput(command.ChartFile, "chart",
-                                   PngBytes(DrawMeasurementChart(rounds.Measurement, summary)), err);
+            failed |= !WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(measurement, summary)), err);
     }
     // The picture and the mesh as the clicks left them, also after a failed click.
     if (!command.PngFile.empty())

@@ -11,9 +11,9 @@ namespace varnel {
 // printed to `out`:
 //     Canvas.Lines: <time> ms
 //     Scan Lines: <time> ms
-//     Speed Ratio: <ratio>        (only once the ratio box has been written)
-// With more than one run, measured rounds (MeasuredRun.h) instead, and their statistics as a
-// table (Measurement.h); warnings on a busy machine go to `err` as "warning: <text>", and the
+//     Speed Ratio: <ratio>        (only once both ways have a time)
+// With more than one run, measured rounds (measure/Rounds.h) instead, and their statistics as a
+// table (measure/Report.h); warnings on a busy machine go to `err` as "warning: <text>", and the
 // progress too when `err` is a terminal. The measurement goes to the JSON and chart files
 // asked for.
 //

@@ -1,16 +1,15 @@
 #include "app/CommandLine.h"
-#include "app/ControlPanel.h"
 #include "app/HeadlessRun.h"
-#include "app/OutputFile.h"
-#include "app/RunTimeDirectory.h"
+#include "platform/OutputFile.h"
+#include "platform/RunTimeDirectory.h"
+#include "platform/StandardDescriptors.h"
+#include "window/ControlPanel.h"
 
 #include <QApplication>
 
-#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
-#include <fcntl.h>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -40,26 +39,6 @@ void ExplainMissingDisplay(QtMsgType type, const QMessageLogContext&, const QStr
     }
 }
 
-bool IsOpen(int descriptor)
-{
-    return fcntl(descriptor, F_GETFD) != -1 || errno != EBADF;
-}
-
-// A standard descriptor that was closed would be taken by the next file or socket opened,
-// Qt's among them, and text meant for it would land there.
-void OpenNullOnClosedStandardDescriptors()
-{
-    for (int descriptor : {STDIN_FILENO, STDOUT_FILENO, STDERR_FILENO}) {
-        if (IsOpen(descriptor))
-            continue;
-        const int null = open("/dev/null", O_RDWR);
-        if (null >= 0 && null != descriptor) {
-            dup2(null, descriptor);
-            close(null);
-        }
-    }
-}
-
 // Writes the results to standard output and makes sure they arrived.
 bool WriteResults(const std::string& results)
 {
@@ -75,8 +54,8 @@ bool WriteResults(const std::string& results)
 int main(int argc, char* argv[])
 {
     using varnel::TCommandLine;
-    const bool outputClosed = !IsOpen(STDOUT_FILENO);
-    OpenNullOnClosedStandardDescriptors();
+    const bool outputClosed = !varnel::IsOpen(STDOUT_FILENO);
+    varnel::OpenNullOnClosedStandardDescriptors();
     // Beyond a file-size limit a write fails and is reported, instead of the signal ending the
     // program with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);

@@ -1,27 +1,27 @@
 // The benchmark suite: one iteration is the 101 passes of one click over the default
-// scene's 7320 edges, the drawing only (no scene pipeline, no repaint), all on one image.
+// scene's 7320 edges, the drawing only (no scene pipeline, no repaint).
 //
 //   BM_ScanLinesPass     the drawing of "Scan Lines": RasterLine through the image's accessors
 //   BM_CanvasLinesPass   the drawing of "Canvas.Lines": the canvas lookups, MoveTo and LineTo
 //   BM_RawLinesBaseline  the same lines by the same stepping through a raw pointer: the floor
 //                        for the scan-line way
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
+//
+// The floors draw into a scratch bitmap, as in the measured headless run; render_tests checks
+// that they store exactly the pixels of the ways they stand for.
 
 #include "render/Floors.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
-#include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
 #include <QApplication>
-#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <cstring>
 #include <memory>
 #include <numeric>
 
@@ -35,7 +35,14 @@ public:
 
 constexpr std::size_t PixelCount = std::size_t{ImageWidth} * ImageHeight;
 
-// The image and the projected default scene that every benchmark draws.
+// Keeps the compiler from discarding the drawing.
+std::uint64_t Checksum(const std::uint8_t* pixels)
+{
+    return std::accumulate(pixels, pixels + PixelCount, std::uint64_t{0});
+}
+
+// The image, the floors' scratch bitmap and the projected default scene that every benchmark
+// draws.
 struct Workbench {
     Workbench()
     {
@@ -47,18 +54,8 @@ struct Workbench {
         RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     }
 
-    std::uint8_t* Pixels() { return image.Picture().Bitmap().ScanLine(0); }
-
-    // Keeps the compiler from discarding the drawing.
-    std::uint64_t Checksum()
-    {
-        const std::uint8_t* pixels = Pixels();
-        return std::accumulate(pixels, pixels + PixelCount, std::uint64_t{0});
-    }
-
-    void Clear() { std::memset(Pixels(), WhiteIndex, PixelCount); }
-
     TImage image;
+    TScratchBitmap scratch;
     std::unique_ptr<TSceneState> scene = std::make_unique<TSceneState>();
 };
 
@@ -66,15 +63,10 @@ Workbench* shared = nullptr;
 
 constexpr std::int64_t EdgesPerPass = 7320;
 
-void Finish(benchmark::State& state)
+void Finish(benchmark::State& state, const std::uint8_t* pixels)
 {
     state.SetItemsProcessed(state.iterations() * EdgesPerPass * WireframePassCount);
-    benchmark::DoNotOptimize(shared->Checksum());
-}
-
-void DrawRawPasses(std::uint8_t* pixels)
-{
-    DrawRawFloorPasses(pixels, ImageWidth, *shared->scene);
+    benchmark::DoNotOptimize(Checksum(pixels));
 }
 
 void BM_ScanLinesPass(benchmark::State& state)
@@ -83,7 +75,7 @@ void BM_ScanLinesPass(benchmark::State& state)
         DrawScanLinePasses(shared->image, *shared->scene);
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    Finish(state, shared->image.Picture().Bitmap().ScanLine(0));
 }
 
 void BM_CanvasLinesPass(benchmark::State& state)
@@ -92,48 +84,33 @@ void BM_CanvasLinesPass(benchmark::State& state)
         DrawCanvasPasses(shared->image, *shared->scene);
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    Finish(state, shared->image.Picture().Bitmap().ScanLine(0));
 }
 
 void BM_RawLinesBaseline(benchmark::State& state)
 {
-    std::uint8_t* pixels = shared->Pixels();
+    TRawFloor floor(shared->scratch);
     for (auto _ : state) {
-        DrawRawPasses(pixels);
+        floor.DrawPasses(*shared->scene);
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    Finish(state, shared->scratch.Pixels());
 }
 
 void BM_PainterBaseline(benchmark::State& state)
 {
-    QImage view(shared->Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8);
-    QPainter painter(&view);
-    painter.setPen(QPen(QColor(BlackIndex, BlackIndex, BlackIndex), 1));
+    TPainterFloor floor(shared->scratch);
     for (auto _ : state) {
-        DrawPainterFloorPasses(painter, *shared->scene);
+        floor.DrawPasses(*shared->scene);
         benchmark::ClobberMemory();
     }
-    Finish(state);
+    Finish(state, shared->scratch.Pixels());
 }
 
 BENCHMARK(BM_ScanLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
-
-// The floor must draw exactly the lines that it stands for.
-bool RawLinesMatchRasterLine()
-{
-    shared->Clear();
-    DrawRawPasses(shared->Pixels());
-    const std::vector<std::uint8_t> rawPixels(shared->Pixels(), shared->Pixels() + PixelCount);
-    shared->Clear();
-    DrawScanLinePasses(shared->image, *shared->scene);
-    const bool same = std::equal(rawPixels.begin(), rawPixels.end(), shared->Pixels());
-    shared->Clear();
-    return same;
-}
 
 } // namespace
 } // namespace varnel
@@ -148,12 +125,8 @@ int main(int argc, char* argv[])
         return 2;
     varnel::Workbench workbench;
     varnel::shared = &workbench;
-    if (!varnel::EdgesInside(*workbench.scene, varnel::ImageWidth, varnel::ImageHeight)) {
+    if (!varnel::TRawFloor::CanDraw(*workbench.scene)) {
         std::fprintf(stderr, "error: the scene does not lie inside the picture; the raw floor cannot draw it\n");
-        return 1;
-    }
-    if (!varnel::RawLinesMatchRasterLine()) {
-        std::fprintf(stderr, "error: the raw baseline does not draw the lines of RasterLine\n");
         return 1;
     }
     benchmark::RunSpecifiedBenchmarks();

@@ -2,8 +2,8 @@
 
 #include "render/RawLine.h"
 #include "render/WireframePasses.h"
-
-#include <QPainter>
+#include "toolkit/Canvas.h"
+#include "toolkit/PictureFormat.h"
 
 namespace varnel {
 
@@ -18,19 +18,38 @@ bool EdgesInside(const TSceneState& scene, std::int32_t width, std::int32_t heig
     return inside;
 }
 
-void DrawRawFloorPasses(std::uint8_t* pixels, std::int32_t stride, const TSceneState& scene)
+TScratchBitmap::TScratchBitmap() : pixels_(std::size_t{ImageWidth} * ImageHeight, WhiteIndex) {}
+
+void TScratchBitmap::Clear()
 {
+    std::fill(pixels_.begin(), pixels_.end(), WhiteIndex);
+}
+
+bool TRawFloor::CanDraw(const TSceneState& scene)
+{
+    return EdgesInside(scene, ImageWidth, ImageHeight);
+}
+
+void TRawFloor::DrawPasses(const TSceneState& scene)
+{
+    std::uint8_t* const pixels = bitmap_.Pixels();
     for (int pass = 0; pass < WireframePassCount; ++pass)
-        ForEachEdge(scene, [pixels, stride](const TMeshNode& a, const TMeshNode& b) {
-            RawLine(pixels, stride, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
+        ForEachEdge(scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
+            RawLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
         });
 }
 
-void DrawPainterFloorPasses(QPainter& painter, const TSceneState& scene)
+TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)
+    : view_(bitmap.Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8), painter_(&view_)
+{
+    painter_.setPen(CanvasPen());
+}
+
+void TPainterFloor::DrawPasses(const TSceneState& scene)
 {
     for (int pass = 0; pass < WireframePassCount; ++pass)
-        ForEachEdge(scene, [&painter](const TMeshNode& a, const TMeshNode& b) {
-            painter.drawLine(QPoint(a.ScreenX, a.ScreenY), QPoint(b.ScreenX, b.ScreenY));
+        ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
+            painter_.drawLine(QPoint(a.ScreenX, a.ScreenY), QPoint(b.ScreenX, b.ScreenY));
         });
 }
 

@@ -3,14 +3,18 @@
 // The floors of the two drawing ways: the same 101 passes over the same edges, drawn as
 // cheaply as each way can be drawn at all. The raw floor steps like the program's rasteriser
 // but through a raw row pointer, with no accessor and no check; the painter floor is a bare
-// QPainter::drawLine. A way's time over its floor is what its accessors, checks and lookups
-// cost. The benchmark suite and the headless measurement both draw them with these.
+// QPainter::drawLine with the canvas's pen. A way's time over its floor is what its
+// accessors, checks and lookups cost. The benchmark suite and the measured headless run both
+// draw them with these, into a scratch bitmap, so that the window's picture stays as the
+// clicks leave it.
 
 #include "scene/SceneState.h"
 
-#include <cstdint>
+#include <QImage>
+#include <QPainter>
 
-class QPainter;
+#include <cstdint>
+#include <vector>
 
 namespace varnel {
 
@@ -18,12 +22,49 @@ namespace varnel {
 // bitmap, which is what the raw floor needs, having no checks of its own.
 bool EdgesInside(const TSceneState& scene, std::int32_t width, std::int32_t height);
 
-// 101 passes of RawLine in ScanLineColor into `pixels`, rows of `stride` bytes. The caller
-// makes sure that EdgesInside holds for the bitmap: nothing is checked here.
-void DrawRawFloorPasses(std::uint8_t* pixels, std::int32_t stride, const TSceneState& scene);
+// Pixels of the picture's size and format, white, rows top to bottom with no padding.
+class TScratchBitmap {
+public:
+    TScratchBitmap();
 
-// 101 passes of drawLine through a painter that is already painting (on a Grayscale8 view
-// of the scratch bitmap, with the canvas's pen).
-void DrawPainterFloorPasses(QPainter& painter, const TSceneState& scene);
+    std::uint8_t* Pixels() { return pixels_.data(); }
+    const std::vector<std::uint8_t>& Bytes() const { return pixels_; }
+    // Makes every pixel white again.
+    void Clear();
+
+private:
+    std::vector<std::uint8_t> pixels_;
+};
+
+class TRawFloor {
+public:
+    explicit TRawFloor(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
+
+    // Whether it may draw the scene: every edge inside the bitmap (EdgesInside).
+    static bool CanDraw(const TSceneState& scene);
+
+    // 101 passes of RawLine in ScanLineColor. The caller makes sure that CanDraw holds:
+    // nothing is checked here.
+    void DrawPasses(const TSceneState& scene);
+
+private:
+    TScratchBitmap& bitmap_;
+};
+
+class TPainterFloor {
+public:
+    // Paints on a Grayscale8 view of the bitmap's pixels with the canvas's pen, from now
+    // until it goes.
+    explicit TPainterFloor(TScratchBitmap& bitmap);
+    TPainterFloor(const TPainterFloor&) = delete;
+    TPainterFloor& operator=(const TPainterFloor&) = delete;
+
+    // 101 passes of drawLine.
+    void DrawPasses(const TSceneState& scene);
+
+private:
+    QImage view_;
+    QPainter painter_;
+};
 
 } // namespace varnel

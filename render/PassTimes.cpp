@@ -7,10 +7,10 @@
 
 namespace varnel {
 
-std::int32_t ElapsedMilliseconds(TPassClock::time_point start, TPassClock::time_point end)
+std::int32_t ElapsedMilliseconds(TPassClock::duration interval)
 {
     // duration_cast truncates towards zero.
-    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(end - start).count();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(interval).count();
     if (milliseconds > std::numeric_limits<std::int32_t>::max() ||
         milliseconds < std::numeric_limits<std::int32_t>::min())
         throw IntegerOverflowError();

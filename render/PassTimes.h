@@ -27,9 +27,15 @@ constexpr bool BothMeasured(const TPassTimes& times)
 // system time cannot make a time negative.
 using TPassClock = std::chrono::steady_clock;
 
-// Whole milliseconds from `start` to `end`, truncated towards zero. A time beyond the
-// 32-bit range throws IntegerOverflowError.
-std::int32_t ElapsedMilliseconds(TPassClock::time_point start, TPassClock::time_point end);
+// An interval in whole milliseconds, truncated towards zero. A time beyond the 32-bit range
+// throws IntegerOverflowError.
+std::int32_t ElapsedMilliseconds(TPassClock::duration interval);
+
+// An interval in whole nanoseconds, the unit of a measurement's samples.
+inline std::int64_t Nanoseconds(TPassClock::duration interval)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(interval).count();
+}
 
 // The ratio of the scan-line time to the canvas time, with 5 decimals, right-aligned in at
 // least 7 characters ("4.00000", "0.25000", "12.50000"); nothing until BothMeasured. A

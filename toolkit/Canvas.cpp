@@ -1,10 +1,14 @@
 #include "toolkit/Canvas.h"
 
 #include "toolkit/Bitmap.h"
-
-#include <QPen>
+#include "toolkit/PictureFormat.h"
 
 namespace varnel {
+
+QPen CanvasPen()
+{
+    return QPen(QColor(BlackIndex, BlackIndex, BlackIndex), 1);
+}
 
 TCanvas::TCanvas(TBitmap& bitmap) : bitmap_(bitmap) {}
 
@@ -16,8 +20,7 @@ TCanvas::~TCanvas()
 void TCanvas::BeginPainting()
 {
     painter_.begin(&bitmap_.grayscaleView_);
-    // On the grayscale view, gray level k is palette index k.
-    painter_.setPen(QPen(QColor(BlackIndex, BlackIndex, BlackIndex), 1));
+    painter_.setPen(CanvasPen());
 }
 
 void TCanvas::EndPainting()

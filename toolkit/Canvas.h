@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QPainter>
+#include <QPen>
 #include <QPoint>
 
 #include <functional>
@@ -8,6 +9,10 @@
 namespace varnel {
 
 class TBitmap;
+
+// The canvas's pen: one pixel wide, black (on the Grayscale8 view, gray level k is palette
+// index k).
+QPen CanvasPen();
 
 // Draws on a bitmap through Qt's painter, with the current position of a pen that
 // MoveTo sets and LineTo moves. The pen is black (palette index 0) and one pixel wide.

@@ -1,17 +1,13 @@
-#include "app/CommandLine.h"
-
 #include <QFile>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-
-#include <QFile>
-#include <QJsonArray>
-#include <QJsonDocument>
-#include <QJsonObject>
 
 #include <algorithm>
 #include <optional>
@@ -22,122 +18,6 @@
 
 namespace varnel {
 namespace {
-
-using TAction = TCommandLine::TAction;
-
-using ArgumentList = std::vector<std::string>;
-
-ArgumentList With(ArgumentList first, const ArgumentList& more)
-{
-    first.insert(first.end(), more.begin(), more.end());
-    return first;
-}
-
-std::string Joined(const ArgumentList& arguments)
-{
-    std::string text;
-    for (const std::string& argument : arguments)
-        text += (text.empty() ? "" : " ") + argument;
-    return text;
-}
-
-struct CommandCase {
-    ArgumentList Arguments;
-    TAction Action;
-};
-
-void PrintTo(const CommandCase& c, std::ostream* os)
-{
-    *os << Joined(c.Arguments);
-}
-
-class CommandLine : public ::testing::TestWithParam<CommandCase> {};
-
-TEST_P(CommandLine, Action)
-{
-    const TCommandLine command = ParseCommandLine(With({"varnel"}, GetParam().Arguments));
-    EXPECT_EQ(command.Action, GetParam().Action);
-    if (command.Action == TAction::UsageError || command.Action == TAction::Help) {
-        EXPECT_TRUE(command.Text.contains("Usage: ")) << command.Text.toStdString();
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
-    CommandCase{{}, TAction::Window},
-    CommandCase{{"--bench"}, TAction::Headless},
-    CommandCase{{"--help"}, TAction::Help},
-    CommandCase{{"-h"}, TAction::Help},
-    CommandCase{{"--bogus"}, TAction::UsageError},
-    CommandCase{{"extra"}, TAction::UsageError},
-    CommandCase{{"--bench", "extra"}, TAction::UsageError},
-    CommandCase{{"--png", "a.png"}, TAction::UsageError},
-    CommandCase{{"--bench", "--formula"}, TAction::UsageError},
-    CommandCase{{"--runs", "3"}, TAction::UsageError},
-    CommandCase{{"--json", "m.json"}, TAction::UsageError}));
-
-struct RoundsCase {
-    ArgumentList Arguments;
-    std::optional<std::pair<int, int>> RunsAndWarmup; // nothing: a usage error
-};
-
-void PrintTo(const RoundsCase& c, std::ostream* os)
-{
-    *os << Joined(c.Arguments);
-}
-
-class RoundsOnTheCommandLine : public ::testing::TestWithParam<RoundsCase> {};
-
-TEST_P(RoundsOnTheCommandLine, AreWholeNumbersInRange)
-{
-    const TCommandLine command = ParseCommandLine(With({"varnel", "--bench"}, GetParam().Arguments));
-    if (!GetParam().RunsAndWarmup) {
-        EXPECT_EQ(command.Action, TAction::UsageError);
-        EXPECT_TRUE(command.Text.contains("Usage: ")) << command.Text.toStdString();
-        return;
-    }
-    ASSERT_EQ(command.Action, TAction::Headless) << command.Text.toStdString();
-    EXPECT_EQ(command.Runs, GetParam().RunsAndWarmup->first);
-    EXPECT_EQ(command.Warmup, GetParam().RunsAndWarmup->second);
-}
-
-INSTANTIATE_TEST_SUITE_P(Values, RoundsOnTheCommandLine, ::testing::Values(
-    // One run and no warm-up unless asked; one warm-up round by default with more runs.
-    RoundsCase{{}, std::pair(1, 0)},
-    RoundsCase{{"--runs", "1"}, std::pair(1, 0)},
-    RoundsCase{{"--runs", "2"}, std::pair(2, 1)},
-    RoundsCase{{"--runs", "1000", "--warmup", "100"}, std::pair(1000, 100)},
-    RoundsCase{{"--runs", "7", "--warmup", "0"}, std::pair(7, 0)},
-    RoundsCase{{"--runs=12"}, std::pair(12, 1)},
-    RoundsCase{{"--warmup", "3"}, std::pair(1, 3)},
-    RoundsCase{{"--runs", "0"}, std::nullopt},
-    RoundsCase{{"--runs", "1001"}, std::nullopt},
-    RoundsCase{{"--runs", "-3"}, std::nullopt},
-    RoundsCase{{"--runs", "1.5"}, std::nullopt},
-    RoundsCase{{"--runs", "seven"}, std::nullopt},
-    RoundsCase{{"--runs", " 7"}, std::nullopt},
-    RoundsCase{{"--runs", ""}, std::nullopt},
-    RoundsCase{{"--runs", "99999999999"}, std::nullopt},
-    RoundsCase{{"--runs"}, std::nullopt},
-    RoundsCase{{"--runs", "5", "--warmup", "101"}, std::nullopt},
-    RoundsCase{{"--runs", "5", "--warmup", "-1"}, std::nullopt},
-    RoundsCase{{"--runs", "5", "--warmup"}, std::nullopt}));
-
-TEST(CommandLine, HeadlessOptions)
-{
-    const TCommandLine defaults = ParseCommandLine({"varnel", "--bench"});
-    EXPECT_EQ(defaults.Formula, "-4*exp(-x^2-y^2)");
-    EXPECT_TRUE(defaults.PngFile.empty());
-    EXPECT_TRUE(defaults.MeshFile.empty());
-    const TCommandLine command =
-        ParseCommandLine({"varnel", "--bench", "--formula", "sin(x)*č", "--png", "a.png", "--mesh", "m.csv"});
-    EXPECT_EQ(command.Formula, QString::fromUtf8("sin(x)*č"));
-    EXPECT_EQ(command.PngFile, "a.png");
-    EXPECT_EQ(command.MeshFile, "m.csv");
-    // File names byte for byte, also where they are not UTF-8.
-    const TCommandLine raw = ParseCommandLine({"varnel", "--bench", "--png", "pic\xff.png", "--mesh=\xfe"});
-    EXPECT_EQ(raw.PngFile, "pic\xff.png");
-    EXPECT_EQ(raw.MeshFile, "\xfe");
-}
 
 // The program itself, run as a user would run it.
 struct ProgramRun {

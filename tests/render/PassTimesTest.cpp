@@ -15,15 +15,14 @@ using namespace std::chrono_literals;
 
 TEST(ElapsedMilliseconds, TruncatedTowardsZero)
 {
-    const TPassClock::time_point start{};
-    EXPECT_EQ(ElapsedMilliseconds(start, start), 0);
-    EXPECT_EQ(ElapsedMilliseconds(start, start + 1000ms), 1000);
-    EXPECT_EQ(ElapsedMilliseconds(start, start + 200000ms), 200000);
-    EXPECT_EQ(ElapsedMilliseconds(start, start + 999us), 0);
-    EXPECT_EQ(ElapsedMilliseconds(start, start + 1999999ns), 1);
-    EXPECT_EQ(ElapsedMilliseconds(start + 1500us, start), -1);
-    EXPECT_EQ(ElapsedMilliseconds(start, start + 2147483647ms), 2147483647);
-    EXPECT_THROW(ElapsedMilliseconds(start, start + 2147483648ms), IntegerOverflowError);
+    EXPECT_EQ(ElapsedMilliseconds(0ms), 0);
+    EXPECT_EQ(ElapsedMilliseconds(1000ms), 1000);
+    EXPECT_EQ(ElapsedMilliseconds(200000ms), 200000);
+    EXPECT_EQ(ElapsedMilliseconds(999us), 0);
+    EXPECT_EQ(ElapsedMilliseconds(1999999ns), 1);
+    EXPECT_EQ(ElapsedMilliseconds(-1500us), -1);
+    EXPECT_EQ(ElapsedMilliseconds(2147483647ms), 2147483647);
+    EXPECT_THROW(ElapsedMilliseconds(2147483648ms), IntegerOverflowError);
 }
 
 struct RatioCase {

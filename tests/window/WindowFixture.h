@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/ControlPanel.h"
-#include "app/ErrorSink.h"
+#include "window/ControlPanel.h"
+#include "window/ErrorSink.h"
 #include "toolkit/Image.h"
 
 #include <QCursor>

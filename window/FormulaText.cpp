@@ -1,4 +1,4 @@
-#include "app/FormulaText.h"
+#include "window/FormulaText.h"
 
 #include <QByteArray>
 #include <QStringEncoder>

@@ -1,6 +1,6 @@
-#include "app/ErrorSink.h"
+#include "window/ErrorSink.h"
 
-#include "toolkit/OverrideCursor.h"
+#include "window/OverrideCursor.h"
 
 #include <QMessageBox>
 #include <QString>

@@ -1,15 +1,13 @@
 #pragma once
 
-#include "app/ErrorSink.h"
-#include "render/PassTimes.h"
-#include "scene/SceneState.h"
+#include "render/RenderingBenchmark.h"
+#include "window/ErrorSink.h"
 
 #include <QWidget>
 
-#include <array>
 #include <functional>
 #include <memory>
-#include <optional>
+#include <string>
 
 class QImage;
 class QLabel;
@@ -21,8 +19,8 @@ namespace varnel {
 class TImage;
 
 // The control panel: the formula box, the three buttons, the result boxes with their
-// labels, and the image that both drawing ways draw into. It holds the scene and the pass
-// times, reads its controls, calls the layers below and writes its controls.
+// labels, and the image that both drawing ways draw into. Its handlers read the controls,
+// hand the work to the rendering benchmark that it holds, and show what that measured.
 //
 // Users and tests reach the controls by their object names (findChild); the program itself
 // drives the window only through the few operations below, as a user at the window would.
@@ -31,7 +29,7 @@ class TControl_Panel : public QWidget {
 
 public:
     // The two drawing ways, each with its button and its time box.
-    enum class TWay { CanvasLines, ScanLines };
+    using TWay = TDrawingWay;
 
     // `errors` receives the formula messages and run-time errors (the modal boxes when
     // null); `endProgram` ends the program with an exit code (std::exit when empty).
@@ -43,18 +41,13 @@ public:
     // Clicks the way's button; returns once the click has run to its end.
     void Click(TWay way);
 
-    // What the window shows: the way's time box, the ratio box, and the picture with its
-    // colour table.
-    QString TimeBoxText(TWay way) const;
-    QString RatioBoxText() const;
+    // The picture with its colour table, as the window shows it.
     const QImage& Picture() const;
 
-    // The interval that the way's last click timed, to the clock's resolution; nothing when
-    // that click did not run to its end (or there has been none).
-    std::optional<TPassClock::duration> ClickInterval(TWay way) const;
-
-    const TPassTimes& PassTimes() const { return passTimes_; }
-    const TSceneState& Scene() const { return *scene_; }
+    // What the clicks measured: the scene and the time of each way.
+    const TRenderingBenchmark& Benchmark() const { return *benchmark_; }
+    TPassTimes PassTimes() const { return benchmark_->PassTimes(); }
+    const TSceneState& Scene() const { return benchmark_->Scene(); }
 
 private slots:
     // "Exit": ends the program at once with exit code 0; nothing is asked or saved.
@@ -74,14 +67,12 @@ private slots:
 
 private:
     void CreateControls();
-    void RunScenePipeline();
-    void ShowRatio();
+    std::string FormulaBytes() const;
     QPushButton* ButtonOf(TWay way) const;
     QLineEdit* TimeBoxOf(TWay way) const;
-    // The steps of both drawing buttons: the scene, then the timed passes, then the time
-    // in `timeBox` and the ratio.
-    template <typename DrawPasses>
-    void TimedClick(TWay way, DrawPasses&& drawPasses, std::int32_t& passMs);
+    // The work of both drawing buttons: one click of the way under the wait cursor, then its
+    // time and, once both ways have one, the ratio.
+    void ClickWay(TWay way);
     // Runs one handler's work; a run-time error ends only that work and is reported.
     template <typename Work>
     void AtHandlerBoundary(Work&& work);
@@ -104,10 +95,7 @@ private:
     QLabel* StaticText25 = nullptr;       // the notice's first part
     QLabel* StaticText26 = nullptr;       // the notice's second part
 
-    std::unique_ptr<TSceneState> scene_;
-    TPassTimes passTimes_;
-    // The interval of each way's last click, indexed by TWay.
-    std::array<std::optional<TPassClock::duration>, 2> clickIntervals_;
+    std::unique_ptr<TRenderingBenchmark> benchmark_;
     std::unique_ptr<TErrorBoxes> errorBoxes_;
     TErrorSink* errors_;
     std::function<void(int)> endProgram_;

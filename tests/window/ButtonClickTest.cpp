@@ -1,4 +1,4 @@
-#include "app/ControlPanel.h"
+#include "window/ControlPanel.h"
 #include "render/PassTimes.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
@@ -6,7 +6,7 @@
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
-#include "AppFixture.h"
+#include "WindowFixture.h"
 #include "PixelSet.h"
 
 #include <QLineEdit>

@@ -2,10 +2,10 @@
 // of the fuzz corpora (good ones, malformed ones, ones that fail at run time). Run with
 // `ctest --test-dir build -L soak`; it takes minutes, so the ordinary suite leaves it out.
 
-#include "app/ControlPanel.h"
+#include "window/ControlPanel.h"
 #include "toolkit/Image.h"
 
-#include "AppFixture.h"
+#include "WindowFixture.h"
 
 #include <QDir>
 #include <QFile>

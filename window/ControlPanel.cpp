@@ -1,13 +1,11 @@
-#include "app/ControlPanel.h"
+#include "window/ControlPanel.h"
 
-#include "app/FormulaText.h"
-#include "render/WireframePasses.h"
 #include "runtime/RunTimeError.h"
-#include "scene/ScenePipeline.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
-#include "toolkit/OverrideCursor.h"
 #include "toolkit/PictureFormat.h"
+#include "window/FormulaText.h"
+#include "window/OverrideCursor.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -107,8 +105,7 @@ int TextRight(const QLabel* label)
 } // namespace
 
 TControl_Panel::TControl_Panel(TErrorSink* errors, std::function<void(int)> endProgram)
-    : scene_(std::make_unique<TSceneState>()),
-      errorBoxes_(std::make_unique<TErrorBoxes>(this)),
+    : errorBoxes_(std::make_unique<TErrorBoxes>(this)),
       errors_(errors != nullptr ? errors : errorBoxes_.get()),
       endProgram_(endProgram ? std::move(endProgram) : [](int code) { std::exit(code); })
 {
@@ -119,6 +116,7 @@ TControl_Panel::TControl_Panel(TErrorSink* errors, std::function<void(int)> endP
     // The client area holds the image, which ends at column 784 and row 550.
     resize(789, 551);
     CreateControls();
+    benchmark_ = std::make_unique<TRenderingBenchmark>(*Image1);
     AtHandlerBoundary([this] { SetDraw3D(); });
 }
 
@@ -173,16 +171,6 @@ void TControl_Panel::Click(TWay way)
     ButtonOf(way)->click();
 }
 
-QString TControl_Panel::TimeBoxText(TWay way) const
-{
-    return TimeBoxOf(way)->text();
-}
-
-QString TControl_Panel::RatioBoxText() const
-{
-    return EditRatio->text();
-}
-
 const QImage& TControl_Panel::Picture() const
 {
     return Image1->Picture().Bitmap().IndexedView();
@@ -191,11 +179,6 @@ const QImage& TControl_Panel::Picture() const
 QPushButton* TControl_Panel::ButtonOf(TWay way) const
 {
     return way == TWay::CanvasLines ? Canvas_Button : Scan_Button;
-}
-
-std::optional<TPassClock::duration> TControl_Panel::ClickInterval(TWay way) const
-{
-    return clickIntervals_[static_cast<std::size_t>(way)];
 }
 
 QLineEdit* TControl_Panel::TimeBoxOf(TWay way) const
@@ -216,59 +199,38 @@ void TControl_Panel::AtHandlerBoundary(Work&& work)
     }
 }
 
-void TControl_Panel::RunScenePipeline()
+std::string TControl_Panel::FormulaBytes() const
 {
-    varnel::RunScenePipeline(*scene_, ToWindows1250(EditRov->text()), TImageSize{Image1->width(), Image1->height()},
-                             *errors_);
+    return ToWindows1250(EditRov->text());
 }
 
-void TControl_Panel::ShowRatio()
+void TControl_Panel::ClickWay(TWay way)
 {
-    if (const std::optional<std::string> ratio = RatioText(passTimes_))
-        EditRatio->setText(QString::fromStdString(*ratio));
-}
-
-template <typename DrawPasses>
-void TControl_Panel::TimedClick(TWay way, DrawPasses&& drawPasses, std::int32_t& passMs)
-{
-    std::optional<TPassClock::duration>& interval = clickIntervals_[static_cast<std::size_t>(way)];
-    interval.reset();
     AtHandlerBoundary([&] {
         // Some clicks take seconds. The guard goes before an error box comes up.
         const TOverrideCursor busy(Qt::WaitCursor);
-        RunScenePipeline();
-        const TPassClock::time_point start = TPassClock::now();
-        drawPasses();
-        const TPassClock::time_point end = TPassClock::now();
-        passMs = ElapsedMilliseconds(start, end);
-        interval = end - start;
-        TimeBoxOf(way)->setText(QString::number(passMs));
-        ShowRatio();
+        benchmark_->Click(way, FormulaBytes(), *errors_);
+        const TPassTimes times = benchmark_->PassTimes();
+        TimeBoxOf(way)->setText(QString::number(way == TWay::ScanLines ? times.ScanLinesMs : times.CanvasLinesMs));
+        if (const std::optional<std::string> ratio = RatioText(times))
+            EditRatio->setText(QString::fromStdString(*ratio));
     });
 }
 
 void TControl_Panel::Scan_Lines()
 {
-    TimedClick(
-        TWay::ScanLines,
-        [this] {
-            DrawScanLinePasses(*Image1, *scene_);
-            // Writing into the rows does not tell the image that it changed.
-            Image1->Repaint();
-        },
-        passTimes_.ScanLinesMs);
+    ClickWay(TWay::ScanLines);
 }
 
 void TControl_Panel::Canvas_Lines()
 {
-    // The canvas marks the image for painting after the handler returns.
-    TimedClick(TWay::CanvasLines, [this] { DrawCanvasPasses(*Image1, *scene_); }, passTimes_.CanvasLinesMs);
+    ClickWay(TWay::CanvasLines);
 }
 
 void TControl_Panel::FuncCalcul()
 {
     AtHandlerBoundary([this] {
-        RunScenePipeline();
+        benchmark_->RebuildScene(FormulaBytes(), *errors_);
         Canvas_Button->setEnabled(true);
     });
 }
@@ -290,7 +252,7 @@ void TControl_Panel::SetDraw3D()
     // Drawing the bitmap onto itself changes no pixel but tells the image to show the new
     // colours.
     bitmap.Canvas().Draw(0, 0, bitmap);
-    passTimes_ = TPassTimes{};
+    benchmark_->ForgetTimes();
 }
 
 } // namespace varnel

@@ -1,5 +1,6 @@
-#include "render/Measurement.h"
-#include "render/Statistics.h"
+#include "measure/Measurement.h"
+#include "measure/Report.h"
+#include "measure/Statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -67,9 +68,7 @@ TEST(BootstrapRatioInterval, OneSampleEachIsTheRatioItself)
 TMeasurement MeasurementOf(const std::vector<std::vector<double>>& milliseconds)
 {
     TMeasurement measurement;
-    measurement.Formula = "x";
-    measurement.Runs = static_cast<int>(milliseconds[0].size());
-    measurement.Warmup = 1;
+    measurement.Plan = TMeasurementPlan{"x", static_cast<int>(milliseconds[0].size()), 1};
     measurement.Pass = TPassSize{7320, 49212};
     for (std::size_t way = 0; way < MeasuredWayCount; ++way)
         for (double ms : milliseconds[way])
@@ -148,7 +147,26 @@ TEST(FormatReport, TableAndRatio)
         "Speed Ratio: 0.0426 (95 % interval ";
     EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << report;
     EXPECT_TRUE(report.ends_with("), 3 runs\n")) << report;
+}
+
+TEST(FormatMilliseconds, DecimalsByMagnitude)
+{
     EXPECT_EQ(FormatMilliseconds(52000), "0.052 ms");
+    EXPECT_EQ(FormatMilliseconds(7460000), "7.46 ms");
+    EXPECT_EQ(FormatMilliseconds(175240000), "175.2 ms");
+    EXPECT_EQ(FormatMilliseconds(12345678901), "12345.7 ms");
+}
+
+// The progress goes over itself on a terminal: a line that says which rounds are thrown
+// away, and a later line that covers it whole.
+TEST(ProgressLine, NamesTheWarmUpRoundsAndKeepsItsLength)
+{
+    EXPECT_EQ(ProgressLine(1, 4, 1), "round 1 of 4 (warm-up)");
+    EXPECT_EQ(ProgressLine(2, 4, 1), "round 2 of 4           ");
+    EXPECT_EQ(ProgressLine(3, 5, 3), "round 3 of 5 (warm-up)");
+    EXPECT_EQ(ProgressLine(4, 5, 3), "round 4 of 5           ");
+    EXPECT_EQ(ProgressLine(1, 3, 0), "round 1 of 3           ");
+    EXPECT_GE(ProgressLine(2, 4, 1).size(), ProgressLine(1, 4, 1).size());
 }
 
 } // namespace

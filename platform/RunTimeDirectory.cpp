@@ -1,4 +1,4 @@
-#include "app/RunTimeDirectory.h"
+#include "platform/RunTimeDirectory.h"
 
 #include <cstdlib>
 #include <ftw.h>

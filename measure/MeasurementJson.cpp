@@ -1,4 +1,4 @@
-#include "app/MeasurementJson.h"
+#include "measure/MeasurementJson.h"
 
 #include <QFile>
 #include <QJsonArray>
@@ -91,13 +91,13 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
     for (const std::string& warning : summary.Warnings)
         warnings.append(Text(warning));
     const QJsonObject result{
-        {QStringLiteral("formula"), Text(measurement.Formula)},
+        {QStringLiteral("formula"), Text(measurement.Plan.Formula)},
         {QStringLiteral("edges_per_pass"), static_cast<qint64>(measurement.Pass.Edges)},
         {QStringLiteral("passes"), WireframePassCount},
         {QStringLiteral("lines_per_click"), static_cast<qint64>(measurement.LinesPerClick())},
         {QStringLiteral("pixels_per_click"), static_cast<qint64>(measurement.PixelsPerClick())},
-        {QStringLiteral("runs"), measurement.Runs},
-        {QStringLiteral("warmup"), measurement.Warmup},
+        {QStringLiteral("runs"), measurement.Plan.Runs},
+        {QStringLiteral("warmup"), measurement.Plan.Warmup},
         {QStringLiteral("machine"), Machine()},
         {QStringLiteral("ways"), ways},
         {QStringLiteral("ratio"),

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "render/Measurement.h"
+#include "measure/Measurement.h"
 
 #include <QByteArray>
 

@@ -1,4 +1,4 @@
-#include "app/OutputFile.h"
+#include "platform/OutputFile.h"
 
 #include <cerrno>
 #include <cstdlib>

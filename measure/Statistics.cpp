@@ -1,4 +1,4 @@
-#include "render/Statistics.h"
+#include "measure/Statistics.h"
 
 #include <algorithm>
 #include <cmath>

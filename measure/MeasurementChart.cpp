@@ -1,4 +1,6 @@
-#include "app/MeasurementChart.h"
+#include "measure/MeasurementChart.h"
+
+#include "measure/Report.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -17,17 +19,6 @@ constexpr int Left = 140;
 constexpr int Right = 40;
 constexpr int Top = 78;
 constexpr int Bottom = 70;
-
-QColor ColorOf(TMeasuredWay way)
-{
-    switch (way) {
-    case TMeasuredWay::CanvasLines: return QColor(31, 95, 191);
-    case TMeasuredWay::PainterFloor: return QColor(120, 160, 220);
-    case TMeasuredWay::ScanLines: return QColor(200, 30, 30);
-    case TMeasuredWay::RawFloor: return QColor(230, 130, 120);
-    }
-    return Qt::black;
-}
 
 QFont ChartFont(int pixelSize, bool bold = false)
 {
@@ -98,13 +89,14 @@ TimeAxis AxisFor(const TMeasurement& measurement, int left, int right)
 
 void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasurementSummary& summary)
 {
+    const TMeasurementPlan& plan = measurement.Plan;
     painter.setPen(Qt::black);
     painter.setFont(ChartFont(18, true));
     painter.drawText(QRect(20, 10, ChartWidth - 40, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Varnel: z = ") + QString::fromUtf8(measurement.Formula.c_str()));
-    QString runs = QStringLiteral("%1 %2").arg(measurement.Runs).arg(measurement.Runs == 1 ? "run" : "runs");
-    if (measurement.Warmup > 0)
-        runs += QStringLiteral(" after %1 warm-up %2").arg(measurement.Warmup).arg(measurement.Warmup == 1 ? "round" : "rounds");
+                     QStringLiteral("Varnel: z = ") + QString::fromUtf8(plan.Formula.c_str()));
+    QString runs = QStringLiteral("%1 %2").arg(plan.Runs).arg(plan.Runs == 1 ? "run" : "runs");
+    if (plan.Warmup > 0)
+        runs += QStringLiteral(" after %1 warm-up %2").arg(plan.Warmup).arg(plan.Warmup == 1 ? "round" : "rounds");
     painter.setFont(ChartFont(14));
     painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
                      runs + QStringLiteral("    Speed Ratio ") + QString::fromStdString(FormatRatio(summary)));
@@ -136,7 +128,7 @@ void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TM
 
     // Dots spread over the band's middle, by the golden ratio so that equal times stay apart.
     const std::vector<std::int64_t>& samples = measurement.Samples(way);
-    QColor dot = ColorOf(way);
+    QColor dot = WayColor(way);
     dot.setAlpha(samples.size() > 30 ? 110 : 170);
     painter.setPen(Qt::NoPen);
     painter.setBrush(dot);
@@ -147,7 +139,7 @@ void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TM
     }
 
     const double medianX = axis.X(summary.MedianNs / 1e6);
-    painter.setPen(QPen(ColorOf(way).darker(160), 3));
+    painter.setPen(QPen(WayColor(way).darker(160), 3));
     painter.drawLine(QPointF(medianX, band.top() + band.height() * 0.1), QPointF(medianX, band.bottom() - band.height() * 0.1));
     // Beside the mark, on the side where the plot has room for it.
     const QString label = QStringLiteral("median %1, spread %2 %")
@@ -161,6 +153,17 @@ void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TM
 }
 
 } // namespace
+
+QColor WayColor(TMeasuredWay way)
+{
+    switch (way) {
+    case TMeasuredWay::CanvasLines: return QColor(31, 95, 191);
+    case TMeasuredWay::PainterFloor: return QColor(120, 160, 220);
+    case TMeasuredWay::ScanLines: return QColor(200, 30, 30);
+    case TMeasuredWay::RawFloor: return QColor(230, 130, 120);
+    }
+    return Qt::black;
+}
 
 QImage DrawMeasurementChart(const TMeasurement& measurement, const TMeasurementSummary& summary)
 {

@@ -4,8 +4,9 @@
 // statistics per way, the ratio of the two ways with its interval, and warnings when the
 // machine was too busy for the figures to hold.
 
-#include "render/Statistics.h"
+#include "measure/Statistics.h"
 #include "render/WireframePasses.h"
+#include "scene/SceneState.h"
 
 #include <array>
 #include <cstdint>
@@ -26,12 +27,18 @@ inline constexpr std::array<TMeasuredWay, MeasuredWayCount> MeasuredWays = {
 // "Canvas.Lines", "Scan Lines", "raw floor", "painter floor".
 std::string_view WayName(TMeasuredWay way);
 
-// What was measured: the formula, the rounds, the size of one pass over its mesh, and the
-// time of every measured round of every way in nanoseconds, in the order they ran.
-struct TMeasurement {
-    std::string Formula; // UTF-8, as given
-    int Runs = 0;
+// What a measured run is asked for: the formula, then Warmup rounds that are thrown away and
+// Runs rounds that are measured.
+struct TMeasurementPlan {
+    std::string Formula{DefaultFormula}; // UTF-8, as given
+    int Runs = 1;
     int Warmup = 0;
+};
+
+// What was measured: the plan, the size of one pass over the mesh, and the time of every
+// measured round of every way in nanoseconds, in the order they ran.
+struct TMeasurement {
+    TMeasurementPlan Plan;
     TPassSize Pass;
     std::array<std::vector<std::int64_t>, MeasuredWayCount> SamplesNs;
 
@@ -70,22 +77,7 @@ struct TMeasurementSummary {
     const TWaySummary& Of(TMeasuredWay way) const { return Ways[static_cast<std::size_t>(way)]; }
 };
 
-// A time in milliseconds with three or four significant digits: "175.2 ms", "7.46 ms",
-// "0.052 ms".
-std::string FormatMilliseconds(double nanoseconds);
-
-// The ratio with its interval, to three significant digits of the ratio (the precision
-// that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
-std::string FormatRatio(const TMeasurementSummary& summary);
-
 // Needs at least one sample of every way, and positive pixel and line counts.
 TMeasurementSummary Summarize(const TMeasurement& measurement);
-
-// The table of the four ways and the ratio line, as the headless run prints them:
-//   way              median       min       max  spread   ns/line  Mpixel/s  vs floor
-//   Canvas.Lines   175.2 ms  171.0 ms  180.3 ms   0.9 %    237.0      28.4      1.03
-//   ...
-//   Speed Ratio: 0.0426 (95 % interval 0.0419 .. 0.0433), 7 runs
-std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary);
 
 } // namespace varnel

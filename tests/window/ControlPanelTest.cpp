@@ -1,10 +1,10 @@
-#include "app/ControlPanel.h"
-#include "app/FormulaText.h"
+#include "window/ControlPanel.h"
+#include "window/FormulaText.h"
 #include "formula/Compiler.h"
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
-#include "AppFixture.h"
+#include "WindowFixture.h"
 
 #include <QClipboard>
 #include <QFontMetrics>

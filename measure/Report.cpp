@@ -1,0 +1,81 @@
+#include "measure/Report.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+namespace varnel {
+
+namespace {
+
+// The decimals that give `value` three significant digits.
+int DecimalsFor3Digits(double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value))
+        return 3;
+    return std::max(0, 2 - static_cast<int>(std::floor(std::log10(value))));
+}
+
+std::string PadLeft(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PadRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+std::string FormatFixed(double value, int decimals)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*f", decimals, value);
+    return text;
+}
+
+std::string FormatMilliseconds(double nanoseconds)
+{
+    const double ms = nanoseconds / 1e6;
+    return FormatFixed(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
+}
+
+std::string FormatRatio(const TMeasurementSummary& summary)
+{
+    const int decimals = DecimalsFor3Digits(summary.Ratio);
+    return FormatFixed(summary.Ratio, decimals) + " (95 % interval " + FormatFixed(summary.RatioInterval.Low, decimals) +
+           " .. " + FormatFixed(summary.RatioInterval.High, decimals) + ")";
+}
+
+std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary)
+{
+    constexpr std::size_t NameWidth = 13;
+    std::string report = PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
+                         PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
+                         PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + "\n";
+    for (TMeasuredWay way : MeasuredWays) {
+        const TWaySummary& s = summary.Of(way);
+        report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
+                  PadLeft(FormatMilliseconds(s.MinNs), 10) + PadLeft(FormatMilliseconds(s.MaxNs), 10) +
+                  PadLeft(FormatFixed(s.MadPercent, 1) + " %", 8) + PadLeft(FormatFixed(s.NsPerLine, 1), 10) +
+                  PadLeft(FormatFixed(s.MpixelPerS, 1), 10) +
+                  PadLeft(s.VsFloor ? FormatFixed(*s.VsFloor, 2) : "", 10);
+        while (!report.empty() && report.back() == ' ')
+            report.pop_back();
+        report += '\n';
+    }
+    report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Plan.Runs) +
+              (measurement.Plan.Runs == 1 ? " run" : " runs") + "\n";
+    return report;
+}
+
+std::string ProgressLine(int round, int rounds, int warmup)
+{
+    return "round " + std::to_string(round) + " of " + std::to_string(rounds) +
+           (round <= warmup ? " (warm-up)" : "           ");
+}
+
+} // namespace varnel

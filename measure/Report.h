@@ -1,0 +1,35 @@
+#pragma once
+
+// The texts of a measurement: its numbers as the report, the chart and the warnings write
+// them, the table that the measured headless run prints, and the progress line.
+
+#include "measure/Measurement.h"
+
+#include <string>
+
+namespace varnel {
+
+// `value` with `decimals` digits after the point.
+std::string FormatFixed(double value, int decimals);
+
+// A time in milliseconds, with three decimals below 1 ms, two below 10 ms and one from there
+// on: "0.052 ms", "7.46 ms", "175.2 ms".
+std::string FormatMilliseconds(double nanoseconds);
+
+// The ratio with its interval, to three significant digits of the ratio (the precision
+// that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
+std::string FormatRatio(const TMeasurementSummary& summary);
+
+// The table of the four ways and the ratio line, as the headless run prints them:
+//   way              median       min       max  spread   ns/line  Mpixel/s  vs floor
+//   Canvas.Lines   175.2 ms  171.0 ms  180.3 ms   0.9 %    237.0      28.4      1.03
+//   ...
+//   Speed Ratio: 0.0426 (95 % interval 0.0419 .. 0.0433), 7 runs
+std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary);
+
+// The progress of round `round` (from 1) of `rounds`, of which the first `warmup` are
+// warm-up rounds: "round 1 of 8 (warm-up)", or "round 2 of 8" padded with blanks, so that it
+// covers a warm-up line when written over it.
+std::string ProgressLine(int round, int rounds, int warmup);
+
+} // namespace varnel

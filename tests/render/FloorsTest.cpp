@@ -1,0 +1,106 @@
+// The floors stand for the two ways: the raw floor must store exactly the pixels of the
+// scan-line passes, the painter floor exactly those of the canvas passes, or the times over
+// the floors compare different work.
+
+#include "render/Floors.h"
+#include "render/WireframePasses.h"
+#include "scene/ScenePipeline.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <fstream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+class IgnoreMessages : public TMessageSink {
+public:
+    void ShowError(std::string_view) override {}
+};
+
+// The formula of one file of the scene corpus, as the formula box's bytes.
+std::string CorpusFormula(const std::string& name)
+{
+    std::ifstream file(std::string(VARNEL_CORPUS) + "/scene/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << file.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::uint8_t> PixelsOf(TImage& image)
+{
+    TBitmap& bitmap = image.Picture().Bitmap();
+    const std::uint8_t* first = bitmap.ScanLine(0);
+    return std::vector<std::uint8_t>(first, first + std::size_t{ImageWidth} * ImageHeight);
+}
+
+// A fresh picture of the window's size, white.
+std::unique_ptr<TImage> NewImage()
+{
+    auto image = std::make_unique<TImage>();
+    image->Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
+    return image;
+}
+
+class FloorPixels : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
+{
+    const std::string formula = CorpusFormula(GetParam());
+    ASSERT_FALSE(formula.empty()) << "no corpus file " << GetParam();
+    auto scene = std::make_unique<TSceneState>();
+    IgnoreMessages messages;
+    RunScenePipeline(*scene, formula, TImageSize{ImageWidth, ImageHeight}, messages);
+    ASSERT_TRUE(TRawFloor::CanDraw(*scene));
+
+    auto scanImage = NewImage();
+    DrawScanLinePasses(*scanImage, *scene);
+    TScratchBitmap raw;
+    TRawFloor(raw).DrawPasses(*scene);
+    const std::vector<std::uint8_t> scanPixels = PixelsOf(*scanImage);
+    EXPECT_GT(std::count(scanPixels.begin(), scanPixels.end(), ScanLineColor), 100);
+    EXPECT_TRUE(raw.Bytes() == scanPixels);
+
+    auto canvasImage = NewImage();
+    DrawCanvasPasses(*canvasImage, *scene);
+    TScratchBitmap painted;
+    TPainterFloor(painted).DrawPasses(*scene);
+    const std::vector<std::uint8_t> canvasPixels = PixelsOf(*canvasImage);
+    EXPECT_GT(std::count(canvasPixels.begin(), canvasPixels.end(), BlackIndex), 100);
+    EXPECT_TRUE(painted.Bytes() == canvasPixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(CorpusFormulas, FloorPixels,
+                         ::testing::Values("default", "arcsin-arccos", "arctan", "sin-cos", "upper-case",
+                                           "function-codes-neg-sin-cos"));
+
+TEST(RawFloor, DrawsOnlyAMeshInsideTheBitmap)
+{
+    auto scene = std::make_unique<TSceneState>();
+    IgnoreMessages messages;
+    RunScenePipeline(*scene, "x^2/3-y", TImageSize{ImageWidth, ImageHeight}, messages);
+    EXPECT_FALSE(TRawFloor::CanDraw(*scene));
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    EXPECT_TRUE(TRawFloor::CanDraw(*scene));
+}
+
+TEST(ScratchBitmap, IsWhiteAgainAfterAClear)
+{
+    TScratchBitmap scratch;
+    EXPECT_EQ(scratch.Bytes().size(), std::size_t{ImageWidth} * ImageHeight);
+    scratch.Pixels()[12345] = RedIndex;
+    scratch.Clear();
+    EXPECT_TRUE(std::all_of(scratch.Bytes().begin(), scratch.Bytes().end(),
+                            [](std::uint8_t pixel) { return pixel == WhiteIndex; }));
+}
+
+} // namespace
+} // namespace varnel
