@@ -70,8 +70,9 @@ public:
 
     void Push(TSymbolCode code)
     {
+        // A 256th pending operator overflows, as a byte counter of the depth would.
         if (depth_ == stack_.size())
-            throw IntegerOverflowError(); // the 8-bit depth count would wrap
+            throw IntegerOverflowError();
         stack_[depth_++] = code;
     }
 

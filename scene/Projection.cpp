@@ -1,12 +1,16 @@
 #include "scene/Projection.h"
 
 #include <cmath>
+#include <limits>
 
 namespace varnel {
 
 namespace {
 
 using Extended = long double;
+static_assert(std::numeric_limits<Extended>::digits == 64,
+              "the pixel positions are computed in x87 extended precision (a 64-bit significand); with "
+              "any other long double some nodes would land on other pixels");
 
 constexpr Extended PiExtended = 3.14159265358979323846264338327950288L;
 constexpr Extended OneOver180 = 1.0L / 180.0L;

@@ -4,8 +4,9 @@
 // origin, a picture plane through the origin facing it, two unit axes in that plane and a
 // window-to-viewport mapping onto the image's pixels.
 //
-// Everything is computed in extended precision and rounded to double where it is stored,
-// so that the pixel positions come out exactly the same on every machine.
+// Everything is computed in extended precision (long double with a 64-bit significand, as on
+// x86-64; the build refuses any other) and rounded to double where it is stored, so that the
+// pixel positions come out the same wherever the program builds.
 
 #include "scene/SceneState.h"
 

@@ -9,6 +9,7 @@
 
 #include <QFont>
 #include <QFontMetrics>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -22,6 +23,15 @@
 namespace varnel {
 
 namespace {
+
+// The program's wireframe, drawn for each size at which a desktop shows it.
+QIcon WindowIcon()
+{
+    QIcon icon;
+    for (int size : {16, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/varnel-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
 
 // A font by family, with a fallback that a bare Linux machine has.
 QFont PanelFont(const QString& family, int pixelSize)
@@ -111,6 +121,7 @@ TControl_Panel::TControl_Panel(TErrorSink* errors, std::function<void(int)> endP
 {
     setObjectName(QStringLiteral("Control_Panel"));
     setWindowTitle(QStringLiteral("Varnel - Control Panel"));
+    setWindowIcon(WindowIcon());
     setFont(PanelFont(QStringLiteral("MS Sans Serif"), 10));
     move(212, 102);
     // The client area holds the image, which ends at column 784 and row 550.

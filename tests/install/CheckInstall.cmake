@@ -2,7 +2,7 @@ cmake_minimum_required(VERSION 3.25)
 
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks what a desktop's menu
 # needs: the program, a desktop entry that desktop-file-validate passes without a word, and
-# a 128 x 128 PNG icon under the name that the entry gives.
+# the icon under the name that the entry gives, as a PNG of each size in its size's folder.
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -12,8 +12,7 @@ if(status)
 endif()
 
 set(entry "${PREFIX}/share/applications/varnel.desktop")
-set(icon "${PREFIX}/share/icons/hicolor/128x128/apps/varnel.png")
-foreach(file "${PREFIX}/bin/varnel" "${entry}" "${icon}")
+foreach(file "${PREFIX}/bin/varnel" "${entry}")
     if(NOT EXISTS "${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -32,10 +31,21 @@ foreach(expected "Exec=varnel" "Icon=varnel")
 endforeach()
 
 # A PNG starts with its 8-byte signature and the IHDR chunk: width and height at bytes 16..23.
-file(READ "${icon}" header LIMIT 24 HEX)
-string(SUBSTRING "${header}" 0 16 signature)
-string(SUBSTRING "${header}" 32 16 size)
-if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT size STREQUAL "0000008000000080")
-    message(FATAL_ERROR "the icon is not a 128 x 128 PNG: ${header}")
-endif()
+foreach(size 16 32 48 64 128 256)
+    set(icon "${PREFIX}/share/icons/hicolor/${size}x${size}/apps/varnel.png")
+    if(NOT EXISTS "${icon}")
+        message(FATAL_ERROR "not installed: ${icon}")
+    endif()
+    file(READ "${icon}" header LIMIT 24 HEX)
+    string(SUBSTRING "${header}" 0 16 signature)
+    string(SUBSTRING "${header}" 32 16 dimensions)
+    math(EXPR side "${size}" OUTPUT_FORMAT HEXADECIMAL)
+    string(REPLACE "0x" "" side "${side}")
+    string(LENGTH "${side}" digits)
+    math(EXPR padding "8 - ${digits}")
+    string(REPEAT "0" ${padding} zeros)
+    if(NOT signature STREQUAL "89504e470d0a1a0a" OR NOT dimensions STREQUAL "${zeros}${side}${zeros}${side}")
+        message(FATAL_ERROR "the ${size} px icon is not a ${size} x ${size} PNG: ${header}")
+    endif()
+endforeach()
 file(REMOVE_RECURSE "${PREFIX}")

@@ -9,6 +9,7 @@
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -93,6 +94,29 @@ TEST_P(ControlLayout, PositionSizeAndText)
 }
 
 INSTANTIATE_TEST_SUITE_P(Controls, ControlLayout, ::testing::ValuesIn(Controls));
+
+// The title bar, the task switcher and the menus take the size they need: each size has a
+// picture of its own, the red wireframe on a light tile, not a scaled blob.
+TEST_F(ControlPanel, WindowIconAtEverySize)
+{
+    const QIcon icon = Panel->windowIcon();
+    for (int size : {16, 32, 48, 64, 128, 256}) {
+        EXPECT_TRUE(icon.availableSizes().contains(QSize(size, size))) << size;
+        const QImage picture =
+            QImage(QStringLiteral(":/icons/varnel-%1.png").arg(size)).convertToFormat(QImage::Format_ARGB32);
+        ASSERT_EQ(picture.size(), QSize(size, size));
+        int red = 0;
+        int light = 0;
+        for (int y = 0; y < size; ++y)
+            for (int x = 0; x < size; ++x) {
+                const QRgb pixel = picture.pixel(x, y);
+                red += qAlpha(pixel) == 255 && qRed(pixel) > 150 && qGreen(pixel) < 100 && qBlue(pixel) < 100;
+                light += qAlpha(pixel) == 255 && qGray(pixel) > 230;
+            }
+        EXPECT_GT(red, size * size / 10) << size;
+        EXPECT_GT(light, size * size / 4) << size;
+    }
+}
 
 TEST_F(ControlPanel, NoticeInTheBottomLeftCorner)
 {
