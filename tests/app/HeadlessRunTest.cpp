@@ -1,3 +1,6 @@
+#include "app/CommandLine.h"
+#include "app/HeadlessRun.h"
+
 #include <QFile>
 #include <QImage>
 #include <QJsonArray>
@@ -12,6 +15,8 @@
 #include <algorithm>
 #include <optional>
 #include <set>
+#include <sstream>
+#include <string>
 #include <thread>
 
 #include <sys/stat.h>
@@ -262,6 +267,52 @@ TEST(MeasuredRun, ARunTimeErrorEndsItAFormulaMessageDoesNot)
     EXPECT_TRUE(message.Err.startsWith("error: Chybny vyraz\n")) << message.Err.toStdString();
     EXPECT_EQ(message.Err.count("error: "), 1);
     EXPECT_TRUE(message.Out.contains("Speed Ratio: ")) << message.Out.toStdString();
+}
+
+// The JSON and the chart are measurements of their own: each written when asked for alone,
+// from one round of all four ways, beside the plain run's three lines.
+TEST(MeasuredRun, EachMeasurementOutputAlone)
+{
+    QTemporaryDir dir;
+    const ProgramRun json = RunProgram({"--bench", "--formula", "sin(x)*cos(y)", "--json", dir.filePath("m.json")});
+    EXPECT_EQ(json.ExitCode, 0) << json.Err.toStdString();
+    EXPECT_TRUE(Matches(TimeLines + "Speed Ratio: .+\n", json.Out)) << json.Out.toStdString();
+    const QJsonArray ways = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["ways"].toArray();
+    ASSERT_EQ(ways.size(), 4);
+    for (const QJsonValue& way : ways)
+        EXPECT_EQ(way.toObject()["samples_ns"].toArray().size(), 1);
+
+    const ProgramRun chart = RunProgram({"--bench", "--formula", "sin(x)*cos(y)", "--chart", dir.filePath("c.png")});
+    EXPECT_EQ(chart.ExitCode, 0) << chart.Err.toStdString();
+    EXPECT_TRUE(Matches(TimeLines + "Speed Ratio: .+\n", chart.Out)) << chart.Out.toStdString();
+    EXPECT_EQ(QImage(dir.filePath("c.png")).size(), QSize(1000, 520));
+}
+
+// On a terminal the rounds are counted on one line that goes over itself, the warm-up rounds
+// said as such, and the line is cleared before the report. (A formula so short that the
+// rounds take microseconds; the formula message and any warnings are not looked at here.)
+TEST(MeasuredRun, ProgressOnATerminal)
+{
+    const TCommandLine command =
+        ParseCommandLine({"varnel", "--bench", "--formula", "sin(x", "--runs", "2", "--warmup", "2"});
+    ASSERT_EQ(command.Action, TCommandLine::TAction::Headless);
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunHeadless(command, out, err, true), 0);
+    std::string progress = err.str();
+    const std::string message = "error: Chybny vyraz\n";
+    ASSERT_NE(progress.find(message), std::string::npos) << progress;
+    progress.erase(progress.find(message), message.size());
+    const std::string clear = "\r" + std::string(40, ' ') + "\r";
+    EXPECT_TRUE(progress.starts_with("\rround 1 of 4 (warm-up)\rround 2 of 4 (warm-up)\rround 3 of 4           "
+                                     "\rround 4 of 4           " + clear)) << progress;
+    EXPECT_TRUE(out.str().starts_with("way ")) << out.str();
+
+    // Not where standard error is not a terminal.
+    std::ostringstream file;
+    EXPECT_EQ(RunHeadless(command, out, file, false), 0);
+    EXPECT_TRUE(file.str().starts_with(message)) << file.str();
+    EXPECT_EQ(file.str().find("round"), std::string::npos) << file.str();
 }
 
 TEST(HeadlessRun, UsageAndHelp)

@@ -130,6 +130,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the picture to sub: Is a directory", {"sub"}},
     SafetyCase{"no such folder", "$V --bench --mesh nowhere/m.csv", 1,
                "error: cannot write the mesh to nowhere/m.csv: No such file or directory", {}},
+    // One output that fails does not pass for a success because another was written.
+    SafetyCase{"a picture that cannot be written beside a mesh that can",
+               "$V --bench --png nowhere/p.png --mesh new.csv", 1,
+               "error: cannot write the picture to nowhere/p.png: No such file or directory", {"new.csv"}},
+    SafetyCase{"a measurement that cannot be written beside a chart that can",
+               "$V --bench --json nowhere/m.json --chart new.png", 1,
+               "error: cannot write the measurement to nowhere/m.json: No such file or directory", {"new.png"}},
+    // A new file is readable by whom the umask allows, as one made by the shell; a replaced
+    // file keeps its mode.
+    SafetyCase{"a new file under umask 022", "umask 022 && $V --bench --png new.png >/dev/null && stat -c %a new.png",
+               0, "", {"new.png"}, "644\n"},
+    SafetyCase{"a replaced file keeps its mode",
+               "printf x >q.csv && chmod 604 q.csv && $V --bench --mesh q.csv >/dev/null && stat -c %a q.csv", 0, "",
+               {"q.csv"}, "604\n"},
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
                "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
