@@ -3,6 +3,8 @@
 // the floors compare different work.
 
 #include "render/Floors.h"
+#include "render/RasterLine.h"
+#include "render/RawLine.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
 #include "toolkit/Bitmap.h"
@@ -14,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <memory>
+#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -81,6 +84,32 @@ TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
 INSTANTIATE_TEST_SUITE_P(CorpusFormulas, FloorPixels,
                          ::testing::Values("default", "arcsin-arccos", "arctan", "sin-cos", "upper-case",
                                            "function-codes-neg-sin-cos"));
+
+// In a whole wireframe every line's ends are drawn by its neighbours too; line by line, a
+// pixel missing at an end shows.
+TEST(RawLine, DrawsEachLineAsTheRasteriserDoes)
+{
+    constexpr std::int32_t Width = 40;
+    constexpr std::int32_t Height = 30;
+    TImage image;
+    TBitmap& bitmap = image.Picture().Bitmap();
+    bitmap.SetSize(Width, Height);
+    std::vector<std::uint8_t> raw(std::size_t{Width} * Height);
+    std::mt19937 generator(7);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    for (int line = 0; line < 3000; ++line) {
+        const TPixelPoint from{column(generator), row(generator)};
+        const TPixelPoint to{column(generator), row(generator)};
+        for (std::int32_t y = 0; y < Height; ++y)
+            std::fill_n(bitmap.ScanLine(y), Width, WhiteIndex);
+        std::fill(raw.begin(), raw.end(), WhiteIndex);
+        RasterLine(image, from, to, ScanLineColor);
+        RawLine(raw.data(), Width, from.X, from.Y, to.X, to.Y, ScanLineColor);
+        ASSERT_TRUE(std::equal(raw.begin(), raw.end(), bitmap.ScanLine(0)))
+            << "(" << from.X << ", " << from.Y << ") to (" << to.X << ", " << to.Y << ")";
+    }
+}
 
 TEST(RawFloor, DrawsOnlyAMeshInsideTheBitmap)
 {
