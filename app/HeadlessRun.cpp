@@ -168,7 +168,7 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     if (!measured)
         PrintWindow(panel.Benchmark(), out);
     if (!failed && options.Floors) {
-        const TMeasurement measurement{plan, MeasurePass(panel.Scene()), std::move(rounds.SamplesNs)};
+        const TMeasurement measurement{plan, MeasurePass(panel.Benchmark().Scene()), std::move(rounds.SamplesNs)};
         const TMeasurementSummary summary = Summarize(measurement);
         if (measured) {
             out << FormatReport(measurement, summary);
@@ -185,7 +185,7 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     if (!command.PngFile.empty())
         failed |= !WriteOutput(command.PngFile, "picture", PngBytes(panel.Picture()), err);
     if (!command.MeshFile.empty())
-        failed |= !WriteOutput(command.MeshFile, "mesh", MeshBytes(panel.Scene()), err);
+        failed |= !WriteOutput(command.MeshFile, "mesh", MeshBytes(panel.Benchmark().Scene()), err);
     return failed ? 1 : 0;
 }
 

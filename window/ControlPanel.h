@@ -46,8 +46,6 @@ public:
 
     // What the clicks measured: the scene and the time of each way.
     const TRenderingBenchmark& Benchmark() const { return *benchmark_; }
-    TPassTimes PassTimes() const { return benchmark_->PassTimes(); }
-    const TSceneState& Scene() const { return benchmark_->Scene(); }
 
 private slots:
     // "Exit": ends the program at once with exit code 0; nothing is asked or saved.

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <optional>
+#include <ostream>
 #include <set>
 #include <sstream>
 #include <string>
@@ -76,6 +77,13 @@ struct ModeCase {
     std::optional<mode_t> Existing; // the mode of a file already there, if any
     mode_t Expected;
 };
+
+void PrintTo(const ModeCase& c, std::ostream* os)
+{
+    *os << "umask " << std::oct << c.Umask;
+    if (c.Existing)
+        *os << ", replacing a file of mode " << *c.Existing;
+}
 
 class WrittenFileMode : public ::testing::TestWithParam<ModeCase> {};
 

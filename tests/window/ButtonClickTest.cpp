@@ -34,7 +34,7 @@ protected:
     {
         TImage image;
         image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
-        ForEachEdge(Panel->Scene(), [&image](const TMeshNode& a, const TMeshNode& b) {
+        ForEachEdge(Panel->Benchmark().Scene(), [&image](const TMeshNode& a, const TMeshNode& b) {
             RasterLine(image, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}, ScanLineColor);
         });
         return testing::PixelsOf(image.Picture().Bitmap(), ScanLineColor);
@@ -52,7 +52,7 @@ TEST_F(ButtonClick, BothWaysShowTheirTimesThenTheRatio)
 {
     Click("Canvas_Button");
     EXPECT_TRUE(IsTimeText(Find<QLineEdit>("EditCanvasMs")->text())) << Find<QLineEdit>("EditCanvasMs")->text().toStdString();
-    EXPECT_EQ(Find<QLineEdit>("EditCanvasMs")->text().toInt(), Panel->PassTimes().CanvasLinesMs);
+    EXPECT_EQ(Find<QLineEdit>("EditCanvasMs")->text().toInt(), Panel->Benchmark().PassTimes().CanvasLinesMs);
     EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0"); // the other way has not been measured yet
     EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text(), "0");
     const std::set<Pixel> black = PixelsOf(0);
@@ -60,9 +60,9 @@ TEST_F(ButtonClick, BothWaysShowTheirTimesThenTheRatio)
 
     Click("Scan_Button");
     EXPECT_TRUE(IsTimeText(Find<QLineEdit>("EditMatrixMS")->text()));
-    EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text().toInt(), Panel->PassTimes().ScanLinesMs);
+    EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text().toInt(), Panel->Benchmark().PassTimes().ScanLinesMs);
     const QString ratio = Find<QLineEdit>("EditRatio")->text();
-    EXPECT_EQ(ratio.toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_EQ(ratio.toStdString(), RatioText(Panel->Benchmark().PassTimes()).value());
     EXPECT_GE(ratio.size(), 7);
     EXPECT_TRUE(QRegularExpression(QStringLiteral("^( *[0-9]+\\.[0-9]{5}|Infinity|n/a)$")).match(ratio).hasMatch())
         << ratio.toStdString();
@@ -95,11 +95,11 @@ TEST_F(ButtonClick, CanvasLinesDrawsEveryEdge101Times)
 TEST_F(ButtonClick, ScanLinesFirstKeepsTheRatioUntilCanvasLines)
 {
     Click("Scan_Button");
-    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
-    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
+    EXPECT_GE(Panel->Benchmark().PassTimes().ScanLinesMs, 0);
+    EXPECT_EQ(Panel->Benchmark().PassTimes().CanvasLinesMs, -1);
     EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0");
     Click("Canvas_Button");
-    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->Benchmark().PassTimes()).value());
 }
 
 TEST_F(ButtonClick, FormulaMessageIsShownAndThePassesStillRun)
@@ -109,7 +109,7 @@ TEST_F(ButtonClick, FormulaMessageIsShownAndThePassesStillRun)
     EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Chybny vyraz"});
     EXPECT_TRUE(Errors.RunTimeErrors.empty());
     // No complete sampling yet: four zero nodes, all on the origin's pixel.
-    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
+    EXPECT_GE(Panel->Benchmark().PassTimes().ScanLinesMs, 0);
     EXPECT_EQ(PixelsOf(ScanLineColor), (std::set<Pixel>{{300, 231}}));
 }
 
@@ -119,8 +119,8 @@ TEST_F(ButtonClick, EvaluationMessageOnALaterClickDrawsTheSurfaceAsItStands)
     Find<QLineEdit>("EditRov")->setText("sqrt(-x)");
     Click("Canvas_Button");
     EXPECT_EQ(Errors.FormulaMessages, std::vector<std::string>{"Záporný argument odmocniny"});
-    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
-    EXPECT_EQ(Panel->Scene().LastX, 59);
+    EXPECT_GE(Panel->Benchmark().PassTimes().CanvasLinesMs, 0);
+    EXPECT_EQ(Panel->Benchmark().Scene().LastX, 59);
 }
 
 struct FailingFormula {
@@ -143,7 +143,7 @@ TEST_P(RunTimeErrorInAClick, EndsOnlyThatClick)
     Find<QLineEdit>("EditRov")->setText(QString::fromUtf8(GetParam().Formula));
     QTest::mouseClick(Find<QPushButton>("Scan_Button"), Qt::LeftButton);
     EXPECT_EQ(Errors.RunTimeErrors, std::vector<std::string>{GetParam().Error});
-    EXPECT_EQ(Panel->PassTimes().ScanLinesMs, -1);
+    EXPECT_EQ(Panel->Benchmark().PassTimes().ScanLinesMs, -1);
     EXPECT_EQ(Find<QLineEdit>("EditMatrixMS")->text(), "0");
     EXPECT_EQ(Find<QLineEdit>("EditRatio")->text(), "0");
     EXPECT_EQ(!testing::PixelsOf(Bitmap(), ScanLineColor).empty(), GetParam().DrawsBeforeTheError);
@@ -152,9 +152,9 @@ TEST_P(RunTimeErrorInAClick, EndsOnlyThatClick)
     QTest::mouseClick(Find<QPushButton>("Canvas_Button"), Qt::LeftButton);
     QTest::mouseClick(Find<QPushButton>("Scan_Button"), Qt::LeftButton);
     EXPECT_EQ(Errors.RunTimeErrors.size(), 1u);
-    EXPECT_GE(Panel->PassTimes().ScanLinesMs, 0);
-    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
-    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->PassTimes()).value());
+    EXPECT_GE(Panel->Benchmark().PassTimes().ScanLinesMs, 0);
+    EXPECT_GE(Panel->Benchmark().PassTimes().CanvasLinesMs, 0);
+    EXPECT_EQ(Find<QLineEdit>("EditRatio")->text().toStdString(), RatioText(Panel->Benchmark().PassTimes()).value());
 }
 
 INSTANTIATE_TEST_SUITE_P(Formulas, RunTimeErrorInAClick, ::testing::Values(
@@ -194,7 +194,7 @@ TEST(ErrorBoxes, ShowTheNormalCursorInTheMiddleOfAClick)
     user.stop();
     EXPECT_EQ(cursors, std::vector<Qt::CursorShape>{Qt::ArrowCursor});
     EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr);
-    EXPECT_GE(panel.PassTimes().ScanLinesMs, 0); // the click went on after the box
+    EXPECT_GE(panel.Benchmark().PassTimes().ScanLinesMs, 0); // the click went on after the box
 }
 
 TEST_F(ButtonClick, CanvasLinesSurvivesAWireframeOffThePicture)
@@ -202,7 +202,7 @@ TEST_F(ButtonClick, CanvasLinesSurvivesAWireframeOffThePicture)
     Find<QLineEdit>("EditRov")->setText("x^2/3-y");
     Click("Canvas_Button");
     EXPECT_TRUE(Errors.RunTimeErrors.empty());
-    EXPECT_GE(Panel->PassTimes().CanvasLinesMs, 0);
+    EXPECT_GE(Panel->Benchmark().PassTimes().CanvasLinesMs, 0);
 }
 
 TEST_F(ButtonClick, FuncCalculRebuildsTheSceneAndEnablesCanvasLines)
@@ -211,9 +211,9 @@ TEST_F(ButtonClick, FuncCalculRebuildsTheSceneAndEnablesCanvasLines)
     // No control is bound to it: it is reached by name, as an operation of the window.
     ASSERT_TRUE(QMetaObject::invokeMethod(Panel.get(), "FuncCalcul"));
     EXPECT_TRUE(Find<QPushButton>("Canvas_Button")->isEnabled());
-    EXPECT_EQ(Panel->Scene().LastX, 59);
-    EXPECT_EQ(Panel->Scene().Mesh(60, 60).ScreenX, 423);
-    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
+    EXPECT_EQ(Panel->Benchmark().Scene().LastX, 59);
+    EXPECT_EQ(Panel->Benchmark().Scene().Mesh(60, 60).ScreenX, 423);
+    EXPECT_EQ(Panel->Benchmark().PassTimes().CanvasLinesMs, -1);
     EXPECT_EQ(Find<QLineEdit>("EditCanvasMs")->text(), "0");
 }
 

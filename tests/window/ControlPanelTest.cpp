@@ -245,11 +245,11 @@ TEST_F(ControlPanel, ColorTable)
 
 TEST_F(ControlPanel, InitialState)
 {
-    EXPECT_EQ(Panel->PassTimes().ScanLinesMs, -1);
-    EXPECT_EQ(Panel->PassTimes().CanvasLinesMs, -1);
-    EXPECT_EQ(Panel->Scene().LastX, 0);
-    EXPECT_EQ(Panel->Scene().WorldTop, 0.0);
-    EXPECT_EQ(Panel->Scene().Mesh(0, 0), TMeshNode{});
+    EXPECT_EQ(Panel->Benchmark().PassTimes().ScanLinesMs, -1);
+    EXPECT_EQ(Panel->Benchmark().PassTimes().CanvasLinesMs, -1);
+    EXPECT_EQ(Panel->Benchmark().Scene().LastX, 0);
+    EXPECT_EQ(Panel->Benchmark().Scene().WorldTop, 0.0);
+    EXPECT_EQ(Panel->Benchmark().Scene().Mesh(0, 0), TMeshNode{});
     EXPECT_TRUE(Errors.FormulaMessages.empty());
     EXPECT_TRUE(Errors.RunTimeErrors.empty());
 }

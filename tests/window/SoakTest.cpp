@@ -106,7 +106,7 @@ TEST(Soak, AThousandClicksLeaveTheWindowAsNew)
 
     testing::PanelFixture fresh;
     EXPECT_TRUE(DefaultPicture(window) == DefaultPicture(fresh));
-    EXPECT_EQ(window.Panel->Scene().LastX, 59);
+    EXPECT_EQ(window.Panel->Benchmark().Scene().LastX, 59);
 }
 
 } // namespace
