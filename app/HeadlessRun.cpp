@@ -145,16 +145,19 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     TControl_Panel panel(&errors);
     panel.SetFormulaText(QString::fromStdString(plan.Formula));
 
-    Floors floors(panel.Benchmark());
-    const TTimedWays ways = {
-        ButtonWay(panel, TDrawingWay::CanvasLines),
-        ButtonWay(panel, TDrawingWay::ScanLines),
-        [&floors] { return std::optional(floors.TimeRaw()); },
-        [&floors] { return std::optional(floors.TimePainter()); },
-    };
     TRoundsOptions options;
     options.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
     options.StopAtError = measured;
+    // Only a measurement times the floors; a plain run does not make them.
+    std::optional<Floors> floors;
+    if (options.Floors)
+        floors.emplace(panel.Benchmark());
+    const TTimedWays ways = {
+        ButtonWay(panel, TDrawingWay::CanvasLines),
+        ButtonWay(panel, TDrawingWay::ScanLines),
+        [&floors] { return std::optional(floors->TimeRaw()); },
+        [&floors] { return std::optional(floors->TimePainter()); },
+    };
     const bool showProgress = errIsTerminal && plan.Warmup + plan.Runs > 1;
     if (showProgress)
         options.Progress = [&err, &plan](int round, int rounds) {
