@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "measure/Machine.h"
 #include "measure/MeasurementChart.h"
 #include "measure/MeasurementJson.h"
 #include "measure/Report.h"
@@ -12,41 +13,85 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <algorithm>
 #include <optional>
-#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace varnel {
 
 namespace {
 
-// Prints both kinds of error instead of showing a box, and remembers a run-time error. A
+// The progress of the rounds on a terminal: one line that each round writes over, cleared
+// before any other text reaches the terminal.
+class TerminalProgress {
+public:
+    explicit TerminalProgress(std::ostream& err) : err_(err) {}
+
+    void Show(const std::string& line)
+    {
+        err_ << '\r' << line << std::flush;
+        showing_ = true;
+    }
+
+    void Clear()
+    {
+        if (showing_)
+            err_ << '\r' << std::string(40, ' ') << '\r' << std::flush;
+        showing_ = false;
+    }
+
+private:
+    std::ostream& err_;
+    bool showing_ = false;
+};
+
+// Prints both kinds of error instead of showing a box, and remembers what it printed. A
 // formula message that many rounds repeat is printed once.
 class PrintedErrors : public TErrorSink {
 public:
-    PrintedErrors(std::ostream& err, bool eachMessageOnce) : err_(err), eachMessageOnce_(eachMessageOnce) {}
+    PrintedErrors(std::ostream& err, TerminalProgress& progress, bool eachMessageOnce)
+        : err_(err), progress_(progress), eachMessageOnce_(eachMessageOnce) {}
 
     void ShowError(std::string_view message) override
     {
-        if (!eachMessageOnce_ || shown_.emplace(message).second)
-            err_ << "error: " << message << '\n';
+        const bool first = std::find(messages_.begin(), messages_.end(), message) == messages_.end();
+        if (first)
+            messages_.emplace_back(message);
+        if (first || !eachMessageOnce_)
+            Print(message);
     }
 
     void ShowRunTimeError(std::string_view text) override
     {
-        err_ << "error: " << text << '\n';
-        failed_ = true;
+        Print(text);
+        runTimeError_ = true;
     }
 
-    bool Failed() const { return failed_; }
+    // Prints a failure of the run itself.
+    void ShowFailure(std::string_view text) { Print(text); }
+
+    bool RunTimeError() const { return runTimeError_; }
+    bool PrintedAny() const { return printedAny_; }
+    // The formula messages, each once, in the order first shown.
+    const std::vector<std::string>& Messages() const { return messages_; }
 
 private:
+    void Print(std::string_view text)
+    {
+        progress_.Clear();
+        err_ << "error: " << text << '\n';
+        printedAny_ = true;
+    }
+
     std::ostream& err_;
+    TerminalProgress& progress_;
     bool eachMessageOnce_;
-    std::set<std::string, std::less<>> shown_;
-    bool failed_ = false;
+    std::vector<std::string> messages_;
+    bool runTimeError_ = false;
+    bool printedAny_ = false;
 };
 
 std::string MeshBytes(const TSceneState& scene)
@@ -91,21 +136,24 @@ void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
 // A button's way: a real click, timed by the click itself.
 TTimedWay ButtonWay(TControl_Panel& panel, TDrawingWay way)
 {
-    return [&panel, way]() -> std::optional<std::int64_t> {
+    return [&panel, way]() -> std::optional<TSample> {
         panel.Click(way);
         const TRenderingBenchmark& benchmark = panel.Benchmark();
         if (!benchmark.LastClickCompleted(way))
             return std::nullopt;
-        return Nanoseconds(*benchmark.Duration(way));
+        return TSample{Nanoseconds(*benchmark.Duration(way)), benchmark.CpuTime(way)->count()};
     };
 }
 
+// The wall and CPU time of `draw`, the CPU clock read around the wall clock as in a click.
 template <typename Draw>
-std::int64_t NanosecondsTaken(Draw&& draw)
+TSample TimeTaken(Draw&& draw)
 {
+    const TThreadCpuClock::time_point cpuStart = TThreadCpuClock::now();
     const TPassClock::time_point start = TPassClock::now();
     draw();
-    return Nanoseconds(TPassClock::now() - start);
+    const TPassClock::duration wall = TPassClock::now() - start;
+    return TSample{Nanoseconds(wall), (TThreadCpuClock::now() - cpuStart).count()};
 }
 
 // The floors draw the scene of the last click into a scratch bitmap of their own, so that
@@ -114,18 +162,18 @@ class Floors {
 public:
     explicit Floors(const TRenderingBenchmark& benchmark) : benchmark_(benchmark), raw_(scratch_), painter_(scratch_) {}
 
-    std::int64_t TimeRaw()
+    TSample TimeRaw()
     {
         // The raw floor has no checks; the clicks have just drawn these lines, but nothing
         // outside the bitmap may be written whatever happened.
         if (!TRawFloor::CanDraw(benchmark_.Scene()))
             throw std::logic_error("the raw floor was given lines outside its bitmap");
-        return NanosecondsTaken([this] { raw_.DrawPasses(benchmark_.Scene()); });
+        return TimeTaken([this] { raw_.DrawPasses(benchmark_.Scene()); });
     }
 
-    std::int64_t TimePainter()
+    TSample TimePainter()
     {
-        return NanosecondsTaken([this] { painter_.DrawPasses(benchmark_.Scene()); });
+        return TimeTaken([this] { painter_.DrawPasses(benchmark_.Scene()); });
     }
 
 private:
@@ -135,13 +183,33 @@ private:
     TPainterFloor painter_;
 };
 
+// Writes the measurement: the table and the warnings for more than one run, and the files
+// asked for. Returns whether all of it was written.
+bool ReportMeasurement(const TCommandLine& command, const TMeasurement& measurement, std::ostream& out,
+                       std::ostream& err)
+{
+    const TMeasurementSummary summary = Summarize(measurement);
+    if (measurement.Plan.Runs > 1) {
+        out << FormatReport(measurement, summary);
+        for (const std::string& warning : summary.Warnings)
+            err << "warning: " << warning << '\n';
+    }
+    bool written = true;
+    if (!command.JsonFile.empty())
+        written &= WriteOutput(command.JsonFile, "measurement", MeasurementJson(measurement, summary).toStdString(), err);
+    if (!command.ChartFile.empty())
+        written &= WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(measurement, summary)), err);
+    return written;
+}
+
 } // namespace
 
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     const TMeasurementPlan& plan = command.Plan;
     const bool measured = plan.Runs > 1;
-    PrintedErrors errors(err, measured);
+    TerminalProgress progress(err);
+    PrintedErrors errors(err, progress, measured);
     TControl_Panel panel(&errors);
     panel.SetFormulaText(QString::fromStdString(plan.Formula));
 
@@ -158,38 +226,43 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         [&floors] { return std::optional(floors->TimeRaw()); },
         [&floors] { return std::optional(floors->TimePainter()); },
     };
-    const bool showProgress = errIsTerminal && plan.Warmup + plan.Runs > 1;
-    if (showProgress)
-        options.Progress = [&err, &plan](int round, int rounds) {
-            err << '\r' << ProgressLine(round, rounds, plan.Warmup) << std::flush;
+    if (errIsTerminal && plan.Warmup + plan.Runs > 1)
+        options.Progress = [&progress, &plan](int round, int rounds) {
+            progress.Show(ProgressLine(round, rounds, plan.Warmup));
         };
+    const std::optional<TLoadAverage> loadAtStart = LoadAverageNow();
     TRoundsResult rounds = RunRounds(plan, ways, options);
-    if (showProgress)
-        err << '\r' << std::string(40, ' ') << '\r' << std::flush;
+    const std::optional<TLoadAverage> loadAtEnd = LoadAverageNow();
+    progress.Clear();
 
-    bool failed = errors.Failed() || rounds.Failed;
     if (!measured)
         PrintWindow(panel.Benchmark(), out);
-    if (!failed && options.Floors) {
-        const TMeasurement measurement{plan, MeasurePass(panel.Benchmark().Scene()), std::move(rounds.SamplesNs)};
-        const TMeasurementSummary summary = Summarize(measurement);
-        if (measured) {
-            out << FormatReport(measurement, summary);
-            for (const std::string& warning : summary.Warnings)
-                err << "warning: " << warning << '\n';
+    bool written = true;
+    const TSceneState& scene = panel.Benchmark().Scene();
+    if (!rounds.Failed && options.Floors) {
+        const TPassSize pass = MeasurePass(scene);
+        if (pass.Edges < FullGridEdges(scene)) {
+            // The times of a few edges of another mesh say nothing of this formula.
+            errors.ShowFailure("nothing was measured: the formula's message left the mesh incomplete (" +
+                               std::to_string(pass.Edges) + " of " + std::to_string(FullGridEdges(scene)) + " edges)");
+        } else {
+            const TMeasurement measurement{plan,
+                                           pass,
+                                           std::move(rounds.SamplesNs),
+                                           std::move(rounds.CpuNs),
+                                           errors.Messages(),
+                                           loadAtStart,
+                                           loadAtEnd};
+            written = ReportMeasurement(command, measurement, out, err);
         }
-        if (!command.JsonFile.empty())
-            failed |= !WriteOutput(command.JsonFile, "measurement", MeasurementJson(measurement, summary).toStdString(),
-                                   err);
-        if (!command.ChartFile.empty())
-            failed |= !WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(measurement, summary)), err);
     }
     // The picture and the mesh as the clicks left them, also after a failed click.
     if (!command.PngFile.empty())
-        failed |= !WriteOutput(command.PngFile, "picture", PngBytes(panel.Picture()), err);
+        written &= WriteOutput(command.PngFile, "picture", PngBytes(panel.Picture()), err);
     if (!command.MeshFile.empty())
-        failed |= !WriteOutput(command.MeshFile, "mesh", MeshBytes(panel.Benchmark().Scene()), err);
-    return failed ? 1 : 0;
+        written &= WriteOutput(command.MeshFile, "mesh", MeshBytes(scene), err);
+    // Whatever else it printed, a run that said "error:" has failed.
+    return written && !errors.PrintedAny() ? 0 : 1;
 }
 
 } // namespace varnel

@@ -1,8 +1,9 @@
 #include "measure/Measurement.h"
 
-#include "measure/Report.h"
+#include "runtime/DecimalText.h"
 
 #include <algorithm>
+#include <iterator>
 #include <cmath>
 #include <stdexcept>
 
@@ -29,6 +30,67 @@ std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
 std::string MoreRuns(int runs)
 {
     return "--runs " + std::to_string(std::min(1000, std::max(30, 3 * runs)));
+}
+
+// "Canvas.Lines 11.1 %, painter floor 5.9 %".
+template <typename Figure>
+std::string ListOf(const std::vector<TMeasuredWay>& ways, Figure&& figure)
+{
+    std::string list;
+    for (TMeasuredWay way : ways)
+        list += (list.empty() ? "" : ", ") + std::string(WayName(way)) + " " + figure(way);
+    return list;
+}
+
+std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasurementSummary& summary)
+{
+    const auto waysWhere = [](auto&& test) {
+        std::vector<TMeasuredWay> ways;
+        std::copy_if(MeasuredWays.begin(), MeasuredWays.end(), std::back_inserter(ways), test);
+        return ways;
+    };
+    const auto tooShort = [&summary](TMeasuredWay way) { return summary.Of(way).MedianNs < ShortestTimedNs; };
+    std::vector<std::string> warnings;
+    bool quieterMachine = false;
+
+    // A click too short to time spreads by the clock's steps, not by the machine's load.
+    const std::vector<TMeasuredWay> shortWays = waysWhere(tooShort);
+    if (!shortWays.empty())
+        warnings.push_back("too short to time: " + ListOf(shortWays, [&summary](TMeasuredWay way) {
+                               return FixedText(summary.Of(way).MedianNs, 0) + " ns";
+                           }) + " a click, below the 1 µs that the clock resolves well; these figures mean little");
+    const std::vector<TMeasuredWay> spreadWays = waysWhere([&](TMeasuredWay way) {
+        return !tooShort(way) && summary.Of(way).MadPercent > BusySpreadPercent;
+    });
+    if (!spreadWays.empty()) {
+        warnings.push_back("the machine was busy: the times spread by more than " + FixedText(BusySpreadPercent, 0) +
+                           " %: " + ListOf(spreadWays, [&summary](TMeasuredWay way) {
+                               return FixedText(summary.Of(way).MadPercent, 1) + " %";
+                           }));
+        quieterMachine = true;
+    }
+    const double reach = 100.0 * std::max(summary.Ratio - summary.RatioInterval.Low,
+                                          summary.RatioInterval.High - summary.Ratio) / summary.Ratio;
+    if (!tooShort(TMeasuredWay::ScanLines) && !tooShort(TMeasuredWay::CanvasLines) && reach > BusyIntervalPercent) {
+        warnings.push_back("the machine was busy: the 95 % interval of the ratio reaches " + FixedText(reach, 1) +
+                           " % from it (more than " + FixedText(BusyIntervalPercent, 0) + " %)");
+        quieterMachine = true;
+    }
+    const std::vector<TMeasuredWay> waitingWays = waysWhere([&summary](TMeasuredWay way) {
+        return summary.Of(way).CpuPercent && *summary.Of(way).CpuPercent < LeastCpuPercent;
+    });
+    if (!waitingWays.empty()) {
+        warnings.push_back("the run was not on the processor all the time: " +
+                           ListOf(waitingWays, [&summary](TMeasuredWay way) {
+                               return FixedText(*summary.Of(way).CpuPercent, 0) + " %";
+                           }) + " of the time (less than " + FixedText(LeastCpuPercent, 0) +
+                           " %); the absolute times and rates are inflated, the ratios, measured in the same "
+                           "rounds, hold better");
+        quieterMachine = true;
+    }
+    if (quieterMachine)
+        warnings.push_back("run again on a quiet machine, with more runs (" + MoreRuns(measurement.Plan.Runs) + ")");
+    return warnings;
 }
 
 } // namespace
@@ -66,6 +128,8 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         s.NsPerLine = s.MedianNs / lines;
         s.NsPerPixel = s.MedianNs / pixels;
         s.MpixelPerS = pixels * 1e3 / s.MedianNs;
+        if (const std::vector<std::int64_t>& cpu = measurement.CpuNs[static_cast<std::size_t>(way)]; !cpu.empty())
+            s.CpuPercent = 100.0 * Median(AsDoubles(cpu)) / s.MedianNs;
     }
     for (TMeasuredWay way : MeasuredWays)
         if (const std::optional<TMeasuredWay> floor = FloorOf(way))
@@ -76,21 +140,7 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
     summary.RatioInterval = BootstrapRatioInterval(AsDoubles(measurement.Samples(TMeasuredWay::ScanLines)),
                                                    AsDoubles(measurement.Samples(TMeasuredWay::CanvasLines)));
 
-    for (TMeasuredWay way : MeasuredWays) {
-        const double spread = summary.Of(way).MadPercent;
-        if (spread > BusySpreadPercent)
-            summary.Warnings.push_back("the machine was busy: the times of " + std::string(WayName(way)) +
-                                       " spread by " + FormatFixed(spread, 1) + " % (more than " +
-                                       FormatFixed(BusySpreadPercent, 0) + " %); run again on a quiet machine, with more runs (" +
-                                       MoreRuns(measurement.Plan.Runs) + ")");
-    }
-    const double reach = 100.0 * std::max(summary.Ratio - summary.RatioInterval.Low,
-                                          summary.RatioInterval.High - summary.Ratio) / summary.Ratio;
-    if (reach > BusyIntervalPercent)
-        summary.Warnings.push_back("the machine was busy: the 95 % interval of the ratio reaches " + FormatFixed(reach, 1) +
-                                   " % from it (more than " + FormatFixed(BusyIntervalPercent, 0) +
-                                   " %); run again on a quiet machine, with more runs (" + MoreRuns(measurement.Plan.Runs) +
-                                   ")");
+    summary.Warnings = Warnings(measurement, summary);
     return summary;
 }
 

@@ -1,14 +1,12 @@
 #include "measure/MeasurementJson.h"
 
-#include <QFile>
+#include "measure/Machine.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QString>
-#include <QSysInfo>
 #include <QtGlobal>
-
-#include <thread>
 
 namespace varnel {
 
@@ -19,54 +17,51 @@ QString Text(std::string_view text)
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
-// The processor's model name as the kernel reports it; its architecture where it does not.
-QString CpuModel()
+QJsonArray Numbers(const std::vector<std::int64_t>& values)
 {
-    QFile cpuInfo(QStringLiteral("/proc/cpuinfo"));
-    if (cpuInfo.open(QIODevice::ReadOnly)) {
-        for (const QByteArray& line : cpuInfo.readAll().split('\n')) {
-            if (line.startsWith("model name")) {
-                const qsizetype colon = line.indexOf(':');
-                if (colon >= 0)
-                    return QString::fromUtf8(line.mid(colon + 1).trimmed());
-            }
-        }
-    }
-    return QSysInfo::currentCpuArchitecture();
+    QJsonArray array;
+    for (std::int64_t value : values)
+        array.append(static_cast<qint64>(value));
+    return array;
 }
 
-QString Compiler()
+QJsonArray Texts(const std::vector<std::string>& texts)
 {
-#if defined(__clang__)
-    return QStringLiteral("clang " __clang_version__);
-#elif defined(__GNUC__)
-    return QStringLiteral("GCC " __VERSION__);
-#else
-    return QStringLiteral("unknown");
-#endif
+    QJsonArray array;
+    for (const std::string& text : texts)
+        array.append(Text(text));
+    return array;
 }
 
-QJsonObject Machine()
+QJsonValue Load(const std::optional<TLoadAverage>& load)
 {
+    if (!load)
+        return QJsonValue::Null;
+    return QJsonArray{(*load)[0], (*load)[1], (*load)[2]};
+}
+
+QJsonObject Machine(const TMeasurement& measurement)
+{
+    const TMachine machine = ThisMachine();
     return QJsonObject{
-        {QStringLiteral("cpu"), CpuModel()},
-        {QStringLiteral("logical_cores"), static_cast<int>(std::thread::hardware_concurrency())},
-        {QStringLiteral("os"), QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() +
-                                   QLatin1Char(' ') + QSysInfo::kernelVersion() + QLatin1Char(')')},
+        {QStringLiteral("cpu"), Text(machine.Cpu)},
+        {QStringLiteral("logical_cores"), machine.LogicalCores},
+        {QStringLiteral("os"), Text(machine.Os)},
         {QStringLiteral("qt"), QString::fromLatin1(qVersion())},
-        {QStringLiteral("compiler"), Compiler()},
+        {QStringLiteral("compiler"), Text(machine.Compiler)},
         {QStringLiteral("build"), QStringLiteral(VARNEL_BUILD_TYPE)},
+        {QStringLiteral("load_average"),
+         QJsonObject{{QStringLiteral("start"), Load(measurement.LoadAtStart)},
+                     {QStringLiteral("end"), Load(measurement.LoadAtEnd)}}},
     };
 }
 
 QJsonObject Way(TMeasuredWay way, const TMeasurement& measurement, const TWaySummary& summary)
 {
-    QJsonArray samples;
-    for (std::int64_t sample : measurement.Samples(way))
-        samples.append(static_cast<qint64>(sample));
     QJsonObject object{
         {QStringLiteral("name"), Text(WayName(way))},
-        {QStringLiteral("samples_ns"), samples},
+        {QStringLiteral("samples_ns"), Numbers(measurement.Samples(way))},
+        {QStringLiteral("cpu_ns"), Numbers(measurement.CpuNs[static_cast<std::size_t>(way)])},
         {QStringLiteral("median_ns"), summary.MedianNs},
         {QStringLiteral("min_ns"), summary.MinNs},
         {QStringLiteral("max_ns"), summary.MaxNs},
@@ -87,9 +82,6 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
     QJsonArray ways;
     for (TMeasuredWay way : MeasuredWays)
         ways.append(Way(way, measurement, summary.Of(way)));
-    QJsonArray warnings;
-    for (const std::string& warning : summary.Warnings)
-        warnings.append(Text(warning));
     const QJsonObject result{
         {QStringLiteral("formula"), Text(measurement.Plan.Formula)},
         {QStringLiteral("edges_per_pass"), static_cast<qint64>(measurement.Pass.Edges)},
@@ -98,13 +90,14 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
         {QStringLiteral("pixels_per_click"), static_cast<qint64>(measurement.PixelsPerClick())},
         {QStringLiteral("runs"), measurement.Plan.Runs},
         {QStringLiteral("warmup"), measurement.Plan.Warmup},
-        {QStringLiteral("machine"), Machine()},
+        {QStringLiteral("machine"), Machine(measurement)},
         {QStringLiteral("ways"), ways},
         {QStringLiteral("ratio"),
          QJsonObject{{QStringLiteral("scan_to_canvas"), summary.Ratio},
                      {QStringLiteral("low95"), summary.RatioInterval.Low},
                      {QStringLiteral("high95"), summary.RatioInterval.High}}},
-        {QStringLiteral("warnings"), warnings},
+        {QStringLiteral("messages"), Texts(measurement.Messages)},
+        {QStringLiteral("warnings"), Texts(summary.Warnings)},
     };
     return QJsonDocument(result).toJson(QJsonDocument::Indented);
 }

@@ -1,8 +1,9 @@
 #include "measure/Report.h"
 
+#include "runtime/DecimalText.h"
+
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace varnel {
 
@@ -30,24 +31,17 @@ std::string PadRight(std::string text, std::size_t width)
 
 } // namespace
 
-std::string FormatFixed(double value, int decimals)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, "%.*f", decimals, value);
-    return text;
-}
-
 std::string FormatMilliseconds(double nanoseconds)
 {
     const double ms = nanoseconds / 1e6;
-    return FormatFixed(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
+    return FixedText(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
 }
 
 std::string FormatRatio(const TMeasurementSummary& summary)
 {
     const int decimals = DecimalsFor3Digits(summary.Ratio);
-    return FormatFixed(summary.Ratio, decimals) + " (95 % interval " + FormatFixed(summary.RatioInterval.Low, decimals) +
-           " .. " + FormatFixed(summary.RatioInterval.High, decimals) + ")";
+    return FixedText(summary.Ratio, decimals) + " (95 % interval " + FixedText(summary.RatioInterval.Low, decimals) +
+           " .. " + FixedText(summary.RatioInterval.High, decimals) + ")";
 }
 
 std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary)
@@ -60,9 +54,9 @@ std::string FormatReport(const TMeasurement& measurement, const TMeasurementSumm
         const TWaySummary& s = summary.Of(way);
         report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
                   PadLeft(FormatMilliseconds(s.MinNs), 10) + PadLeft(FormatMilliseconds(s.MaxNs), 10) +
-                  PadLeft(FormatFixed(s.MadPercent, 1) + " %", 8) + PadLeft(FormatFixed(s.NsPerLine, 1), 10) +
-                  PadLeft(FormatFixed(s.MpixelPerS, 1), 10) +
-                  PadLeft(s.VsFloor ? FormatFixed(*s.VsFloor, 2) : "", 10);
+                  PadLeft(FixedText(s.MadPercent, 1) + " %", 8) + PadLeft(FixedText(s.NsPerLine, 1), 10) +
+                  PadLeft(FixedText(s.MpixelPerS, 1), 10) +
+                  PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10);
         while (!report.empty() && report.back() == ' ')
             report.pop_back();
         report += '\n';

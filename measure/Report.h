@@ -1,16 +1,14 @@
 #pragma once
 
-// The texts of a measurement: its numbers as the report, the chart and the warnings write
-// them, the table that the measured headless run prints, and the progress line.
+// The texts of a measurement: its times as the report, the chart and the warnings write
+// them, the table that the measured headless run prints, and the progress line. Every
+// number goes through runtime/DecimalText.h, so that no locale changes a byte.
 
 #include "measure/Measurement.h"
 
 #include <string>
 
 namespace varnel {
-
-// `value` with `decimals` digits after the point.
-std::string FormatFixed(double value, int decimals);
 
 // A time in milliseconds, with three decimals below 1 ms, two below 10 ms and one from there
 // on: "0.052 ms", "7.46 ms", "175.2 ms".

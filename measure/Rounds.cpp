@@ -15,7 +15,7 @@ TMeasuredWay WayAt(int round, std::size_t position)
     return MeasuredWays[(static_cast<std::size_t>(round) + position) % MeasuredWayCount];
 }
 
-std::optional<std::int64_t> Run(const TTimedWays& ways, TMeasuredWay way)
+std::optional<TSample> Run(const TTimedWays& ways, TMeasuredWay way)
 {
     return ways[static_cast<std::size_t>(way)]();
 }
@@ -34,7 +34,7 @@ TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, co
             const TMeasuredWay way = WayAt(round, position);
             if (IsFloor(way) && (!options.Floors || result.Failed))
                 continue;
-            const std::optional<std::int64_t> sample = Run(ways, way);
+            const std::optional<TSample> sample = Run(ways, way);
             if (!IsFloor(way))
                 scanAfterCanvas = way == TMeasuredWay::ScanLines;
             if (!sample) {
@@ -43,8 +43,10 @@ TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, co
                     return result;
                 continue;
             }
-            if (round >= plan.Warmup)
-                result.SamplesNs[static_cast<std::size_t>(way)].push_back(*sample);
+            if (round >= plan.Warmup) {
+                result.SamplesNs[static_cast<std::size_t>(way)].push_back(sample->WallNs);
+                result.CpuNs[static_cast<std::size_t>(way)].push_back(sample->CpuNs);
+            }
         }
     }
     if (!scanAfterCanvas && !result.Failed)

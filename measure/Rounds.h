@@ -13,9 +13,9 @@
 
 namespace varnel {
 
-// One way as a round times it: draws once and returns the time that the drawing took in
-// nanoseconds, or nothing when a run-time error ended it.
-using TTimedWay = std::function<std::optional<std::int64_t>()>;
+// One way as a round times it: draws once and returns the wall and CPU time that the drawing
+// took, or nothing when a run-time error ended it.
+using TTimedWay = std::function<std::optional<TSample>()>;
 
 // One for each way, indexed by TMeasuredWay.
 using TTimedWays = std::array<TTimedWay, MeasuredWayCount>;
@@ -32,8 +32,9 @@ struct TRoundsOptions {
 };
 
 struct TRoundsResult {
-    // The time of every measured round of every way, in the order they ran.
+    // The wall and CPU times of every measured round of every way, in the order they ran.
     std::array<std::vector<std::int64_t>, MeasuredWayCount> SamplesNs;
+    std::array<std::vector<std::int64_t>, MeasuredWayCount> CpuNs;
     // A way failed: the samples are incomplete and must not be used.
     bool Failed = false;
 };

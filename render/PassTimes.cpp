@@ -1,11 +1,19 @@
 #include "render/PassTimes.h"
 
+#include "runtime/DecimalText.h"
 #include "runtime/RunTimeError.h"
 
-#include <charconv>
+#include <ctime>
 #include <limits>
 
 namespace varnel {
+
+TThreadCpuClock::time_point TThreadCpuClock::now() noexcept
+{
+    timespec time{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &time);
+    return time_point(duration(std::int64_t{time.tv_sec} * 1'000'000'000 + time.tv_nsec));
+}
 
 std::int32_t ElapsedMilliseconds(TPassClock::duration interval)
 {
@@ -27,11 +35,7 @@ std::optional<std::string> RatioText(const TPassTimes& times)
         return "n/a";
     if (canvas == 0)
         return "Infinity";
-    const long double ratio = static_cast<long double>(scan) / canvas;
-    // to_chars: the decimal point does not depend on the locale that Qt has set.
-    char digits[64];
-    const auto result = std::to_chars(digits, digits + sizeof digits, ratio, std::chars_format::fixed, 5);
-    std::string text(digits, result.ptr);
+    std::string text = FixedText(static_cast<long double>(scan) / canvas, 5);
     if (text.size() < 7)
         text.insert(0, 7 - text.size(), ' ');
     return text;

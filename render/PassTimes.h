@@ -27,6 +27,17 @@ constexpr bool BothMeasured(const TPassTimes& times)
 // system time cannot make a time negative.
 using TPassClock = std::chrono::steady_clock;
 
+// The CPU time of the calling thread: how long it ran on a processor, which a loaded machine
+// does not inflate as it does the time on the wall.
+struct TThreadCpuClock {
+    using rep = std::int64_t;
+    using period = std::nano;
+    using duration = std::chrono::nanoseconds;
+    using time_point = std::chrono::time_point<TThreadCpuClock>;
+    static constexpr bool is_steady = true;
+    static time_point now() noexcept;
+};
+
 // An interval in whole milliseconds, truncated towards zero. A time beyond the 32-bit range
 // throws IntegerOverflowError.
 std::int32_t ElapsedMilliseconds(TPassClock::duration interval);

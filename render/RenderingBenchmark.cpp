@@ -20,13 +20,17 @@ TPassClock::duration TRenderingBenchmark::Click(TDrawingWay way, std::string_vie
     TWayRecord& record = RecordOf(way);
     record.LastClickCompleted = false;
     RebuildScene(formula, messages);
+    // The CPU clock is read around the wall clock, so that its readings stay out of the
+    // timed interval.
+    const TThreadCpuClock::time_point cpuStart = TThreadCpuClock::now();
     const TPassClock::time_point start = TPassClock::now();
     DrawPasses(way);
     const TPassClock::duration interval = TPassClock::now() - start;
+    const TThreadCpuClock::duration cpuTime = TThreadCpuClock::now() - cpuStart;
     // A time that whole 32-bit milliseconds cannot show ends the click like any run-time
     // error, before it is kept.
     ElapsedMilliseconds(interval);
-    record = TWayRecord{interval, true};
+    record = TWayRecord{interval, cpuTime, true};
     return interval;
 }
 
@@ -47,6 +51,11 @@ void TRenderingBenchmark::DrawPasses(TDrawingWay way)
 std::optional<TPassClock::duration> TRenderingBenchmark::Duration(TDrawingWay way) const
 {
     return RecordOf(way).Duration;
+}
+
+std::optional<TThreadCpuClock::duration> TRenderingBenchmark::CpuTime(TDrawingWay way) const
+{
+    return RecordOf(way).CpuTime;
 }
 
 bool TRenderingBenchmark::LastClickCompleted(TDrawingWay way) const

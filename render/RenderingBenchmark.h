@@ -43,6 +43,8 @@ public:
 
     // The interval of the way's last click that ran to its end; nothing until one has.
     std::optional<TPassClock::duration> Duration(TDrawingWay way) const;
+    // The thread's CPU time over that interval; nothing until a click has run to its end.
+    std::optional<TThreadCpuClock::duration> CpuTime(TDrawingWay way) const;
     // Whether the way's latest click ran to its end: false before its first click and after
     // a click that a run-time error ended.
     bool LastClickCompleted(TDrawingWay way) const;
@@ -57,6 +59,7 @@ public:
 private:
     struct TWayRecord {
         std::optional<TPassClock::duration> Duration;
+        std::optional<TThreadCpuClock::duration> CpuTime;
         bool LastClickCompleted = false;
     };
 

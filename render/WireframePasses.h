@@ -37,6 +37,15 @@ void ForEachEdge(const TSceneState& scene, DrawEdge&& drawEdge)
         drawEdge(mesh(i, closingRow), mesh(CheckedAdd(i, 1), closingRow));
 }
 
+// The edges of the grid that a complete sampling of the scene's formula gives, (Subdivisions
+// + 1) nodes a side: 7320 with the defaults. A mesh that a formula message left behind has
+// fewer.
+constexpr std::int64_t FullGridEdges(const TSceneState& scene)
+{
+    const std::int64_t side = std::int64_t{scene.Subdivisions};
+    return 2 * side * (side + 1);
+}
+
 // The size of one pass over the current mesh: its edges, and the pixels that the rasteriser
 // stores for them, max(|dx|, |dy|) + 1 for each edge.
 struct TPassSize {

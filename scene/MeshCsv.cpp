@@ -1,18 +1,17 @@
 #include "scene/MeshCsv.h"
 
-#include <charconv>
+#include "runtime/DecimalText.h"
+
 #include <string>
 
 namespace varnel {
 
 namespace {
 
-// Independent of the C locale, which the GUI toolkit may have set to use a decimal comma.
+// 17 significant digits: the double itself comes back from the text.
 void AppendDouble(std::string& line, double value)
 {
-    char buffer[32];
-    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 17);
-    line.append(buffer, result.ptr);
+    line += GeneralText(value, 17);
 }
 
 } // namespace

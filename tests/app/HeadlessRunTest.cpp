@@ -80,16 +80,23 @@ TEST(HeadlessRun, DefaultFormulaWithPictureAndMesh)
     EXPECT_TRUE(lines[3721].startsWith("60,60,2.5,2.5,"));
 }
 
-TEST(HeadlessRun, FormulaMessagesGoToStandardErrorAndTheRunGoesOn)
+// The clicks go on after a formula message, as at the window, but a run that said "error:"
+// has failed.
+TEST(HeadlessRun, FormulaMessagesGoToStandardErrorAndTheRunFails)
 {
     const ProgramRun run = RunProgram({"--bench", "--formula", "sin(x"});
-    EXPECT_EQ(run.ExitCode, 0);
+    EXPECT_EQ(run.ExitCode, 1);
     EXPECT_EQ(run.Err, "error: Chybny vyraz\nerror: Chybny vyraz\n");
     EXPECT_TRUE(Matches(TimeLines + "Speed Ratio: .+\n", run.Out)) << run.Out.toStdString();
 
     // UTF-8 on the command line, Windows-1250 for the formula: "ž" has no meaning in it.
     const ProgramRun accented = RunProgram({"--bench", "--formula", "x+ž"});
     EXPECT_EQ(accented.Err, "error: Chybny vyraz\nerror: Chybny vyraz\n");
+    EXPECT_EQ(accented.ExitCode, 1);
+
+    const ProgramRun logarithm = RunProgram({"--bench", "--formula", "ln(x)"});
+    EXPECT_EQ(logarithm.ExitCode, 1);
+    EXPECT_EQ(logarithm.Err, "error: Záporný argument logaritmu\nerror: Záporný argument logaritmu\n");
 }
 
 TEST(HeadlessRun, RunTimeErrorEndsEachClickAndTheRunFails)
@@ -181,8 +188,8 @@ TEST(MeasuredRun, ReportJsonAndChart)
         EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
 
     const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object();
-    const QStringList keys = {"edges_per_pass", "formula", "lines_per_click", "machine", "passes", "pixels_per_click",
-                              "ratio", "runs", "warmup", "warnings", "ways"};
+    const QStringList keys = {"edges_per_pass", "formula", "lines_per_click", "machine", "messages", "passes",
+                              "pixels_per_click", "ratio", "runs", "warmup", "warnings", "ways"};
     EXPECT_EQ(json.keys(), keys);
     EXPECT_EQ(json["formula"].toString(), "-4*exp(-x^2-y^2)");
     EXPECT_EQ(json["edges_per_pass"].toInt(), 7320);
@@ -191,7 +198,11 @@ TEST(MeasuredRun, ReportJsonAndChart)
     EXPECT_GT(json["pixels_per_click"].toInt(), 739320);
     EXPECT_EQ(json["runs"].toInt(), 3);
     EXPECT_EQ(json["warmup"].toInt(), 1);
-    EXPECT_EQ(json["machine"].toObject().keys(), (QStringList{"build", "compiler", "cpu", "logical_cores", "os", "qt"}));
+    const QJsonObject machine = json["machine"].toObject();
+    EXPECT_EQ(machine.keys(), (QStringList{"build", "compiler", "cpu", "load_average", "logical_cores", "os", "qt"}));
+    for (const char* moment : {"start", "end"})
+        EXPECT_EQ(machine["load_average"].toObject()[moment].toArray().size(), 3) << moment;
+    EXPECT_EQ(json["messages"].toArray().size(), 0);
     EXPECT_EQ(json["warnings"].toArray().size(), run.Err.count("warning: "));
     const QJsonArray ways = json["ways"].toArray();
     ASSERT_EQ(ways.size(), 4);
@@ -202,6 +213,14 @@ TEST(MeasuredRun, ReportJsonAndChart)
         std::vector<double> samples;
         for (const QJsonValue& sample : way["samples_ns"].toArray())
             samples.push_back(sample.toDouble());
+        // The CPU time of each sample, over the same interval: never more than its wall time
+        // by more than the clocks' readings around it.
+        const QJsonArray cpu = way["cpu_ns"].toArray();
+        ASSERT_EQ(cpu.size(), 3);
+        for (int round = 0; round < 3; ++round) {
+            EXPECT_GT(cpu[round].toDouble(), 0.0);
+            EXPECT_LT(cpu[round].toDouble(), way["samples_ns"].toArray()[round].toDouble() * 1.05 + 100000);
+        }
         ASSERT_EQ(samples.size(), 3u);
         std::sort(samples.begin(), samples.end());
         EXPECT_EQ(way["median_ns"].toDouble(), samples[1]);
@@ -249,9 +268,10 @@ TEST(MeasuredRun, OneRunGivesTheUsualLinesAndAJsonOfOneSampleEach)
     EXPECT_EQ(ratio["high95"].toDouble(), ratio["scan_to_canvas"].toDouble());
 }
 
-// A run-time error ends the measurement: no statistics and no files of it; a formula
-// message does not, and is said once.
-TEST(MeasuredRun, ARunTimeErrorEndsItAFormulaMessageDoesNot)
+// A run-time error ends the measurement: no statistics and no files of it. A formula message
+// leaves a mesh of a few edges, whose times say nothing of the formula: it is not measured
+// either, and the run says why.
+TEST(MeasuredRun, ARunTimeErrorOrAFormulaMessageLeavesNothingMeasured)
 {
     QTemporaryDir dir;
     const ProgramRun failed = RunProgram({"--bench", "--runs", "3", "--formula", "fa(13)", "--json",
@@ -262,11 +282,20 @@ TEST(MeasuredRun, ARunTimeErrorEndsItAFormulaMessageDoesNot)
     EXPECT_FALSE(QFile::exists(dir.filePath("m.json")));
     EXPECT_FALSE(QFile::exists(dir.filePath("c.png")));
 
-    const ProgramRun message = RunProgram({"--bench", "--runs", "2", "--formula", "sin(x"});
-    EXPECT_EQ(message.ExitCode, 0);
-    EXPECT_TRUE(message.Err.startsWith("error: Chybny vyraz\n")) << message.Err.toStdString();
-    EXPECT_EQ(message.Err.count("error: "), 1);
-    EXPECT_TRUE(message.Out.contains("Speed Ratio: ")) << message.Out.toStdString();
+    for (const char* formula : {"sin(x", "ln(x)"}) {
+        const ProgramRun message = RunProgram({"--bench", "--runs", "5", "--formula", formula, "--json",
+                                               dir.filePath("m.json"), "--png", dir.filePath("p.png")});
+        EXPECT_EQ(message.ExitCode, 1);
+        const QStringList lines = message.Err.split('\n', Qt::SkipEmptyParts);
+        ASSERT_EQ(lines.size(), 2) << message.Err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith("error: ")) << formula;
+        EXPECT_EQ(lines[1], "error: nothing was measured: the formula's message left the mesh incomplete (4 of 7320 "
+                            "edges)");
+        EXPECT_EQ(message.Out, "");
+        EXPECT_FALSE(QFile::exists(dir.filePath("m.json")));
+        // The picture is what the clicks drew, as after any run.
+        EXPECT_TRUE(QFile::exists(dir.filePath("p.png")));
+    }
 }
 
 // The JSON and the chart are measurements of their own: each written when asked for alone,
@@ -289,8 +318,7 @@ TEST(MeasuredRun, EachMeasurementOutputAlone)
 }
 
 // On a terminal the rounds are counted on one line that goes over itself, the warm-up rounds
-// said as such, and the line is cleared before the report. (A formula so short that the
-// rounds take microseconds; the formula message and any warnings are not looked at here.)
+// said as such; the line is cleared before any other text, and after the last round.
 TEST(MeasuredRun, ProgressOnATerminal)
 {
     const TCommandLine command =
@@ -298,21 +326,19 @@ TEST(MeasuredRun, ProgressOnATerminal)
     ASSERT_EQ(command.Action, TCommandLine::TAction::Headless);
     std::ostringstream out;
     std::ostringstream err;
-    EXPECT_EQ(RunHeadless(command, out, err, true), 0);
-    std::string progress = err.str();
-    const std::string message = "error: Chybny vyraz\n";
-    ASSERT_NE(progress.find(message), std::string::npos) << progress;
-    progress.erase(progress.find(message), message.size());
+    EXPECT_EQ(RunHeadless(command, out, err, true), 1);
     const std::string clear = "\r" + std::string(40, ' ') + "\r";
-    EXPECT_TRUE(progress.starts_with("\rround 1 of 4 (warm-up)\rround 2 of 4 (warm-up)\rround 3 of 4           "
-                                     "\rround 4 of 4           " + clear)) << progress;
-    EXPECT_TRUE(out.str().starts_with("way ")) << out.str();
+    EXPECT_EQ(err.str(), "\rround 1 of 4 (warm-up)" + clear + "error: Chybny vyraz\n" +
+                             "\rround 2 of 4 (warm-up)\rround 3 of 4           \rround 4 of 4           " + clear +
+                             "error: nothing was measured: the formula's message left the mesh incomplete (4 of "
+                             "7320 edges)\n");
+    EXPECT_EQ(out.str(), "");
 
     // Not where standard error is not a terminal.
     std::ostringstream file;
-    EXPECT_EQ(RunHeadless(command, out, file, false), 0);
-    EXPECT_TRUE(file.str().starts_with(message)) << file.str();
+    EXPECT_EQ(RunHeadless(command, out, file, false), 1);
     EXPECT_EQ(file.str().find("round"), std::string::npos) << file.str();
+    EXPECT_TRUE(file.str().starts_with("error: Chybny vyraz\n")) << file.str();
 }
 
 TEST(HeadlessRun, UsageAndHelp)

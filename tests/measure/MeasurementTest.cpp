@@ -64,15 +64,21 @@ TEST(BootstrapRatioInterval, OneSampleEachIsTheRatioItself)
     EXPECT_EQ(interval.High, 0.25);
 }
 
-// A measurement with given samples in milliseconds over the default grid's counts.
-TMeasurement MeasurementOf(const std::vector<std::vector<double>>& milliseconds)
+// A measurement with given samples in milliseconds over the default grid's counts; each way's
+// CPU time is the given share of its wall time (the fake clock of a machine that takes the
+// processor away), or none.
+TMeasurement MeasurementOf(const std::vector<std::vector<double>>& milliseconds,
+                           const std::vector<double>& cpuShares = {})
 {
     TMeasurement measurement;
     measurement.Plan = TMeasurementPlan{"x", static_cast<int>(milliseconds[0].size()), 1};
     measurement.Pass = TPassSize{7320, 49212};
     for (std::size_t way = 0; way < MeasuredWayCount; ++way)
-        for (double ms : milliseconds[way])
+        for (double ms : milliseconds[way]) {
             measurement.SamplesNs[way].push_back(static_cast<std::int64_t>(ms * 1e6));
+            if (!cpuShares.empty())
+                measurement.CpuNs[way].push_back(static_cast<std::int64_t>(ms * 1e6 * cpuShares[way]));
+        }
     return measurement;
 }
 
@@ -101,7 +107,8 @@ TEST(Summarize, RatesFloorsAndRatio)
 struct WarningCase {
     const char* Name;
     std::vector<std::vector<double>> Milliseconds;
-    std::vector<std::string> Mentions; // one warning for each, naming it
+    std::vector<double> CpuShares;
+    std::vector<std::string> Warnings;
 };
 
 void PrintTo(const WarningCase& c, std::ostream* os)
@@ -109,28 +116,50 @@ void PrintTo(const WarningCase& c, std::ostream* os)
     *os << c.Name;
 }
 
-class BusyMachine : public ::testing::TestWithParam<WarningCase> {};
+class Warnings : public ::testing::TestWithParam<WarningCase> {};
 
-TEST_P(BusyMachine, IsWarnedOf)
+// One line for each reason not to trust the figures, then the advice once.
+TEST_P(Warnings, SayEachCauseOnceAndTheAdviceAtTheEnd)
 {
-    const TMeasurementSummary summary = Summarize(MeasurementOf(GetParam().Milliseconds));
-    ASSERT_EQ(summary.Warnings.size(), GetParam().Mentions.size());
-    for (std::size_t k = 0; k < summary.Warnings.size(); ++k) {
-        EXPECT_NE(summary.Warnings[k].find(GetParam().Mentions[k]), std::string::npos) << summary.Warnings[k];
-        EXPECT_NE(summary.Warnings[k].find("busy"), std::string::npos);
-        EXPECT_NE(summary.Warnings[k].find("--runs 30"), std::string::npos);
-    }
+    EXPECT_EQ(Summarize(MeasurementOf(GetParam().Milliseconds, GetParam().CpuShares)).Warnings, GetParam().Warnings);
 }
 
-INSTANTIATE_TEST_SUITE_P(Spreads, BusyMachine, ::testing::Values(
+const std::vector<double> OnTheProcessor = {0.99, 0.98, 0.99, 0.97};
+const std::string Advice = "run again on a quiet machine, with more runs (--runs 30)";
+
+INSTANTIATE_TEST_SUITE_P(Causes, Warnings, ::testing::Values(
     // A spread of 4 % is within bounds, of 6 % not; the interval follows the ways' spreads.
-    WarningCase{"quiet", {{100, 96, 104, 100, 100}, {10, 10, 10, 10, 10}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}}, {}},
+    WarningCase{"quiet", {{100, 96, 104, 100, 100}, {10, 10, 10, 10, 10}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
+                OnTheProcessor, {}},
     WarningCase{"scan lines spread",
                 {{100, 100, 100, 100, 100}, {10, 9.4, 10.6, 9.4, 10.6}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
-                {"Scan Lines", "interval"}},
-    WarningCase{"floor spread",
-                {{100, 100, 100, 100, 100}, {10, 10, 10, 10, 10}, {5, 4.5, 5.5, 4.5, 5.5}, {90, 90, 90, 90, 90}},
-                {"raw floor"}}));
+                OnTheProcessor,
+                {"the machine was busy: the times spread by more than 5 %: Scan Lines 6.0 %",
+                 "the machine was busy: the 95 % interval of the ratio reaches 6.0 % from it (more than 5 %)",
+                 Advice}},
+    WarningCase{"two ways spread",
+                {{100, 100, 100, 100, 100}, {10, 10, 10, 10, 10}, {5, 4.5, 5.5, 4.5, 5.5}, {90, 84, 96, 84, 96}},
+                OnTheProcessor,
+                {"the machine was busy: the times spread by more than 5 %: raw floor 10.0 %, painter floor 6.7 %",
+                 Advice}},
+    // A steady load leaves the spreads small and takes the processor away from every way.
+    WarningCase{"a steadily loaded machine",
+                {{300, 300, 300, 300, 300}, {12, 12, 12, 12, 12}, {11, 11, 11, 11, 11}, {290, 290, 290, 290, 290}},
+                {0.35, 0.34, 0.95, 0.33},
+                {"the run was not on the processor all the time: Canvas.Lines 35 %, Scan Lines 34 %, painter floor "
+                 "33 % of the time (less than 90 %); the absolute times and rates are inflated, the ratios, measured "
+                 "in the same rounds, hold better",
+                 Advice}},
+    // Clicks of a few hundred nanoseconds spread by the clock's steps: that is said, and no
+    // busy machine blamed.
+    WarningCase{"too short to time",
+                {{0.0004, 0.0003, 0.0005}, {0.0002, 0.0001, 0.0003}, {0.0001, 0.0001, 0.0002}, {0.0004, 0.0004, 0.0004}},
+                OnTheProcessor,
+                {"too short to time: Canvas.Lines 400 ns, Scan Lines 200 ns, raw floor 100 ns, painter floor 400 ns a "
+                 "click, below the 1 µs that the clock resolves well; these figures mean little"}},
+    // Without CPU times nothing is said of them.
+    WarningCase{"no CPU times", {{100, 96, 104, 100, 100}, {10, 10, 10, 10, 10}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
+                {}, {}}));
 
 TEST(FormatReport, TableAndRatio)
 {

@@ -18,7 +18,8 @@ namespace {
 constexpr char Letters[] = {'C', 'S', 'R', 'P'};
 
 // Ways that log their calls, a space between rounds, and answer call n (from 1) with
-// n * 1000 + the way's index as its time; call `failing` fails instead.
+// n * 1000 + the way's index as its wall time and a tenth of that as its CPU time; call
+// `failing` fails instead.
 struct FakeWays {
     std::string Log;
     int Calls = 0;
@@ -28,12 +29,13 @@ struct FakeWays {
     {
         TTimedWays ways;
         for (std::size_t way = 0; way < MeasuredWayCount; ++way)
-            ways[way] = [this, way]() -> std::optional<std::int64_t> {
+            ways[way] = [this, way]() -> std::optional<TSample> {
                 ++Calls;
                 Log += Letters[way];
                 if (Calls == Failing)
                     return std::nullopt;
-                return std::int64_t{Calls} * 1000 + static_cast<std::int64_t>(way);
+                const std::int64_t wall = std::int64_t{Calls} * 1000 + static_cast<std::int64_t>(way);
+                return TSample{wall, wall / 10};
             };
         return ways;
     }
@@ -112,6 +114,8 @@ TEST(Rounds, KeepTheMeasuredRoundsSamplesInTheOrderTheyRan)
     EXPECT_EQ(result.SamplesNs[1], scan);
     EXPECT_EQ(result.SamplesNs[2], raw);
     EXPECT_EQ(result.SamplesNs[3], painter);
+    EXPECT_EQ(result.CpuNs[0], (std::vector<std::int64_t>{800, 1100}));
+    EXPECT_EQ(result.CpuNs[1], (std::vector<std::int64_t>{500, 1200}));
     EXPECT_FALSE(result.Failed);
 }
 
