@@ -1,6 +1,7 @@
 #include "measure/MeasurementChart.h"
 
 #include "measure/Report.h"
+#include "runtime/DecimalText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -28,13 +29,32 @@ QFont ChartFont(int pixelSize, bool bold = false)
     return font;
 }
 
-// A number of milliseconds with at most three significant digits and no trailing zeros.
-QString Milliseconds(double ms)
+QFont AxisFont()
 {
-    QString text = QString::number(ms, 'g', 3);
-    if (text.contains(QLatin1Char('e')))
-        text = QString::number(ms, 'f', 0);
-    return text + QStringLiteral(" ms");
+    return ChartFont(12);
+}
+
+// The top of the time axis's labels.
+constexpr int LabelTop = ChartHeight - Bottom + 7;
+
+// A tick's time with at most three significant digits and no trailing zeros: in
+// milliseconds from 1 µs on ("0.05 ms", "1000 ms"), in nanoseconds below ("500 ns").
+QString TickLabel(double ms)
+{
+    const bool nanoseconds = ms < 1e-3;
+    const double value = nanoseconds ? ms * 1e6 : ms;
+    const std::string digits = value >= 1000 ? FixedText(value, 0) : GeneralText(value, 3);
+    return QString::fromStdString(digits) + (nanoseconds ? QStringLiteral(" ns") : QStringLiteral(" ms"));
+}
+
+// How much of the tick ranking a multiple of a power of ten gets: the powers themselves
+// first, then their halves, then the rest.
+int TickRank(double value)
+{
+    const double multiple = value / std::pow(10.0, std::floor(std::log10(value) + 1e-9));
+    if (std::fabs(multiple - 1.0) < 1e-6)
+        return 0;
+    return std::fabs(multiple - 5.0) < 1e-6 ? 1 : 2;
 }
 
 // The logarithmic time axis from `low` to `high` milliseconds across the plot's width.
@@ -62,6 +82,30 @@ public:
                 return ticks;
         }
         return {std::pow(10.0, logLow_), std::pow(10.0, (logLow_ + logHigh_) / 2), std::pow(10.0, logHigh_)};
+    }
+
+    // The ticks whose labels, `metrics` wide, fit beside one another with a gap, the powers of
+    // ten chosen first; from left to right.
+    std::vector<TAxisTick> LabelledTicks(const QFontMetrics& metrics, int labelTop) const
+    {
+        std::vector<double> candidates = Ticks();
+        std::stable_sort(candidates.begin(), candidates.end(),
+                         [](double a, double b) { return TickRank(a) < TickRank(b); });
+        constexpr double Gap = 8.0;
+        std::vector<TAxisTick> kept;
+        for (double value : candidates) {
+            const QString label = TickLabel(value);
+            const double width = metrics.horizontalAdvance(label);
+            const double x = X(value);
+            const QRectF rect(x - width / 2, labelTop, width, metrics.height());
+            const bool clear = std::none_of(kept.begin(), kept.end(), [&rect](const TAxisTick& tick) {
+                return tick.LabelRect.adjusted(-Gap, 0, Gap, 0).intersects(rect);
+            });
+            if (clear && rect.left() >= 0 && rect.right() <= ChartWidth)
+                kept.push_back(TAxisTick{x, label, rect});
+        }
+        std::sort(kept.begin(), kept.end(), [](const TAxisTick& a, const TAxisTick& b) { return a.X < b.X; });
+        return kept;
     }
 
 private:
@@ -92,8 +136,10 @@ void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasur
     const TMeasurementPlan& plan = measurement.Plan;
     painter.setPen(Qt::black);
     painter.setFont(ChartFont(18, true));
-    painter.drawText(QRect(20, 10, ChartWidth - 40, 26), Qt::AlignLeft | Qt::AlignVCenter,
-                     QStringLiteral("Varnel: z = ") + QString::fromUtf8(plan.Formula.c_str()));
+    const QRect title(20, 10, ChartWidth - 40, 26);
+    const QString prefix = QStringLiteral("Varnel: z = ");
+    const int room = title.width() - QFontMetrics(painter.font()).horizontalAdvance(prefix);
+    painter.drawText(title, Qt::AlignLeft | Qt::AlignVCenter, prefix + TitleFormula(plan.Formula, painter.font(), room));
     QString runs = QStringLiteral("%1 %2").arg(plan.Runs).arg(plan.Runs == 1 ? "run" : "runs");
     if (plan.Warmup > 0)
         runs += QStringLiteral(" after %1 warm-up %2").arg(plan.Warmup).arg(plan.Warmup == 1 ? "round" : "rounds");
@@ -102,20 +148,19 @@ void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasur
                      runs + QStringLiteral("    Speed Ratio ") + QString::fromStdString(FormatRatio(summary)));
 }
 
-void DrawAxis(QPainter& painter, const TimeAxis& axis, int plotTop, int plotBottom)
+void DrawAxis(QPainter& painter, const std::vector<TAxisTick>& ticks, int plotTop, int plotBottom)
 {
-    painter.setFont(ChartFont(12));
-    for (double tick : axis.Ticks()) {
-        const double x = axis.X(tick);
+    painter.setFont(AxisFont());
+    for (const TAxisTick& tick : ticks) {
         painter.setPen(QPen(QColor(225, 225, 225), 1));
-        painter.drawLine(QPointF(x, plotTop), QPointF(x, plotBottom));
+        painter.drawLine(QPointF(tick.X, plotTop), QPointF(tick.X, plotBottom));
         painter.setPen(QPen(Qt::black, 1));
-        painter.drawLine(QPointF(x, plotBottom), QPointF(x, plotBottom + 5));
-        painter.drawText(QRectF(x - 50, plotBottom + 7, 100, 18), Qt::AlignHCenter | Qt::AlignTop, Milliseconds(tick));
+        painter.drawLine(QPointF(tick.X, plotBottom), QPointF(tick.X, plotBottom + 5));
+        painter.drawText(tick.LabelRect, Qt::AlignHCenter | Qt::AlignTop, tick.Label);
     }
     painter.drawLine(QPoint(Left, plotBottom), QPoint(ChartWidth - Right, plotBottom));
     painter.drawText(QRect(Left, plotBottom + 28, ChartWidth - Left - Right, 20), Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("time of one click (101 passes), ms, logarithmic scale"));
+                     QStringLiteral("time of one click (101 passes), logarithmic scale"));
 }
 
 void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TMeasurement& measurement,
@@ -144,7 +189,7 @@ void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TM
     // Beside the mark, on the side where the plot has room for it.
     const QString label = QStringLiteral("median %1, spread %2 %")
                               .arg(QString::fromStdString(FormatMilliseconds(summary.MedianNs)))
-                              .arg(summary.MadPercent, 0, 'f', 1);
+                              .arg(QString::fromStdString(FixedText(summary.MadPercent, 1)));
     painter.setFont(ChartFont(12, true));
     const int labelWidth = QFontMetrics(painter.font()).horizontalAdvance(label);
     const bool onTheRight = medianX + 8 + labelWidth <= band.right();
@@ -153,6 +198,27 @@ void DrawWay(QPainter& painter, const TimeAxis& axis, TMeasuredWay way, const TM
 }
 
 } // namespace
+
+QString TitleFormula(std::string_view formula, const QFont& font, int width)
+{
+    QString visible;
+    for (const QChar c : QString::fromUtf8(formula.data(), static_cast<qsizetype>(formula.size()))) {
+        if (c == QLatin1Char('\n'))
+            visible += QStringLiteral("\\n");
+        else if (c == QLatin1Char('\t'))
+            visible += QStringLiteral("\\t");
+        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
+            visible += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
+        else
+            visible += c;
+    }
+    return QFontMetrics(font).elidedText(visible, Qt::ElideRight, width);
+}
+
+std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
+{
+    return AxisFor(measurement, Left, ChartWidth - Right).LabelledTicks(QFontMetrics(AxisFont()), LabelTop);
+}
 
 QColor WayColor(TMeasuredWay way)
 {
@@ -182,7 +248,7 @@ QImage DrawMeasurementChart(const TMeasurement& measurement, const TMeasurementS
         if (row % 2 == 1)
             painter.fillRect(QRect(Left, plotTop + static_cast<int>(row) * bandHeight, ChartWidth - Left - Right, bandHeight),
                              QColor(246, 246, 246));
-    DrawAxis(painter, axis, plotTop, plotBottom);
+    DrawAxis(painter, axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop), plotTop, plotBottom);
     for (std::size_t row = 0; row < MeasuredWayCount; ++row) {
         const TMeasuredWay way = MeasuredWays[row];
         DrawWay(painter, axis, way, measurement, summary.Of(way),
@@ -191,8 +257,11 @@ QImage DrawMeasurementChart(const TMeasurement& measurement, const TMeasurementS
     if (!summary.Warnings.empty()) {
         painter.setPen(QColor(170, 30, 30));
         painter.setFont(ChartFont(12));
-        painter.drawText(QRect(20, ChartHeight - 20, ChartWidth - 40, 18), Qt::AlignLeft | Qt::AlignVCenter,
-                         QStringLiteral("The machine was busy: the spread or the interval is above 5 %; see the warnings."));
+        const QRect line(20, ChartHeight - 20, ChartWidth - 40, 18);
+        const QString first = QStringLiteral("Warning: ") + QString::fromStdString(summary.Warnings.front()) +
+                              (summary.Warnings.size() > 1 ? QStringLiteral("; see the others") : QString());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(painter.font()).elidedText(first, Qt::ElideRight, line.width()));
     }
     return chart;
 }

@@ -3,12 +3,33 @@
 #include "measure/Measurement.h"
 
 #include <QColor>
+#include <QFont>
 #include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <string_view>
+#include <vector>
 
 namespace varnel {
 
 inline constexpr int ChartWidth = 1000;
 inline constexpr int ChartHeight = 520;
+
+// A formula as the chart's title shows it: control characters as visible escapes ("\n",
+// "\t", "\x01"), and elided with "…" to fit `width` pixels of `font`.
+QString TitleFormula(std::string_view formula, const QFont& font, int width);
+
+// A labelled tick of the time axis: its column, its label, and where the label is drawn.
+struct TAxisTick {
+    double X = 0.0;
+    QString Label;
+    QRectF LabelRect;
+};
+
+// The ticks that the chart of `measurement` labels, from left to right: the labels never
+// overlap and stay inside the chart.
+std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
 
 // The colour of a way's dots; its median is marked in a darker shade of it.
 QColor WayColor(TMeasuredWay way);

@@ -33,6 +33,8 @@ std::string PadRight(std::string text, std::size_t width)
 
 std::string FormatMilliseconds(double nanoseconds)
 {
+    if (nanoseconds < 1000.0)
+        return FixedText(nanoseconds, 0) + " ns";
     const double ms = nanoseconds / 1e6;
     return FixedText(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
 }

@@ -11,7 +11,7 @@
 namespace varnel {
 
 // A time in milliseconds, with three decimals below 1 ms, two below 10 ms and one from there
-// on: "0.052 ms", "7.46 ms", "175.2 ms".
+// on: "0.052 ms", "7.46 ms", "175.2 ms"; below 1 µs in whole nanoseconds: "420 ns".
 std::string FormatMilliseconds(double nanoseconds);
 
 // The ratio with its interval, to three significant digits of the ratio (the precision

@@ -3,9 +3,10 @@
 
 VARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 
-# Everything the build, the tests and the benchmarks need.
+# Everything the build, the tests and the benchmarks need (locales: the sources from which a
+# test makes a locale with a decimal comma).
 VARNEL_PACKAGES=(cmake ninja-build g++ qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
-                 libbenchmark-dev fonts-dejavu-core desktop-file-utils)
+                 libbenchmark-dev fonts-dejavu-core desktop-file-utils locales)
 
 # Installs, non-interactively, those of the given Debian packages that are not installed.
 varnel_install_missing() {

@@ -7,12 +7,14 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <optional>
 #include <set>
 #include <sstream>
@@ -31,9 +33,11 @@ struct ProgramRun {
     QString Err;
 };
 
-ProgramRun RunProgram(const QStringList& arguments)
+ProgramRun RunProgram(const QStringList& arguments,
+                      const QProcessEnvironment& environment = QProcessEnvironment::systemEnvironment())
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.start(QStringLiteral(VARNEL_PROGRAM), arguments);
     EXPECT_TRUE(process.waitForFinished(60000));
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
@@ -339,6 +343,67 @@ TEST(MeasuredRun, ProgressOnATerminal)
     EXPECT_EQ(RunHeadless(command, out, file, false), 1);
     EXPECT_EQ(file.str().find("round"), std::string::npos) << file.str();
     EXPECT_TRUE(file.str().starts_with("error: Chybny vyraz\n")) << file.str();
+}
+
+// Runs of digits as "#" and of blanks as one: what is left of a report once its times, and
+// the padding that their widths take, are taken out.
+QString WithoutDigits(QString text)
+{
+    return text.replace(QRegularExpression(QStringLiteral("[0-9]+")), QStringLiteral("#"))
+        .replace(QRegularExpression(QStringLiteral(" +")), QStringLiteral(" "));
+}
+
+// A locale whose decimal separator is a comma, made for the test from the system's locale
+// sources; the folder holds it for as long as the object lives.
+struct CommaLocale {
+    CommaLocale()
+    {
+        QProcess localedef;
+        localedef.start(QStringLiteral("localedef"),
+                        {"-i", "cs_CZ", "-f", "UTF-8", Folder.filePath(QStringLiteral("cs_CZ.UTF-8"))});
+        Made = localedef.waitForFinished(60000) && localedef.exitStatus() == QProcess::NormalExit &&
+               QFile::exists(Folder.filePath(QStringLiteral("cs_CZ.UTF-8/LC_NUMERIC")));
+    }
+
+    QProcessEnvironment Environment() const
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("LOCPATH"), Folder.path());
+        environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("cs_CZ.UTF-8"));
+        return environment;
+    }
+
+    QTemporaryDir Folder;
+    bool Made = false;
+};
+
+// The user's locale changes no byte that the program writes: a number is written with a
+// point under a locale with a decimal comma too.
+TEST(HeadlessRun, TheLocaleChangesNoNumber)
+{
+    const CommaLocale comma;
+    ASSERT_TRUE(comma.Made) << "localedef could not make cs_CZ.UTF-8 (package locales)";
+    QProcessEnvironment plainC = QProcessEnvironment::systemEnvironment();
+    plainC.insert(QStringLiteral("LC_ALL"), QStringLiteral("C"));
+    QTemporaryDir dir;
+    const QRegularExpression decimalComma(QStringLiteral("[0-9],[0-9]"));
+    std::map<QString, ProgramRun> runs;
+    for (const auto& [name, environment] : {std::pair(QStringLiteral("comma"), comma.Environment()),
+                                            std::pair(QStringLiteral("C"), plainC)}) {
+        const QString prefix = dir.filePath(name);
+        runs[name] = RunProgram({"--bench", "--formula", "sin(x)*cos(y)", "--png", prefix + ".png", "--mesh",
+                                 prefix + ".csv"}, environment);
+        const ProgramRun measured = RunProgram({"--bench", "--formula", "sin(x)*cos(y)", "--runs", "2", "--json",
+                                                prefix + ".json"}, environment);
+        ASSERT_EQ(measured.ExitCode, 0) << name.toStdString() << measured.Err.toStdString();
+        for (const QString& text : {measured.Out, measured.Err, QString::fromUtf8(Contents(prefix + ".json"))})
+            EXPECT_FALSE(text.contains(decimalComma)) << name.toStdString() << ": " << text.toStdString();
+        runs[name + " measured"] = measured;
+    }
+    EXPECT_EQ(WithoutDigits(runs["comma"].Out), WithoutDigits(runs["C"].Out));
+    EXPECT_EQ(WithoutDigits(runs["comma measured"].Out), WithoutDigits(runs["C measured"].Out));
+    EXPECT_EQ(Contents(dir.filePath("comma.csv")), Contents(dir.filePath("C.csv")));
+    EXPECT_EQ(Contents(dir.filePath("comma.png")), Contents(dir.filePath("C.png")));
 }
 
 TEST(HeadlessRun, UsageAndHelp)

@@ -1,11 +1,14 @@
 #include "measure/MeasurementChart.h"
 
 #include <QColor>
+#include <QFont>
+#include <QFontMetrics>
 #include <QImage>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <string>
 #include <vector>
 
 namespace varnel {
@@ -68,6 +71,54 @@ TEST(MeasurementChart, TimeAxisIsLogarithmic)
     EXPECT_GT(decade, 150.0);
     EXPECT_NEAR(x[3] - x[2], decade, 2.0);
     EXPECT_NEAR(x[0] - x[3], decade, 2.0);
+}
+
+// Samples over four decades give many candidate ticks; their labels must not run into one
+// another, and times below a microsecond are labelled in nanoseconds.
+TEST(MeasurementChart, AxisLabelsNeverOverlap)
+{
+    for (const std::int64_t fastest : {std::int64_t{30}, std::int64_t{40'000}, std::int64_t{3'000'000}}) {
+        TMeasurement measurement = DecadesApart();
+        measurement.SamplesNs[1] = {fastest, fastest * 2, fastest * 3};
+        const std::vector<TAxisTick> ticks = TimeAxisTicks(measurement);
+        ASSERT_GE(ticks.size(), 3u) << fastest;
+        for (std::size_t k = 0; k < ticks.size(); ++k) {
+            EXPECT_GE(ticks[k].LabelRect.left(), 0.0);
+            EXPECT_LE(ticks[k].LabelRect.right(), ChartWidth);
+            if (k > 0) {
+                EXPECT_LT(ticks[k - 1].X, ticks[k].X);
+                EXPECT_LT(ticks[k - 1].LabelRect.right(), ticks[k].LabelRect.left())
+                    << ticks[k - 1].Label.toStdString() << " and " << ticks[k].Label.toStdString();
+            }
+        }
+        if (fastest < 1000) {
+            EXPECT_TRUE(ticks.front().Label.endsWith(" ns")) << ticks.front().Label.toStdString();
+        }
+    }
+}
+
+struct TitleCase {
+    std::string Formula;
+    QString Shown;
+};
+
+// Control characters are shown, not obeyed; a formula too long for the title ends in "…".
+TEST(MeasurementChart, TitleShowsTheFormulaVisiblyAndWhole)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(18);
+    const TitleCase cases[] = {
+        {"-4*exp(-x^2-y^2)", "-4*exp(-x^2-y^2)"},
+        {"sin(x)\ncos(y)", "sin(x)\\ncos(y)"},
+        {"x\t+\x01y", "x\\t+\\x01y"},
+        {"Č+x", "Č+x"},
+    };
+    for (const TitleCase& c : cases)
+        EXPECT_EQ(TitleFormula(c.Formula, font, 800), c.Shown) << c.Formula;
+    const std::string longFormula = "x" + std::string(400, '+') + "y";
+    const QString shown = TitleFormula(longFormula, font, 800);
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), 800);
 }
 
 } // namespace

@@ -184,6 +184,10 @@ TEST(FormatMilliseconds, DecimalsByMagnitude)
     EXPECT_EQ(FormatMilliseconds(7460000), "7.46 ms");
     EXPECT_EQ(FormatMilliseconds(175240000), "175.2 ms");
     EXPECT_EQ(FormatMilliseconds(12345678901), "12345.7 ms");
+    // Below a microsecond, where "0.001 ms" would hide the figure.
+    EXPECT_EQ(FormatMilliseconds(1000), "0.001 ms");
+    EXPECT_EQ(FormatMilliseconds(420), "420 ns");
+    EXPECT_EQ(FormatMilliseconds(7), "7 ns");
 }
 
 // The progress goes over itself on a terminal: a line that says which rounds are thrown
