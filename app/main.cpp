@@ -59,6 +59,9 @@ int main(int argc, char* argv[])
     // Beyond a file-size limit a write fails and is reported, instead of the signal ending the
     // program with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a reader that goes away (a pipe's or a FIFO's): the write fails with "Broken
+    // pipe" and is reported, the other outputs are still written, and nothing is left behind.
+    std::signal(SIGPIPE, SIG_IGN);
 
     // Read before Qt starts: help and usage errors need no display, and the headless run
     // needs its platform chosen first.

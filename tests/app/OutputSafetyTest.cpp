@@ -147,6 +147,12 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
                "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
+    // A reader that goes away makes a failed write like any other, not the end of the run.
+    SafetyCase{"a FIFO whose reader quits",
+               "mkfifo f; head -c 1 <f >/dev/null & exec 4>f; $V --bench --png new.png --mesh f | sed -n 's/: .*//p';"
+               " exit ${PIPESTATUS[0]}",
+               1, "error: cannot write the mesh to f: Broken pipe", {"f", "new.png"},
+               "Canvas.Lines\nScan Lines\nSpeed Ratio\n"},
     SafetyCase{"the null device", "$V --bench --png /dev/null --mesh /dev/null >/dev/null", 2,
                "--png and --mesh name the same file; each output needs its own.", {}},
     SafetyCase{"the null device once", "$V --bench --png /dev/null", 0, "", {}},
@@ -164,6 +170,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the results: No space left on device", {}},
     SafetyCase{"standard output closed", "$V --bench >&-", 1,
                "error: cannot write the results: standard output is closed", {}},
+    // The reader of the pipe opens the FIFO and quits before the program starts, so that it
+    // is surely gone when the results come.
+    SafetyCase{"standard output a pipe whose reader has gone",
+               "mkfifo q; { exec 3<q; } & exec 4>q; wait; mkdir tmp; env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >&4",
+               1, "error: cannot write the results: Broken pipe", {"q", "tmp"}},
     SafetyCase{"standard input and error closed", "$V --bench <&- 2>&-", 0, "", {}},
     // A way that never ran to its end is not shown as a time.
     SafetyCase{"never measured", "$V --bench --formula '1/(x-x)'", 1,
