@@ -63,12 +63,25 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// Gives the file that replaces `existing` its owner and group where the process may (root
+// may; others may give only a group they belong to), else at least its group. Returns whether
+// the group at least was kept. Where neither can be, the file is still written, owned by the
+// writer as a new file would be: a lost owner is no reason to lose the output.
+bool KeepOwnership(int descriptor, const struct stat& existing)
+{
+    return fchown(descriptor, existing.st_uid, existing.st_gid) == 0 ||
+           fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid) == 0;
+}
+
 std::optional<std::string> ReplaceFile(const std::string& target, const struct stat* existing, std::string_view bytes)
 {
     std::string temporary = DirectoryOf(target) + "/.varnel-XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return Reason(errno);
+    // Before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (existing != nullptr)
+        KeepOwnership(descriptor, *existing);
     std::optional<std::string> failure;
     if (fchmod(descriptor, existing != nullptr ? existing->st_mode & 07777 : NewFileMode()) != 0)
         failure = Reason(errno);
@@ -152,6 +165,11 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
         return Reason(EISDIR);
     if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
         return WriteDirectly(path, bytes);
+    // A rename needs only the folder to be writable, but replacing a file is writing it: a
+    // file that the user could not open for writing is refused, as the shell's ">" or cp
+    // refuse it, with the system's reason. The effective ids decide, as they would for open.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Reason(errno);
     // The file itself, not a link to it, is what gets replaced.
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr)

@@ -9,7 +9,10 @@ namespace varnel {
 // Writes `bytes` to the file named `path` (its bytes used exactly as given) whole or not at
 // all: into a temporary file beside it, flushed to the disk, then renamed over it. On
 // failure the old file is untouched and the temporary is removed. A symbolic link to a file
-// writes the file it points to, and the link stays.
+// writes the file it points to, and the link stays. A file that the user could not open for
+// writing (by the effective ids) is refused, though its folder would allow the rename; a
+// replaced file keeps its mode, and its owner and group where the process may set them (else
+// at least its group, else it becomes the writer's).
 //
 // What is not a regular file (a FIFO, a terminal, /dev/null), or is the file that standard
 // output or standard error already writes to, cannot be replaced; it is written directly,

@@ -3,6 +3,10 @@
 // file names used byte for byte. Each case runs the program through bash in a fresh folder
 // that holds an earlier picture p.png and mesh m.csv; whatever happens, those two stay as
 // they were, and the folder holds exactly the files named afterwards.
+//
+// Some cases need a normal user: $AS_USER runs a command as nobody (65534) when the tests run
+// as root, and as the user itself otherwise. Cases that need another user's file run only as
+// root.
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +18,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace varnel {
 namespace {
@@ -27,6 +32,7 @@ struct SafetyCase {
     std::string Error;
     std::set<std::string> Files; // besides p.png and m.csv, everything in the folder afterwards
     std::string Out = "*";        // standard output, when it matters
+    bool NeedsRoot = false;       // to make files of other users
 };
 
 void PrintTo(const SafetyCase& c, std::ostream* os)
@@ -68,6 +74,9 @@ class OutputSafety : public ::testing::TestWithParam<SafetyCase> {};
 TEST_P(OutputSafety, NothingLostNothingMisleading)
 {
     const SafetyCase& c = GetParam();
+    const bool root = geteuid() == 0;
+    if (c.NeedsRoot && !root)
+        GTEST_SKIP() << "only root can make another user's file";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const auto& [name, contents] : {std::pair("p.png", OldPicture), std::pair("m.csv", OldMesh)}) {
@@ -78,6 +87,7 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("V", QStringLiteral(VARNEL_PROGRAM));
+    environment.insert("AS_USER", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(folder.path());
     shell.start("bash", {"-c", QString::fromStdString(c.Shell)});
@@ -144,6 +154,24 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"a replaced file keeps its mode",
                "printf x >q.csv && chmod 604 q.csv && $V --bench --mesh q.csv >/dev/null && stat -c %a q.csv", 0, "",
                {"q.csv"}, "604\n"},
+    // A file that the user may not write is refused, though its folder would allow the
+    // rename; one that is replaced keeps its owner, or at least its group.
+    SafetyCase{"a read-only file",
+               "printf old >r.csv && chmod 444 r.csv && chmod 777 . && $AS_USER $V --bench --mesh r.csv >/dev/null;"
+               " s=$?; head -c 9 r.csv; exit $s",
+               1, "error: cannot write the mesh to r.csv: Permission denied", {"r.csv"}, "old"},
+    SafetyCase{"another user's files in a folder open to all",
+               "chmod 644 p.png m.csv && chmod 777 . && $AS_USER $V --bench --png p.png --mesh m.csv >/dev/null", 1,
+               "error: cannot write the picture to p.png: Permission denied\n"
+               "error: cannot write the mesh to m.csv: Permission denied",
+               {}, "", true},
+    SafetyCase{"root replacing another user's file",
+               "printf x >q.csv && chown 65534:65534 q.csv && $V --bench --mesh q.csv >/dev/null && stat -c %u:%g q.csv", 0,
+               "", {"q.csv"}, "65534:65534\n", true},
+    SafetyCase{"a user replacing another user's file of a shared group",
+               "printf x >g.csv && chmod 666 g.csv && chgrp 100 g.csv && chmod 777 . &&"
+               " setpriv --reuid=65534 --regid=65534 --groups=100 $V --bench --mesh g.csv >/dev/null && stat -c %u:%g g.csv",
+               0, "", {"g.csv"}, "65534:100\n", true},
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
                "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
