@@ -146,12 +146,12 @@ bool SameFile(const std::string& a, const std::string& b)
     return Canonical(a) == Canonical(b);
 }
 
-bool IsStandardOutput(const std::string& path)
+bool IsRegularFileOf(int descriptor, const std::string& path)
 {
     struct stat file {};
-    struct stat standard {};
-    return stat(path.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &standard) == 0 && S_ISREG(standard.st_mode) &&
-           SameInode(file, standard);
+    struct stat written {};
+    return stat(path.c_str(), &file) == 0 && fstat(descriptor, &written) == 0 && S_ISREG(written.st_mode) &&
+           SameInode(file, written);
 }
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)

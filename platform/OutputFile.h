@@ -31,8 +31,8 @@ std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view by
 // symbolic link to it), or the same place in the same directory where they do not yet.
 bool SameFile(const std::string& a, const std::string& b);
 
-// Whether the name is that of the regular file that standard output writes to, which an
-// output written to it would replace or garble.
-bool IsStandardOutput(const std::string& path);
+// Whether the name is that of the regular file that `descriptor` writes to (standard output's
+// or standard error's), which an output written to it would replace or garble.
+bool IsRegularFileOf(int descriptor, const std::string& path);
 
 } // namespace varnel

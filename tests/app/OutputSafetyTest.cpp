@@ -128,6 +128,10 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "--json and --chart name the same file; each output needs its own.", {"sub"}},
     SafetyCase{"the results' own file", "$V --bench --mesh out.txt >out.txt", 2,
                "--mesh names the file that the results on standard output go to.", {"out.txt"}},
+    // Here standard error goes to the file, which is shown afterwards.
+    SafetyCase{"the errors' own file",
+               "$V --bench --png e.txt --mesh nowhere/m.csv 2>e.txt; s=$?; cat e.txt >&2; exit $s", 2,
+               "--png names the file that errors on standard error go to.", {"e.txt"}},
     // Writes that fail part way leave the earlier files whole, and say so.
     SafetyCase{"file too large", "ulimit -f 8 && $V --bench --png p.png --mesh m.csv", 1,
                "error: cannot write the picture to p.png: File too large\n"
