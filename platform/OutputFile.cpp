@@ -1,6 +1,7 @@
 #include "platform/OutputFile.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -99,26 +100,58 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
     return failure;
 }
 
-// Where a name leads: the file itself where it exists, else the name within its directory,
-// both with every symbolic link and "." or ".." resolved; the name as given where even the
-// directory does not exist.
-std::string Canonical(const std::string& path)
+// The name that creating `path` makes, as open with O_CREAT and the shell's ">" follow it:
+// `path` itself, or where it is a symbolic link to nothing, the end of its chain of links (a
+// relative target counts from the link's folder). Empty, with errno set, where a link cannot
+// be read or the chain does not end.
+std::string CreatedName(std::string path)
 {
-    if (char* real = realpath(path.c_str(), nullptr)) {
+    // As many links as the system itself follows in one name before it gives up.
+    constexpr int MostLinks = 40;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        if (links == MostLinks) {
+            errno = ELOOP;
+            return {};
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) == target.size()) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+    }
+}
+
+// Where a name leads: the file itself where it exists, else the name that writing it would
+// make within its directory, both with every symbolic link and "." or ".." resolved; the name
+// as given where even the directory does not exist.
+std::string Canonical(const std::string& given)
+{
+    if (char* real = realpath(given.c_str(), nullptr)) {
         std::string resolved(real);
         std::free(real);
         return resolved;
     }
+    const std::string path = CreatedName(given);
+    if (path.empty())
+        return given;
     const std::string::size_type slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
-        return path;
+        return given;
     if (char* directory = realpath(DirectoryOf(path).c_str(), nullptr)) {
         std::string resolved(directory);
         std::free(directory);
         return (resolved == "/" ? resolved : resolved + "/") + name;
     }
-    return path;
+    return given;
 }
 
 } // namespace
@@ -159,8 +192,13 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     if (path.empty())
         return Reason(ENOENT);
     struct stat file {};
-    if (stat(path.c_str(), &file) != 0)
-        return errno == ENOENT ? ReplaceFile(path, nullptr, bytes) : Reason(errno);
+    if (stat(path.c_str(), &file) != 0) {
+        if (errno != ENOENT)
+            return Reason(errno);
+        // A symbolic link to nothing stays, and the file it points to is made.
+        const std::string created = CreatedName(path);
+        return created.empty() ? Reason(errno) : ReplaceFile(created, nullptr, bytes);
+    }
     if (S_ISDIR(file.st_mode))
         return Reason(EISDIR);
     if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))

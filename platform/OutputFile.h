@@ -9,7 +9,9 @@ namespace varnel {
 // Writes `bytes` to the file named `path` (its bytes used exactly as given) whole or not at
 // all: into a temporary file beside it, flushed to the disk, then renamed over it. On
 // failure the old file is untouched and the temporary is removed. A symbolic link to a file
-// writes the file it points to, and the link stays. A file that the user could not open for
+// writes the file it points to, and the link stays; a link to nothing stays too, and the file
+// it points to is made, as the shell's ">" would make it (through a chain of links, each
+// relative target counted from its link's folder). A file that the user could not open for
 // writing (by the effective ids) is refused, though its folder would allow the rename; a
 // replaced file keeps its mode, and its owner and group where the process may set them (else
 // at least its group, else it becomes the writer's).
@@ -28,7 +30,8 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes);
 
 // Whether two names name one file: the same file where both exist ("p.png", "./p.png" and a
-// symbolic link to it), or the same place in the same directory where they do not yet.
+// symbolic link to it), or the same place in the same directory where they do not yet (a link
+// to nothing names the place it points to).
 bool SameFile(const std::string& a, const std::string& b);
 
 // Whether the name is that of the regular file that `descriptor` writes to (standard output's

@@ -132,6 +132,21 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"the errors' own file",
                "$V --bench --png e.txt --mesh nowhere/m.csv 2>e.txt; s=$?; cat e.txt >&2; exit $s", 2,
                "--png names the file that errors on standard error go to.", {"e.txt"}},
+    // A symbolic link to nothing stays a link, and the file it points to is made, as by the
+    // shell's ">"; through a chain of links too, each relative to its own folder.
+    SafetyCase{"a link to nothing",
+               "ln -s nowhere.png dl.png && $V --bench --png dl.png >/dev/null && readlink dl.png && head -c 4 nowhere.png",
+               0, "", {"dl.png", "nowhere.png"}, "nowhere.png\n\x89PNG"},
+    SafetyCase{"a chain of links to nothing",
+               "mkdir sub && ln -s sub/b.csv a.csv && ln -s c.csv sub/b.csv && $V --bench --mesh a.csv >/dev/null &&"
+               " readlink a.csv sub/b.csv && head -c 4 sub/c.csv",
+               0, "", {"a.csv", "sub", "sub/b.csv", "sub/c.csv"}, "sub/b.csv\nc.csv\ni,j,"},
+    SafetyCase{"a loop of links", "ln -s l2 l1 && ln -s l1 l2 && $V --bench --png l1", 1,
+               "error: cannot write the picture to l1: Too many levels of symbolic links", {"l1", "l2"}},
+    SafetyCase{"a link into no folder", "ln -s nowhere/p.png dl.png && $V --bench --png dl.png", 1,
+               "error: cannot write the picture to dl.png: No such file or directory", {"dl.png"}},
+    SafetyCase{"a link to nothing and what it points to",
+               "ln -s nowhere.png dl.png && $V --bench --png dl.png --chart nowhere.png", 2, "--png and --chart name the same file; each output needs its own.", {"dl.png"}},
     // Writes that fail part way leave the earlier files whole, and say so.
     SafetyCase{"file too large", "ulimit -f 8 && $V --bench --png p.png --mesh m.csv", 1,
                "error: cannot write the picture to p.png: File too large\n"

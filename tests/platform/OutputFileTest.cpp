@@ -148,6 +148,7 @@ TEST_P(SameFileNames, AreOneFileHoweverWritten)
     std::ofstream(folder / "p.png") << "picture";
     mkdir((folder / "sub").c_str(), 0755);
     ASSERT_EQ(symlink("p.png", (folder / "link.png").c_str()), 0);
+    ASSERT_EQ(symlink("sub/new.png", (folder / "dangling.png").c_str()), 0);
     EXPECT_EQ(SameFile(folder / GetParam().A, folder / GetParam().B), GetParam().Same);
 }
 
@@ -158,7 +159,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SameFileNames, ::testing::Values(
     SameFileCase{"p.png", "sub/../p.png", true},
     SameFileCase{"new.json", "sub/../new.json", true},
     SameFileCase{"p.png", "q.png", false},
-    SameFileCase{"new.json", "sub/new.json", false}));
+    SameFileCase{"new.json", "sub/new.json", false},
+    SameFileCase{"dangling.png", "sub/new.png", true},
+    SameFileCase{"dangling.png", "new.png", false}));
 
 } // namespace
 } // namespace varnel
