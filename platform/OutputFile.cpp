@@ -201,6 +201,10 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     }
     if (S_ISDIR(file.st_mode))
         return Reason(EISDIR);
+    // Opening a socket fails as a FIFO that nobody reads does, but a server may well be
+    // listening on it: it takes connections, not bytes written into its name.
+    if (S_ISSOCK(file.st_mode))
+        return std::string("it is a socket, not a file");
     if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
         return WriteDirectly(path, bytes);
     // A rename needs only the folder to be writable, but replacing a file is writing it: a

@@ -18,7 +18,8 @@ namespace varnel {
 //
 // What is not a regular file (a FIFO, a terminal, /dev/null), or is the file that standard
 // output or standard error already writes to, cannot be replaced; it is written directly,
-// appended to. A FIFO that nothing reads from is refused rather than waited on.
+// appended to. A FIFO that nothing reads from is refused rather than waited on, and so is a
+// socket, which cannot be written by its name.
 //
 // Returns the reason of a failure in the system's words ("No such file or directory",
 // "Is a directory", "No space left on device", "File too large", "Permission denied"), or

@@ -194,6 +194,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
                "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
+    SafetyCase{"a socket that a server listens on",
+               "perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => \"s\", Listen => 1) or die; sleep 20' &"
+               " for i in $(seq 200); do [ -S s ] && break; sleep 0.01; done;"
+               " $V --bench --mesh s; s=$?; kill $!; exit $s",
+               1, "error: cannot write the mesh to s: it is a socket, not a file", {"s"}},
     // A reader that goes away makes a failed write like any other, not the end of the run.
     SafetyCase{"a FIFO whose reader quits",
                "mkfifo f; head -c 1 <f >/dev/null & exec 4>f; $V --bench --png new.png --mesh f | sed -n 's/: .*//p';"
