@@ -2,6 +2,7 @@
 #include "app/HeadlessRun.h"
 #include "platform/OutputFile.h"
 #include "platform/RunTimeDirectory.h"
+#include "platform/Signals.h"
 #include "platform/StandardDescriptors.h"
 #include "window/ControlPanel.h"
 
@@ -62,6 +63,9 @@ int main(int argc, char* argv[])
     // Likewise a reader that goes away (a pipe's or a FIFO's): the write fails with "Broken
     // pipe" and is reported, the other outputs are still written, and nothing is left behind.
     std::signal(SIGPIPE, SIG_IGN);
+    // An interrupt, a termination or a hang-up still ends the program, but not before the
+    // private run-time directory and a half-written temporary file are removed.
+    varnel::RemoveLeftoversOnSignals();
 
     // Read before Qt starts: help and usage errors need no display, and the headless run
     // needs its platform chosen first.

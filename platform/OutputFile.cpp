@@ -1,5 +1,7 @@
 #include "platform/OutputFile.h"
 
+#include "platform/Signals.h"
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -80,6 +82,8 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return Reason(errno);
+    // A signal from here on removes the temporary before the program ends.
+    SetTemporaryToRemove(temporary.c_str());
     // Before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
     if (existing != nullptr)
         KeepOwnership(descriptor, *existing);
@@ -97,6 +101,7 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
         failure = Reason(errno);
     if (failure)
         unlink(temporary.c_str());
+    SetTemporaryToRemove(nullptr);
     return failure;
 }
 

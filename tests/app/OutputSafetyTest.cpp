@@ -114,6 +114,18 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     EXPECT_EQ(Listing(QFile::encodeName(folder.path()).toStdString()), expected);
 }
 
+// Starts a measured run that takes seconds, with its private run-time directory in the
+// folder's tmp, waits until the directory is there (at most two seconds) and sends the run
+// `signal`. Job control keeps the shell from ignoring SIGINT for a job in the background; the
+// shell's own notice of a job that a signal ended is dropped, the program's errors are not.
+std::string SignalDuringMeasurement(const std::string& signal)
+{
+    return "exec 3>&2 2>/dev/null; set -m; mkdir tmp;"
+           " env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench --runs 50 >/dev/null 2>&3 &"
+           " for i in $(seq 200); do [ -n \"$(ls tmp)\" ] && break; sleep 0.01; done;"
+           " kill -" + signal + " $!; wait $!";
+}
+
 const std::string NoDisplay = "error: no display to show the window on; set DISPLAY, or use --bench for the headless run";
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
@@ -232,6 +244,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"never measured", "$V --bench --formula '1/(x-x)'", 1,
                "error: Floating point division by zero\nerror: Floating point division by zero", {},
                "Canvas.Lines: not measured\nScan Lines: not measured\n"},
+    // A signal during a run ends it as the shell expects, but first removes its private
+    // run-time directory.
+    SafetyCase{"an interrupt during a measurement", SignalDuringMeasurement("INT"), 130, "", {"tmp"}},
+    SafetyCase{"a termination during a measurement", SignalDuringMeasurement("TERM"), 143, "", {"tmp"}},
+    SafetyCase{"a hang-up during a measurement", SignalDuringMeasurement("HUP"), 129, "", {"tmp"}},
     // Qt's run-time directory stays out of the user's way.
     SafetyCase{"no run-time directory", "mkdir tmp && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >/dev/null", 0,
                "", {"tmp"}},
