@@ -23,11 +23,23 @@ constexpr const char* NoDisplay =
     "error: no display to show the window on; set DISPLAY, or use --bench for the headless run\n";
 
 // The headless run's standard error carries only its own "error: " lines: Qt's chatter
-// about the offscreen platform's environment is dropped, its real failures are not.
+// about the offscreen platform's environment is dropped, its real failures are not. A fatal
+// one (Qt that cannot start, with too few file descriptors for its plugins) would print a
+// paragraph and abort; it becomes one "error: " line and the exit status 1 instead, and the
+// private run-time directory and any half-written file go first, since leaving at once runs
+// no destructor that would remove them.
 void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type == QtCriticalMsg)
         std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
+    if (type == QtFatalMsg) {
+        varnel::RemoveLeftovers();
+        // Plain stdio rather than a stream: with no file descriptor to spare, the sanitizers
+        // cannot check a stream's dynamic type and would report it as broken.
+        const QByteArray line = "error: " + qFormatLogMessage(type, context, message).simplified().toLocal8Bit() + '\n';
+        std::fputs(line.constData(), stderr);
+        std::_Exit(1);
+    }
 }
 
 // While the window's application starts: Qt ends a start without a usable display with a

@@ -8,7 +8,7 @@ namespace varnel {
 // Where that is unset or unusable (missing, not a directory, not the user's own, open to
 // others), Qt makes /tmp/runtime-USER and says so on standard error. The headless run uses a
 // private temporary directory instead, for as long as this object lives, and removes it; a
-// signal that ends the program first removes it too (platform/Signals.h).
+// signal or a fatal error that ends the program first removes it too (platform/Signals.h).
 class TRunTimeDirectory {
 public:
     TRunTimeDirectory();

@@ -249,6 +249,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"an interrupt during a measurement", SignalDuringMeasurement("INT"), 130, "", {"tmp"}},
     SafetyCase{"a termination during a measurement", SignalDuringMeasurement("TERM"), 143, "", {"tmp"}},
     SafetyCase{"a hang-up during a measurement", SignalDuringMeasurement("HUP"), 129, "", {"tmp"}},
+    // Qt that cannot start says why in one line, and leaves nothing behind; the plugins that
+    // it names depend on the machine. The program starts with the standard descriptors alone,
+    // as from a terminal, not with those that the test runner leaves open.
+    SafetyCase{"too few file descriptors for Qt",
+               "mkdir tmp; (for fd in $(ls /proc/$BASHPID/fd); do [ $fd -gt 2 ] && eval \"exec $fd>&-\"; done;"
+               " ulimit -n 4 && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench) 2>err.txt; s=$?;"
+               " sed 's/ Available platform plugins are: .*//' err.txt >&2; exit $s",
+               1,
+               "error: This application failed to start because no Qt platform plugin could be initialized."
+               " Reinstalling the application may fix this problem.",
+               {"err.txt", "tmp"}},
     // Qt's run-time directory stays out of the user's way.
     SafetyCase{"no run-time directory", "mkdir tmp && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >/dev/null", 0,
                "", {"tmp"}},
