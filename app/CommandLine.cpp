@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <unistd.h>
 #include <utility>
 
 namespace varnel {
@@ -149,13 +150,19 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         if (file->empty())
             return usageError(QStringLiteral("--%1 needs a file name, not an empty one.").arg(option->names().constFirst()));
     }
+    // An output written over the file that the results or the errors go to would be replaced
+    // by them or garble them.
+    const std::pair<int, QString> standardFiles[] = {
+        {STDOUT_FILENO, QStringLiteral("the results on standard output")},
+        {STDERR_FILENO, QStringLiteral("errors on standard error")}};
     for (std::size_t a = 0; a < std::size(files); ++a) {
         const std::string& first = *files[a].second;
         if (first.empty())
             continue;
-        if (IsStandardOutput(first))
-            return usageError(QStringLiteral("--%1 names the file that the results on standard output go to.")
-                                  .arg(files[a].first->names().constFirst()));
+        for (const auto& [descriptor, what] : standardFiles)
+            if (IsRegularFileOf(descriptor, first))
+                return usageError(
+                    QStringLiteral("--%1 names the file that %2 go to.").arg(files[a].first->names().constFirst(), what));
         for (std::size_t b = a + 1; b < std::size(files); ++b)
             if (!files[b].second->empty() && SameFile(first, *files[b].second))
                 return usageError(QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")

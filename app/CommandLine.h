@@ -32,7 +32,8 @@ struct TCommandLine {
 // Reads the arguments (their bytes as the system passes them), the program's name first.
 // Texts are read as UTF-8; file names are kept byte for byte. Refused as usage errors: an
 // unknown option, an option given twice or without its value, an empty file name, a count
-// out of range, and two outputs that are one file (also standard output, when it is a file).
+// out of range, and two outputs that are one file (also standard output or standard error,
+// when it is a file).
 // Needs no application object.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 

@@ -2,6 +2,7 @@
 #include "app/HeadlessRun.h"
 #include "platform/OutputFile.h"
 #include "platform/RunTimeDirectory.h"
+#include "platform/Signals.h"
 #include "platform/StandardDescriptors.h"
 #include "window/ControlPanel.h"
 
@@ -22,11 +23,23 @@ constexpr const char* NoDisplay =
     "error: no display to show the window on; set DISPLAY, or use --bench for the headless run\n";
 
 // The headless run's standard error carries only its own "error: " lines: Qt's chatter
-// about the offscreen platform's environment is dropped, its real failures are not.
+// about the offscreen platform's environment is dropped, its real failures are not. A fatal
+// one (Qt that cannot start, with too few file descriptors for its plugins) would print a
+// paragraph and abort; it becomes one "error: " line and the exit status 1 instead, and the
+// private run-time directory and any half-written file go first, since leaving at once runs
+// no destructor that would remove them.
 void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
-    if (type == QtCriticalMsg || type == QtFatalMsg)
+    if (type == QtCriticalMsg)
         std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
+    if (type == QtFatalMsg) {
+        varnel::RemoveLeftovers();
+        // Plain stdio rather than a stream: with no file descriptor to spare, the sanitizers
+        // cannot check a stream's dynamic type and would report it as broken.
+        const QByteArray line = "error: " + qFormatLogMessage(type, context, message).simplified().toLocal8Bit() + '\n';
+        std::fputs(line.constData(), stderr);
+        std::_Exit(1);
+    }
 }
 
 // While the window's application starts: Qt ends a start without a usable display with a
@@ -59,6 +72,12 @@ int main(int argc, char* argv[])
     // Beyond a file-size limit a write fails and is reported, instead of the signal ending the
     // program with a temporary file left behind.
     std::signal(SIGXFSZ, SIG_IGN);
+    // Likewise a reader that goes away (a pipe's or a FIFO's): the write fails with "Broken
+    // pipe" and is reported, the other outputs are still written, and nothing is left behind.
+    std::signal(SIGPIPE, SIG_IGN);
+    // An interrupt, a termination or a hang-up still ends the program, but not before the
+    // private run-time directory and a half-written temporary file are removed.
+    varnel::RemoveLeftoversOnSignals();
 
     // Read before Qt starts: help and usage errors need no display, and the headless run
     // needs its platform chosen first.

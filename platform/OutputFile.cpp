@@ -1,6 +1,9 @@
 #include "platform/OutputFile.h"
 
+#include "platform/Signals.h"
+
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -63,12 +66,27 @@ mode_t NewFileMode()
     return 0666 & ~mask;
 }
 
+// Gives the file that replaces `existing` its owner and group where the process may (root
+// may; others may give only a group they belong to), else at least its group. Returns whether
+// the group at least was kept. Where neither can be, the file is still written, owned by the
+// writer as a new file would be: a lost owner is no reason to lose the output.
+bool KeepOwnership(int descriptor, const struct stat& existing)
+{
+    return fchown(descriptor, existing.st_uid, existing.st_gid) == 0 ||
+           fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid) == 0;
+}
+
 std::optional<std::string> ReplaceFile(const std::string& target, const struct stat* existing, std::string_view bytes)
 {
     std::string temporary = DirectoryOf(target) + "/.varnel-XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0)
         return Reason(errno);
+    // A signal from here on removes the temporary before the program ends.
+    SetTemporaryToRemove(temporary.c_str());
+    // Before the mode: a change of owner clears the set-user-ID and set-group-ID bits.
+    if (existing != nullptr)
+        KeepOwnership(descriptor, *existing);
     std::optional<std::string> failure;
     if (fchmod(descriptor, existing != nullptr ? existing->st_mode & 07777 : NewFileMode()) != 0)
         failure = Reason(errno);
@@ -83,29 +101,62 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
         failure = Reason(errno);
     if (failure)
         unlink(temporary.c_str());
+    SetTemporaryToRemove(nullptr);
     return failure;
 }
 
-// Where a name leads: the file itself where it exists, else the name within its directory,
-// both with every symbolic link and "." or ".." resolved; the name as given where even the
-// directory does not exist.
-std::string Canonical(const std::string& path)
+// The name that creating `path` makes, as open with O_CREAT and the shell's ">" follow it:
+// `path` itself, or where it is a symbolic link to nothing, the end of its chain of links (a
+// relative target counts from the link's folder). Empty, with errno set, where a link cannot
+// be read or the chain does not end.
+std::string CreatedName(std::string path)
 {
-    if (char* real = realpath(path.c_str(), nullptr)) {
+    // As many links as the system itself follows in one name before it gives up.
+    constexpr int MostLinks = 40;
+    for (int links = 0;; ++links) {
+        struct stat status {};
+        if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode))
+            return path;
+        if (links == MostLinks) {
+            errno = ELOOP;
+            return {};
+        }
+        std::string target(PATH_MAX, '\0');
+        const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+        if (length < 0)
+            return {};
+        if (static_cast<std::size_t>(length) == target.size()) {
+            errno = ENAMETOOLONG;
+            return {};
+        }
+        target.resize(static_cast<std::size_t>(length));
+        path = target.starts_with('/') ? target : DirectoryOf(path) + "/" + target;
+    }
+}
+
+// Where a name leads: the file itself where it exists, else the name that writing it would
+// make within its directory, both with every symbolic link and "." or ".." resolved; the name
+// as given where even the directory does not exist.
+std::string Canonical(const std::string& given)
+{
+    if (char* real = realpath(given.c_str(), nullptr)) {
         std::string resolved(real);
         std::free(real);
         return resolved;
     }
+    const std::string path = CreatedName(given);
+    if (path.empty())
+        return given;
     const std::string::size_type slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
     if (name.empty() || name == "." || name == "..")
-        return path;
+        return given;
     if (char* directory = realpath(DirectoryOf(path).c_str(), nullptr)) {
         std::string resolved(directory);
         std::free(directory);
         return (resolved == "/" ? resolved : resolved + "/") + name;
     }
-    return path;
+    return given;
 }
 
 } // namespace
@@ -133,12 +184,12 @@ bool SameFile(const std::string& a, const std::string& b)
     return Canonical(a) == Canonical(b);
 }
 
-bool IsStandardOutput(const std::string& path)
+bool IsRegularFileOf(int descriptor, const std::string& path)
 {
     struct stat file {};
-    struct stat standard {};
-    return stat(path.c_str(), &file) == 0 && fstat(STDOUT_FILENO, &standard) == 0 && S_ISREG(standard.st_mode) &&
-           SameInode(file, standard);
+    struct stat written {};
+    return stat(path.c_str(), &file) == 0 && fstat(descriptor, &written) == 0 && S_ISREG(written.st_mode) &&
+           SameInode(file, written);
 }
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
@@ -146,12 +197,26 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
     if (path.empty())
         return Reason(ENOENT);
     struct stat file {};
-    if (stat(path.c_str(), &file) != 0)
-        return errno == ENOENT ? ReplaceFile(path, nullptr, bytes) : Reason(errno);
+    if (stat(path.c_str(), &file) != 0) {
+        if (errno != ENOENT)
+            return Reason(errno);
+        // A symbolic link to nothing stays, and the file it points to is made.
+        const std::string created = CreatedName(path);
+        return created.empty() ? Reason(errno) : ReplaceFile(created, nullptr, bytes);
+    }
     if (S_ISDIR(file.st_mode))
         return Reason(EISDIR);
+    // Opening a socket fails as a FIFO that nobody reads does, but a server may well be
+    // listening on it: it takes connections, not bytes written into its name.
+    if (S_ISSOCK(file.st_mode))
+        return std::string("it is a socket, not a file");
     if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
         return WriteDirectly(path, bytes);
+    // A rename needs only the folder to be writable, but replacing a file is writing it: a
+    // file that the user could not open for writing is refused, as the shell's ">" or cp
+    // refuse it, with the system's reason. The effective ids decide, as they would for open.
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Reason(errno);
     // The file itself, not a link to it, is what gets replaced.
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr)

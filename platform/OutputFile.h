@@ -9,11 +9,17 @@ namespace varnel {
 // Writes `bytes` to the file named `path` (its bytes used exactly as given) whole or not at
 // all: into a temporary file beside it, flushed to the disk, then renamed over it. On
 // failure the old file is untouched and the temporary is removed. A symbolic link to a file
-// writes the file it points to, and the link stays.
+// writes the file it points to, and the link stays; a link to nothing stays too, and the file
+// it points to is made, as the shell's ">" would make it (through a chain of links, each
+// relative target counted from its link's folder). A file that the user could not open for
+// writing (by the effective ids) is refused, though its folder would allow the rename; a
+// replaced file keeps its mode, and its owner and group where the process may set them (else
+// at least its group, else it becomes the writer's).
 //
 // What is not a regular file (a FIFO, a terminal, /dev/null), or is the file that standard
 // output or standard error already writes to, cannot be replaced; it is written directly,
-// appended to. A FIFO that nothing reads from is refused rather than waited on.
+// appended to. A FIFO that nothing reads from is refused rather than waited on, and so is a
+// socket, which cannot be written by its name.
 //
 // Returns the reason of a failure in the system's words ("No such file or directory",
 // "Is a directory", "No space left on device", "File too large", "Permission denied"), or
@@ -25,11 +31,12 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes);
 
 // Whether two names name one file: the same file where both exist ("p.png", "./p.png" and a
-// symbolic link to it), or the same place in the same directory where they do not yet.
+// symbolic link to it), or the same place in the same directory where they do not yet (a link
+// to nothing names the place it points to).
 bool SameFile(const std::string& a, const std::string& b);
 
-// Whether the name is that of the regular file that standard output writes to, which an
-// output written to it would replace or garble.
-bool IsStandardOutput(const std::string& path);
+// Whether the name is that of the regular file that `descriptor` writes to (standard output's
+// or standard error's), which an output written to it would replace or garble.
+bool IsRegularFileOf(int descriptor, const std::string& path);
 
 } // namespace varnel

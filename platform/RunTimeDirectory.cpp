@@ -1,5 +1,7 @@
 #include "platform/RunTimeDirectory.h"
 
+#include "platform/Signals.h"
+
 #include <cstdlib>
 #include <ftw.h>
 #include <sys/stat.h>
@@ -35,13 +37,16 @@ TRunTimeDirectory::TRunTimeDirectory()
     if (mkdtemp(pattern.data()) == nullptr)
         return;
     temporary_ = pattern;
+    SetRunTimeDirectoryToRemove(temporary_.c_str());
     setenv("XDG_RUNTIME_DIR", temporary_.c_str(), 1);
 }
 
 TRunTimeDirectory::~TRunTimeDirectory()
 {
-    if (!temporary_.empty())
-        nftw(temporary_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    if (temporary_.empty())
+        return;
+    nftw(temporary_.c_str(), RemoveEntry, 16, FTW_DEPTH | FTW_PHYS);
+    SetRunTimeDirectoryToRemove(nullptr);
 }
 
 } // namespace varnel

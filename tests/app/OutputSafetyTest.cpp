@@ -3,6 +3,10 @@
 // file names used byte for byte. Each case runs the program through bash in a fresh folder
 // that holds an earlier picture p.png and mesh m.csv; whatever happens, those two stay as
 // they were, and the folder holds exactly the files named afterwards.
+//
+// Some cases need a normal user: $AS_USER runs a command as nobody (65534) when the tests run
+// as root, and as the user itself otherwise. Cases that need another user's file run only as
+// root.
 
 #include <QFile>
 #include <QProcess>
@@ -14,6 +18,7 @@
 #include <dirent.h>
 #include <set>
 #include <string>
+#include <unistd.h>
 
 namespace varnel {
 namespace {
@@ -27,6 +32,7 @@ struct SafetyCase {
     std::string Error;
     std::set<std::string> Files; // besides p.png and m.csv, everything in the folder afterwards
     std::string Out = "*";        // standard output, when it matters
+    bool NeedsRoot = false;       // to make files of other users
 };
 
 void PrintTo(const SafetyCase& c, std::ostream* os)
@@ -68,6 +74,9 @@ class OutputSafety : public ::testing::TestWithParam<SafetyCase> {};
 TEST_P(OutputSafety, NothingLostNothingMisleading)
 {
     const SafetyCase& c = GetParam();
+    const bool root = geteuid() == 0;
+    if (c.NeedsRoot && !root)
+        GTEST_SKIP() << "only root can make another user's file";
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
     for (const auto& [name, contents] : {std::pair("p.png", OldPicture), std::pair("m.csv", OldMesh)}) {
@@ -78,6 +87,7 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     QProcess shell;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("V", QStringLiteral(VARNEL_PROGRAM));
+    environment.insert("AS_USER", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(folder.path());
     shell.start("bash", {"-c", QString::fromStdString(c.Shell)});
@@ -104,6 +114,18 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     EXPECT_EQ(Listing(QFile::encodeName(folder.path()).toStdString()), expected);
 }
 
+// Starts a measured run that takes seconds, with its private run-time directory in the
+// folder's tmp, waits until the directory is there (at most two seconds) and sends the run
+// `signal`. Job control keeps the shell from ignoring SIGINT for a job in the background; the
+// shell's own notice of a job that a signal ended is dropped, the program's errors are not.
+std::string SignalDuringMeasurement(const std::string& signal)
+{
+    return "exec 3>&2 2>/dev/null; set -m; mkdir tmp;"
+           " env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench --runs 50 >/dev/null 2>&3 &"
+           " for i in $(seq 200); do [ -n \"$(ls tmp)\" ] && break; sleep 0.01; done;"
+           " kill -" + signal + " $!; wait $!";
+}
+
 const std::string NoDisplay = "error: no display to show the window on; set DISPLAY, or use --bench for the headless run";
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
@@ -118,6 +140,25 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "--json and --chart name the same file; each output needs its own.", {"sub"}},
     SafetyCase{"the results' own file", "$V --bench --mesh out.txt >out.txt", 2,
                "--mesh names the file that the results on standard output go to.", {"out.txt"}},
+    // Here standard error goes to the file, which is shown afterwards.
+    SafetyCase{"the errors' own file",
+               "$V --bench --png e.txt --mesh nowhere/m.csv 2>e.txt; s=$?; cat e.txt >&2; exit $s", 2,
+               "--png names the file that errors on standard error go to.", {"e.txt"}},
+    // A symbolic link to nothing stays a link, and the file it points to is made, as by the
+    // shell's ">"; through a chain of links too, each relative to its own folder.
+    SafetyCase{"a link to nothing",
+               "ln -s nowhere.png dl.png && $V --bench --png dl.png >/dev/null && readlink dl.png && head -c 4 nowhere.png",
+               0, "", {"dl.png", "nowhere.png"}, "nowhere.png\n\x89PNG"},
+    SafetyCase{"a chain of links to nothing",
+               "mkdir sub && ln -s sub/b.csv a.csv && ln -s c.csv sub/b.csv && $V --bench --mesh a.csv >/dev/null &&"
+               " readlink a.csv sub/b.csv && head -c 4 sub/c.csv",
+               0, "", {"a.csv", "sub", "sub/b.csv", "sub/c.csv"}, "sub/b.csv\nc.csv\ni,j,"},
+    SafetyCase{"a loop of links", "ln -s l2 l1 && ln -s l1 l2 && $V --bench --png l1", 1,
+               "error: cannot write the picture to l1: Too many levels of symbolic links", {"l1", "l2"}},
+    SafetyCase{"a link into no folder", "ln -s nowhere/p.png dl.png && $V --bench --png dl.png", 1,
+               "error: cannot write the picture to dl.png: No such file or directory", {"dl.png"}},
+    SafetyCase{"a link to nothing and what it points to",
+               "ln -s nowhere.png dl.png && $V --bench --png dl.png --chart nowhere.png", 2, "--png and --chart name the same file; each output needs its own.", {"dl.png"}},
     // Writes that fail part way leave the earlier files whole, and say so.
     SafetyCase{"file too large", "ulimit -f 8 && $V --bench --png p.png --mesh m.csv", 1,
                "error: cannot write the picture to p.png: File too large\n"
@@ -144,9 +185,38 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"a replaced file keeps its mode",
                "printf x >q.csv && chmod 604 q.csv && $V --bench --mesh q.csv >/dev/null && stat -c %a q.csv", 0, "",
                {"q.csv"}, "604\n"},
+    // A file that the user may not write is refused, though its folder would allow the
+    // rename; one that is replaced keeps its owner, or at least its group.
+    SafetyCase{"a read-only file",
+               "printf old >r.csv && chmod 444 r.csv && chmod 777 . && $AS_USER $V --bench --mesh r.csv >/dev/null;"
+               " s=$?; head -c 9 r.csv; exit $s",
+               1, "error: cannot write the mesh to r.csv: Permission denied", {"r.csv"}, "old"},
+    SafetyCase{"another user's files in a folder open to all",
+               "chmod 644 p.png m.csv && chmod 777 . && $AS_USER $V --bench --png p.png --mesh m.csv >/dev/null", 1,
+               "error: cannot write the picture to p.png: Permission denied\n"
+               "error: cannot write the mesh to m.csv: Permission denied",
+               {}, "", true},
+    SafetyCase{"root replacing another user's file",
+               "printf x >q.csv && chown 65534:65534 q.csv && $V --bench --mesh q.csv >/dev/null && stat -c %u:%g q.csv", 0,
+               "", {"q.csv"}, "65534:65534\n", true},
+    SafetyCase{"a user replacing another user's file of a shared group",
+               "printf x >g.csv && chmod 666 g.csv && chgrp 100 g.csv && chmod 777 . &&"
+               " setpriv --reuid=65534 --regid=65534 --groups=100 $V --bench --mesh g.csv >/dev/null && stat -c %u:%g g.csv",
+               0, "", {"g.csv"}, "65534:100\n", true},
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,
                "error: cannot write the mesh to f: nothing is reading from it", {"f"}},
+    SafetyCase{"a socket that a server listens on",
+               "perl -MIO::Socket::UNIX -e 'IO::Socket::UNIX->new(Local => \"s\", Listen => 1) or die; sleep 20' &"
+               " for i in $(seq 200); do [ -S s ] && break; sleep 0.01; done;"
+               " $V --bench --mesh s; s=$?; kill $!; exit $s",
+               1, "error: cannot write the mesh to s: it is a socket, not a file", {"s"}},
+    // A reader that goes away makes a failed write like any other, not the end of the run.
+    SafetyCase{"a FIFO whose reader quits",
+               "mkfifo f; head -c 1 <f >/dev/null & exec 4>f; $V --bench --png new.png --mesh f | sed -n 's/: .*//p';"
+               " exit ${PIPESTATUS[0]}",
+               1, "error: cannot write the mesh to f: Broken pipe", {"f", "new.png"},
+               "Canvas.Lines\nScan Lines\nSpeed Ratio\n"},
     SafetyCase{"the null device", "$V --bench --png /dev/null --mesh /dev/null >/dev/null", 2,
                "--png and --mesh name the same file; each output needs its own.", {}},
     SafetyCase{"the null device once", "$V --bench --png /dev/null", 0, "", {}},
@@ -164,11 +234,32 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the results: No space left on device", {}},
     SafetyCase{"standard output closed", "$V --bench >&-", 1,
                "error: cannot write the results: standard output is closed", {}},
+    // The reader of the pipe opens the FIFO and quits before the program starts, so that it
+    // is surely gone when the results come.
+    SafetyCase{"standard output a pipe whose reader has gone",
+               "mkfifo q; { exec 3<q; } & exec 4>q; wait; mkdir tmp; env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >&4",
+               1, "error: cannot write the results: Broken pipe", {"q", "tmp"}},
     SafetyCase{"standard input and error closed", "$V --bench <&- 2>&-", 0, "", {}},
     // A way that never ran to its end is not shown as a time.
     SafetyCase{"never measured", "$V --bench --formula '1/(x-x)'", 1,
                "error: Floating point division by zero\nerror: Floating point division by zero", {},
                "Canvas.Lines: not measured\nScan Lines: not measured\n"},
+    // A signal during a run ends it as the shell expects, but first removes its private
+    // run-time directory.
+    SafetyCase{"an interrupt during a measurement", SignalDuringMeasurement("INT"), 130, "", {"tmp"}},
+    SafetyCase{"a termination during a measurement", SignalDuringMeasurement("TERM"), 143, "", {"tmp"}},
+    SafetyCase{"a hang-up during a measurement", SignalDuringMeasurement("HUP"), 129, "", {"tmp"}},
+    // Qt that cannot start says why in one line, and leaves nothing behind; the plugins that
+    // it names depend on the machine. The program starts with the standard descriptors alone,
+    // as from a terminal, not with those that the test runner leaves open.
+    SafetyCase{"too few file descriptors for Qt",
+               "mkdir tmp; (for fd in $(ls /proc/$BASHPID/fd); do [ $fd -gt 2 ] && eval \"exec $fd>&-\"; done;"
+               " ulimit -n 4 && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench) 2>err.txt; s=$?;"
+               " sed 's/ Available platform plugins are: .*//' err.txt >&2; exit $s",
+               1,
+               "error: This application failed to start because no Qt platform plugin could be initialized."
+               " Reinstalling the application may fix this problem.",
+               {"err.txt", "tmp"}},
     // Qt's run-time directory stays out of the user's way.
     SafetyCase{"no run-time directory", "mkdir tmp && env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench >/dev/null", 0,
                "", {"tmp"}},

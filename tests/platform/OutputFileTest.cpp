@@ -1,14 +1,13 @@
 #include "platform/OutputFile.h"
 
+#include "TestFolder.h"
+
 #include <gtest/gtest.h>
 
-#include <dirent.h>
-#include <filesystem>
 #include <fstream>
 #include <optional>
 #include <ostream>
 #include <set>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -16,45 +15,8 @@
 namespace varnel {
 namespace {
 
-// A fresh folder under the system's temporary folder, removed with what it holds.
-class Folder {
-public:
-    Folder()
-    {
-        std::string pattern = ::testing::TempDir() + "varnel-output-XXXXXX";
-        path_ = mkdtemp(pattern.data()) != nullptr ? pattern : std::string();
-    }
-    ~Folder()
-    {
-        std::error_code ignored;
-        std::filesystem::remove_all(path_, ignored);
-    }
-
-    std::string operator/(const std::string& name) const { return path_ + "/" + name; }
-
-    std::set<std::string> Names() const
-    {
-        std::set<std::string> names;
-        if (DIR* directory = opendir(path_.c_str())) {
-            while (const dirent* entry = readdir(directory))
-                if (std::string(entry->d_name) != "." && std::string(entry->d_name) != "..")
-                    names.insert(entry->d_name);
-            closedir(directory);
-        }
-        return names;
-    }
-
-private:
-    std::string path_;
-};
-
-std::string Contents(const std::string& path)
-{
-    std::ifstream file(path, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << file.rdbuf();
-    return bytes.str();
-}
+using testing::Contents;
+using testing::Folder;
 
 mode_t ModeOf(const std::string& path)
 {
@@ -148,6 +110,7 @@ TEST_P(SameFileNames, AreOneFileHoweverWritten)
     std::ofstream(folder / "p.png") << "picture";
     mkdir((folder / "sub").c_str(), 0755);
     ASSERT_EQ(symlink("p.png", (folder / "link.png").c_str()), 0);
+    ASSERT_EQ(symlink("sub/new.png", (folder / "dangling.png").c_str()), 0);
     EXPECT_EQ(SameFile(folder / GetParam().A, folder / GetParam().B), GetParam().Same);
 }
 
@@ -158,7 +121,9 @@ INSTANTIATE_TEST_SUITE_P(Names, SameFileNames, ::testing::Values(
     SameFileCase{"p.png", "sub/../p.png", true},
     SameFileCase{"new.json", "sub/../new.json", true},
     SameFileCase{"p.png", "q.png", false},
-    SameFileCase{"new.json", "sub/new.json", false}));
+    SameFileCase{"new.json", "sub/new.json", false},
+    SameFileCase{"dangling.png", "sub/new.png", true},
+    SameFileCase{"dangling.png", "new.png", false}));
 
 } // namespace
 } // namespace varnel

@@ -1,0 +1,121 @@
+#include "platform/Signals.h"
+
+#include <atomic>
+#include <climits>
+#include <csignal>
+#include <cstddef>
+#include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace varnel {
+
+namespace {
+
+// A name that a signal handler may read at any moment: while it is being copied in, Kept is
+// false and the handler leaves it alone. The flag is lock-free, so reading and clearing it is
+// safe in a handler, and also from another thread, where the system may deliver a signal.
+struct TKeptName {
+    char Path[PATH_MAX];
+    std::atomic<bool> Kept{false};
+};
+
+static_assert(std::atomic<bool>::is_always_lock_free);
+
+TKeptName RunTimeDirectory;
+TKeptName Temporary;
+
+constexpr int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
+
+void Keep(TKeptName& name, const char* path)
+{
+    name.Kept = false;
+    if (path == nullptr)
+        return;
+    const std::size_t length = std::strlen(path);
+    if (length >= sizeof name.Path)
+        return;
+    std::memcpy(name.Path, path, length + 1);
+    name.Kept = true;
+}
+
+// Removes the entries directly in the directory, then the directory. Qt's offscreen platform
+// keeps nothing there, but a socket or lock left by a plugin must not keep the directory from
+// going. Only system calls: opendir and nftw allocate memory, which a handler must not do.
+void RemoveDirectory(const char* path)
+{
+    const int directory = open(path, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (directory >= 0) {
+        alignas(struct dirent64) char entries[4096];
+        ssize_t length = 0;
+        while ((length = getdents64(directory, entries, sizeof entries)) > 0) {
+            for (ssize_t offset = 0; offset < length;) {
+                unsigned short recordLength = 0;
+                std::memcpy(&recordLength, entries + offset + offsetof(struct dirent64, d_reclen), sizeof recordLength);
+                const char* name = entries + offset + offsetof(struct dirent64, d_name);
+                offset += recordLength;
+                if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0)
+                    continue;
+                if (unlinkat(directory, name, 0) != 0)
+                    unlinkat(directory, name, AT_REMOVEDIR);
+            }
+        }
+        close(directory);
+    }
+    rmdir(path);
+}
+
+// Runs with the other cleaned-up signals blocked, so that a second signal cannot interrupt the
+// removal half-way. It then restores the default action and raises the signal again: the
+// signal stays pending until the handler returns, and then ends the program with its own
+// status, as if no handler had been there.
+void EndOnSignal(int signal)
+{
+    RemoveLeftovers();
+    struct sigaction defaultAction {};
+    defaultAction.sa_handler = SIG_DFL;
+    sigemptyset(&defaultAction.sa_mask);
+    sigaction(signal, &defaultAction, nullptr);
+    raise(signal);
+}
+
+} // namespace
+
+void SetRunTimeDirectoryToRemove(const char* path)
+{
+    Keep(RunTimeDirectory, path);
+}
+
+void SetTemporaryToRemove(const char* path)
+{
+    Keep(Temporary, path);
+}
+
+void RemoveLeftovers()
+{
+    // Exchanging the flag removes each once, though a signal may come during a fatal error.
+    if (Temporary.Kept.exchange(false))
+        unlink(Temporary.Path);
+    if (RunTimeDirectory.Kept.exchange(false))
+        RemoveDirectory(RunTimeDirectory.Path);
+}
+
+void RemoveLeftoversOnSignals()
+{
+    struct sigaction action {};
+    action.sa_handler = EndOnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signal : CleanedUpSignals)
+        sigaddset(&action.sa_mask, signal);
+    for (int signal : CleanedUpSignals) {
+        struct sigaction current {};
+        // Whoever ignored it before the program started (nohup, a script's background job)
+        // meant the program to outlive it.
+        if (sigaction(signal, nullptr, &current) != 0 || current.sa_handler == SIG_IGN)
+            continue;
+        sigaction(signal, &action, nullptr);
+    }
+}
+
+} // namespace varnel
