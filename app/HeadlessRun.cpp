@@ -166,14 +166,14 @@ public:
     {
         // The raw floor has no checks; the clicks have just drawn these lines, but nothing
         // outside the bitmap may be written whatever happened.
-        if (!TRawFloor::CanDraw(benchmark_.Scene()))
+        if (!raw_.CanDraw(benchmark_.Scene()))
             throw std::logic_error("the raw floor was given lines outside its bitmap");
-        return TimeTaken([this] { raw_.DrawPasses(benchmark_.Scene()); });
+        return TimeTaken([this] { raw_.DrawPasses(benchmark_.Scene(), WireframePassCount); });
     }
 
     TSample TimePainter()
     {
-        return TimeTaken([this] { painter_.DrawPasses(benchmark_.Scene()); });
+        return TimeTaken([this] { painter_.DrawPasses(benchmark_.Scene(), WireframePassCount); });
     }
 
 private:

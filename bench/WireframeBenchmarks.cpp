@@ -91,7 +91,7 @@ void BM_RawLinesBaseline(benchmark::State& state)
 {
     TRawFloor floor(shared->scratch);
     for (auto _ : state) {
-        floor.DrawPasses(*shared->scene);
+        floor.DrawPasses(*shared->scene, WireframePassCount);
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
@@ -101,7 +101,7 @@ void BM_PainterBaseline(benchmark::State& state)
 {
     TPainterFloor floor(shared->scratch);
     for (auto _ : state) {
-        floor.DrawPasses(*shared->scene);
+        floor.DrawPasses(*shared->scene, WireframePassCount);
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
@@ -125,7 +125,7 @@ int main(int argc, char* argv[])
         return 2;
     varnel::Workbench workbench;
     varnel::shared = &workbench;
-    if (!varnel::TRawFloor::CanDraw(*workbench.scene)) {
+    if (!varnel::TRawFloor(workbench.scratch).CanDraw(*workbench.scene)) {
         std::fprintf(stderr, "error: the scene does not lie inside the picture; the raw floor cannot draw it\n");
         return 1;
     }

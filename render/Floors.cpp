@@ -5,6 +5,10 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/PictureFormat.h"
 
+#include <QtGlobal>
+
+#include <algorithm>
+
 namespace varnel {
 
 bool EdgesInside(const TSceneState& scene, std::int32_t width, std::int32_t height)
@@ -25,32 +29,65 @@ void TScratchBitmap::Clear()
     std::fill(pixels_.begin(), pixels_.end(), WhiteIndex);
 }
 
-bool TRawFloor::CanDraw(const TSceneState& scene)
+TPixelMask DrawnPixels(const std::vector<std::uint8_t>& pixels)
+{
+    TPixelMask mask(pixels.size());
+    std::transform(pixels.begin(), pixels.end(), mask.begin(),
+                   [](std::uint8_t pixel) { return static_cast<std::uint8_t>(pixel != WhiteIndex); });
+    return mask;
+}
+
+TLibrary TRawFloor::Library() const
+{
+    return {"Varnel", VARNEL_VERSION};
+}
+
+bool TRawFloor::CanDraw(const TSceneState& scene) const
 {
     return EdgesInside(scene, ImageWidth, ImageHeight);
 }
 
-void TRawFloor::DrawPasses(const TSceneState& scene)
+void TRawFloor::DrawPasses(const TSceneState& scene, int passes)
 {
     std::uint8_t* const pixels = bitmap_.Pixels();
-    for (int pass = 0; pass < WireframePassCount; ++pass)
+    for (int pass = 0; pass < passes; ++pass)
         ForEachEdge(scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
             RawLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
         });
 }
 
+TPixelMask TRawFloor::OnePass(const TSceneState& scene)
+{
+    bitmap_.Clear();
+    DrawPasses(scene, 1);
+    return DrawnPixels(bitmap_.Bytes());
+}
+
 TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)
-    : view_(bitmap.Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8), painter_(&view_)
+    : bitmap_(bitmap), view_(bitmap.Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8),
+      painter_(&view_)
 {
     painter_.setPen(CanvasPen());
 }
 
-void TPainterFloor::DrawPasses(const TSceneState& scene)
+TLibrary TPainterFloor::Library() const
 {
-    for (int pass = 0; pass < WireframePassCount; ++pass)
+    return {"Qt", qVersion()};
+}
+
+void TPainterFloor::DrawPasses(const TSceneState& scene, int passes)
+{
+    for (int pass = 0; pass < passes; ++pass)
         ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
             painter_.drawLine(QPoint(a.ScreenX, a.ScreenY), QPoint(b.ScreenX, b.ScreenY));
         });
+}
+
+TPixelMask TPainterFloor::OnePass(const TSceneState& scene)
+{
+    bitmap_.Clear();
+    DrawPasses(scene, 1);
+    return DrawnPixels(bitmap_.Bytes());
 }
 
 } // namespace varnel

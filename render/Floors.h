@@ -8,6 +8,7 @@
 // draw them with these, into a scratch bitmap, so that the window's picture stays as the
 // clicks leave it.
 
+#include "render/WireframeDrawer.h"
 #include "scene/SceneState.h"
 
 #include <QImage>
@@ -36,22 +37,26 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
-class TRawFloor {
+// The pixels of the bitmap that are not white.
+TPixelMask DrawnPixels(const std::vector<std::uint8_t>& pixels);
+
+// RawLine in ScanLineColor, the program's own stepping with no accessor and no check.
+class TRawFloor : public TWireframeDrawer {
 public:
     explicit TRawFloor(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
 
-    // Whether it may draw the scene: every edge inside the bitmap (EdgesInside).
-    static bool CanDraw(const TSceneState& scene);
-
-    // 101 passes of RawLine in ScanLineColor. The caller makes sure that CanDraw holds:
-    // nothing is checked here.
-    void DrawPasses(const TSceneState& scene);
+    TLibrary Library() const override;
+    // Every edge inside the bitmap (EdgesInside): nothing is checked while it draws.
+    bool CanDraw(const TSceneState& scene) const override;
+    void DrawPasses(const TSceneState& scene, int passes) override;
+    TPixelMask OnePass(const TSceneState& scene) override;
 
 private:
     TScratchBitmap& bitmap_;
 };
 
-class TPainterFloor {
+// QPainter::drawLine with the canvas's pen.
+class TPainterFloor : public TWireframeDrawer {
 public:
     // Paints on a Grayscale8 view of the bitmap's pixels with the canvas's pen, from now
     // until it goes.
@@ -59,10 +64,12 @@ public:
     TPainterFloor(const TPainterFloor&) = delete;
     TPainterFloor& operator=(const TPainterFloor&) = delete;
 
-    // 101 passes of drawLine.
-    void DrawPasses(const TSceneState& scene);
+    TLibrary Library() const override;
+    void DrawPasses(const TSceneState& scene, int passes) override;
+    TPixelMask OnePass(const TSceneState& scene) override;
 
 private:
+    TScratchBitmap& bitmap_;
     QImage view_;
     QPainter painter_;
 };

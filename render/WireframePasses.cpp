@@ -1,5 +1,6 @@
 #include "render/WireframePasses.h"
 
+#include "toolkit/Bitmap.h"
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
 
@@ -34,6 +35,57 @@ void DrawCanvasPasses(TImage& image, const TSceneState& scene)
             image.Picture().Bitmap().Canvas().LineTo(to.ScreenX, to.ScreenY);
         });
     }
+}
+
+namespace {
+
+// The rows of a bitmap of the picture's size, reached directly rather than through an image
+// control: for a picture of one pass, not for a timing.
+class BitmapRows {
+public:
+    explicit BitmapRows(TBitmap& bitmap) : bitmap_(&bitmap) {}
+    std::uint8_t* ScanLine(std::int32_t row) { return bitmap_->ScanLine(row); }
+    std::int32_t Width() { return bitmap_->Width(); }
+
+private:
+    TBitmap* bitmap_;
+};
+
+TPixelMask DrawnPixelsOf(TBitmap& bitmap)
+{
+    TPixelMask mask(std::size_t{ImageWidth} * ImageHeight);
+    for (std::int32_t row = 0; row < ImageHeight; ++row) {
+        const std::uint8_t* pixels = bitmap.ScanLine(row);
+        for (std::int32_t column = 0; column < ImageWidth; ++column)
+            mask[std::size_t{ImageWidth} * static_cast<std::size_t>(row) + static_cast<std::size_t>(column)] =
+                pixels[column] != WhiteIndex;
+    }
+    return mask;
+}
+
+} // namespace
+
+TPixelMask ScanLinesOnePass(const TSceneState& scene)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(ImageWidth, ImageHeight);
+    ForEachEdge(scene, [&bitmap](const TMeshNode& from, const TMeshNode& to) {
+        raster::RasterLineThrough(BitmapRows(bitmap), TPixelPoint{from.ScreenX, from.ScreenY},
+                                  TPixelPoint{to.ScreenX, to.ScreenY}, ScanLineColor);
+    });
+    return DrawnPixelsOf(bitmap);
+}
+
+TPixelMask CanvasLinesOnePass(const TSceneState& scene)
+{
+    TBitmap bitmap;
+    bitmap.SetSize(ImageWidth, ImageHeight);
+    ForEachEdge(scene, [&bitmap](const TMeshNode& from, const TMeshNode& to) {
+        bitmap.Canvas().MoveTo(from.ScreenX, from.ScreenY);
+        bitmap.Canvas().LineTo(to.ScreenX, to.ScreenY);
+    });
+    bitmap.Canvas().EndPainting();
+    return DrawnPixelsOf(bitmap);
 }
 
 } // namespace varnel

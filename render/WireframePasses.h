@@ -3,6 +3,7 @@
 // The two timed ways of drawing the wireframe of the projected mesh, 101 passes each.
 
 #include "render/RasterLine.h"
+#include "render/WireframeDrawer.h"
 #include "scene/SceneState.h"
 #include "toolkit/PictureFormat.h"
 
@@ -73,5 +74,10 @@ void DrawScanLinePasses(TImage& image, const TSceneState& scene);
 
 // 101 passes through the canvas of the image's bitmap, with its default pen.
 void DrawCanvasPasses(TImage& image, const TSceneState& scene);
+
+// Which pixels one pass of each button's way covers on a fresh bitmap of the picture's size:
+// the program's rasteriser (which throws where a line leaves the bitmap), and the canvas.
+TPixelMask ScanLinesOnePass(const TSceneState& scene);
+TPixelMask CanvasLinesOnePass(const TSceneState& scene);
 
 } // namespace varnel

@@ -62,12 +62,13 @@ TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
     auto scene = std::make_unique<TSceneState>();
     IgnoreMessages messages;
     RunScenePipeline(*scene, formula, TImageSize{ImageWidth, ImageHeight}, messages);
-    ASSERT_TRUE(TRawFloor::CanDraw(*scene));
+    TScratchBitmap raw;
+    TRawFloor rawFloor(raw);
+    ASSERT_TRUE(rawFloor.CanDraw(*scene));
 
     auto scanImage = NewImage();
     DrawScanLinePasses(*scanImage, *scene);
-    TScratchBitmap raw;
-    TRawFloor(raw).DrawPasses(*scene);
+    rawFloor.DrawPasses(*scene, WireframePassCount);
     const std::vector<std::uint8_t> scanPixels = PixelsOf(*scanImage);
     EXPECT_GT(std::count(scanPixels.begin(), scanPixels.end(), ScanLineColor), 100);
     EXPECT_TRUE(raw.Bytes() == scanPixels);
@@ -75,10 +76,19 @@ TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
     auto canvasImage = NewImage();
     DrawCanvasPasses(*canvasImage, *scene);
     TScratchBitmap painted;
-    TPainterFloor(painted).DrawPasses(*scene);
+    TPainterFloor painterFloor(painted);
+    painterFloor.DrawPasses(*scene, WireframePassCount);
     const std::vector<std::uint8_t> canvasPixels = PixelsOf(*canvasImage);
     EXPECT_GT(std::count(canvasPixels.begin(), canvasPixels.end(), BlackIndex), 100);
     EXPECT_TRUE(painted.Bytes() == canvasPixels);
+
+    // One pass covers what 101 do, and the buttons' one-pass pictures agree with the floors.
+    const TPixelMask scanOnePass = ScanLinesOnePass(*scene);
+    EXPECT_TRUE(scanOnePass == DrawnPixels(scanPixels));
+    EXPECT_TRUE(rawFloor.OnePass(*scene) == scanOnePass);
+    const TPixelMask canvasOnePass = CanvasLinesOnePass(*scene);
+    EXPECT_TRUE(canvasOnePass == DrawnPixels(canvasPixels));
+    EXPECT_TRUE(painterFloor.OnePass(*scene) == canvasOnePass);
 }
 
 INSTANTIATE_TEST_SUITE_P(CorpusFormulas, FloorPixels,
@@ -116,9 +126,11 @@ TEST(RawFloor, DrawsOnlyAMeshInsideTheBitmap)
     auto scene = std::make_unique<TSceneState>();
     IgnoreMessages messages;
     RunScenePipeline(*scene, "x^2/3-y", TImageSize{ImageWidth, ImageHeight}, messages);
-    EXPECT_FALSE(TRawFloor::CanDraw(*scene));
+    TScratchBitmap scratch;
+    const TRawFloor floor(scratch);
+    EXPECT_FALSE(floor.CanDraw(*scene));
     RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
-    EXPECT_TRUE(TRawFloor::CanDraw(*scene));
+    EXPECT_TRUE(floor.CanDraw(*scene));
 }
 
 TEST(ScratchBitmap, IsWhiteAgainAfterAClear)

@@ -1,0 +1,48 @@
+#pragma once
+
+// A way of drawing the wireframe that is not one of the two buttons: a floor, or one of the
+// peer libraries. Each draws onto a surface of its own, of the picture's size, so that the
+// window's picture stays as the clicks leave it.
+
+#include "scene/SceneState.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+// Which pixels a drawing covers: ImageWidth x ImageHeight bytes, rows top to bottom, 1 where
+// it drew and 0 elsewhere.
+using TPixelMask = std::vector<std::uint8_t>;
+
+// The code that a way draws with, as the measurement names it: "Qt" and its version, say.
+struct TLibrary {
+    std::string Name;
+    std::string Version;
+};
+
+class TWireframeDrawer {
+public:
+    virtual ~TWireframeDrawer() = default;
+
+    virtual TLibrary Library() const = 0;
+
+    // Whether it may draw the scene. A drawer without checks of its own needs every edge inside
+    // its surface; one that clips can draw any.
+    virtual bool CanDraw(const TSceneState& scene) const;
+
+    // Draws every edge of the mesh, in the order of ForEachEdge, `passes` times over. The
+    // caller makes sure that CanDraw holds.
+    virtual void DrawPasses(const TSceneState& scene, int passes) = 0;
+
+    // Clears the surface and draws one pass: which pixels one pass covers.
+    virtual TPixelMask OnePass(const TSceneState& scene) = 0;
+};
+
+inline bool TWireframeDrawer::CanDraw(const TSceneState&) const
+{
+    return true;
+}
+
+} // namespace varnel
