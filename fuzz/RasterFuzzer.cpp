@@ -88,7 +88,15 @@ struct CountingRows {
         ++*Fetches;
         return Bitmap->ScanLine(row);
     }
+    // Unchecked: the rasteriser has found the whole line inside. A row outside would be a
+    // fault, which the sanitizers of the fuzz build see as a read outside the row table.
+    std::uint8_t* RowAddress(std::int32_t row)
+    {
+        ++*Fetches;
+        return Bitmap->RowAddress(row);
+    }
     std::int32_t Width() { return Bitmap->Width(); }
+    std::int32_t Height() { return Bitmap->Height(); }
 };
 
 enum class Outcome { Drawn, RowOutside, ColumnOutside, Overflow, OtherError };

@@ -5,8 +5,6 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/PictureFormat.h"
 
-#include <QtGlobal>
-
 #include <algorithm>
 
 namespace varnel {
@@ -39,7 +37,7 @@ TPixelMask DrawnPixels(const std::vector<std::uint8_t>& pixels)
 
 TLibrary TRawFloor::Library() const
 {
-    return {"Varnel", VARNEL_VERSION};
+    return ScanLinesLibrary();
 }
 
 bool TRawFloor::CanDraw(const TSceneState& scene) const
@@ -72,7 +70,7 @@ TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)
 
 TLibrary TPainterFloor::Library() const
 {
-    return {"Qt", qVersion()};
+    return CanvasLinesLibrary();
 }
 
 void TPainterFloor::DrawPasses(const TSceneState& scene, int passes)

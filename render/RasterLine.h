@@ -5,8 +5,10 @@
 //
 // The work it does is what the scan-line benchmark measures, so its access pattern is
 // part of its contract: every change of row is a fresh fetch of the row's address, and
-// every pixel is one checked byte store. Cases 1-5 and 7 fetch once per pixel; the
-// shallow cases 6 and 8 fetch the first row twice and then once per change of row.
+// every pixel is one byte store. Cases 1-5 and 7 fetch once per pixel; the shallow cases 6
+// and 8 fetch the first row twice and then once per change of row. Every pixel is checked
+// against the bitmap's rows and columns: one at a time, or, for a line whose two ends lie
+// inside the bitmap (and with them every pixel between), once for the whole line.
 
 #include "runtime/Checked.h"
 #include "toolkit/Image.h"
@@ -56,22 +58,35 @@ constexpr LineShape Classify(std::int32_t dx, std::int32_t rise)
     return rise > dx ? LineShape::Steep : LineShape::Shallow;
 }
 
+// Who checks that a pixel lies inside the bitmap: the plotter, at every fetch and store, or
+// the caller, once for the whole line.
+enum class PixelChecks { EachPixel, WholeLine };
+
 // Fetches rows from `Rows`, a small handle that offers `std::uint8_t* ScanLine(std::int32_t)`
-// and `std::int32_t Width()`, and stores one colour into them. The handle is kept by value,
-// so that it stays in a register while bytes are stored around it.
-template <typename Rows>
+// (which refuses a row outside the bitmap), `std::uint8_t* RowAddress(std::int32_t)` (which
+// does not), `std::int32_t Width()` and `std::int32_t Height()`, and stores one colour into
+// them. The handle is kept by value, so that it stays in a register while bytes are stored
+// around it.
+template <typename Rows, PixelChecks Checks>
 class Plotter {
 public:
     Plotter(Rows rows, std::uint8_t color) : rows_(rows), width_(rows.Width()), color_(color) {}
 
-    void Fetch(std::int32_t row) { scanRow_ = rows_.ScanLine(row); }
+    void Fetch(std::int32_t row)
+    {
+        if constexpr (Checks == PixelChecks::EachPixel)
+            scanRow_ = rows_.ScanLine(row);
+        else
+            scanRow_ = rows_.RowAddress(row);
+    }
 
     // The columns beyond the row are refused like those before it.
     void Store(std::int32_t column)
     {
         const auto offset = static_cast<std::uint32_t>(column);
-        if (offset >= static_cast<std::uint32_t>(width_)) [[unlikely]]
-            ThrowRangeCheckError();
+        if constexpr (Checks == PixelChecks::EachPixel)
+            if (offset >= static_cast<std::uint32_t>(width_)) [[unlikely]]
+                ThrowRangeCheckError();
         // The rows hold TPixelIndex objects; a byte store through that type, unlike one through
         // std::uint8_t, cannot change the bitmap's height or row table, so the compiler need
         // not reload them for the next fetch.
@@ -86,8 +101,8 @@ private:
 };
 
 // Rows from `from` to `to` ascending, all in one column.
-template <typename Rows>
-[[gnu::always_inline]] inline void VerticalRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t from, std::int32_t to)
+template <typename Plot>
+[[gnu::always_inline]] inline void VerticalRun(Plot& plot, std::int32_t x, std::int32_t from, std::int32_t to)
 {
     // Counted in 64 bits: `to` may be the largest 32-bit row.
     for (std::int64_t y = from; y <= to; ++y) {
@@ -97,8 +112,8 @@ template <typename Rows>
 }
 
 // yStep is +1 (down) or -1 (up). The rows and columns stay between the two endpoints.
-template <typename Rows>
-[[gnu::always_inline]] inline void DiagonalRun(Plotter<Rows>& plot, std::int32_t x1, std::int32_t y1, std::int32_t dx, std::int32_t yStep)
+template <typename Plot>
+[[gnu::always_inline]] inline void DiagonalRun(Plot& plot, std::int32_t x1, std::int32_t y1, std::int32_t dx, std::int32_t yStep)
 {
     for (std::int64_t k = 1; k <= dx; ++k) {
         plot.Fetch(static_cast<std::int32_t>(y1 + yStep * k));
@@ -116,8 +131,8 @@ inline void CheckDecisionRange(std::int32_t longer)
 
 // y is the major axis; `rise` = |dy| > dx. Each step moves y, then decides on x with the
 // value of d before the update (d = 0 keeps x), then fetches and stores.
-template <typename Rows>
-[[gnu::always_inline]] inline void SteepRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+template <typename Plot>
+[[gnu::always_inline]] inline void SteepRun(Plot& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
               std::int32_t yStep)
 {
     CheckDecisionRange(rise);
@@ -139,8 +154,8 @@ template <typename Rows>
 
 // x is the major axis; `rise` = |dy| < dx. The first row is fetched once more before the
 // loop, and a row only when y changes.
-template <typename Rows>
-[[gnu::always_inline]] inline void ShallowRun(Plotter<Rows>& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
+template <typename Plot>
+[[gnu::always_inline]] inline void ShallowRun(Plot& plot, std::int32_t x, std::int32_t y, std::int32_t dx, std::int32_t rise,
                 std::int32_t yStep)
 {
     CheckDecisionRange(dx);
@@ -161,17 +176,11 @@ template <typename Rows>
     }
 }
 
-// RasterLine over any source of rows; the tests count its fetches through this.
-template <typename Rows>
-[[gnu::always_inline]] inline void RasterLineThrough(Rows rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
+// The line from p1 to p2 (dx >= 0) in one of the eight cases, through `plot`.
+template <typename Plot>
+[[gnu::always_inline]] inline void PlotLine(Plot plot, TPixelPoint p1, TPixelPoint p2, std::int32_t dx)
 {
-    std::int32_t dx = CheckedSub(p2.X, p1.X);
-    if (dx < 0) {
-        std::swap(p1, p2);
-        dx = CheckedNeg(dx);
-    }
     const std::int32_t dy = CheckedSub(p2.Y, p1.Y);
-    Plotter<Rows> plot(rows, color);
     plot.Fetch(p1.Y);
     plot.Store(p1.X);
     const std::int32_t rise = dy < 0 ? CheckedNeg(dy) : dy;
@@ -188,13 +197,39 @@ template <typename Rows>
     }
 }
 
+template <typename Rows>
+[[gnu::always_inline]] inline bool Inside(Rows& rows, TPixelPoint point)
+{
+    return static_cast<std::uint32_t>(point.X) < static_cast<std::uint32_t>(rows.Width()) &&
+           static_cast<std::uint32_t>(point.Y) < static_cast<std::uint32_t>(rows.Height());
+}
+
+// RasterLine over any source of rows; the tests count its fetches through this.
+template <typename Rows>
+[[gnu::always_inline]] inline void RasterLineThrough(Rows rows, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
+{
+    std::int32_t dx = CheckedSub(p2.X, p1.X);
+    if (dx < 0) {
+        std::swap(p1, p2);
+        dx = CheckedNeg(dx);
+    }
+    // Every pixel lies between the two ends, so where both are inside the bitmap no pixel can
+    // fail its checks, and they are made once. Elsewhere each pixel is checked, and the first
+    // outside ends the line with its error after the pixels before it.
+    if (Inside(rows, p1) && Inside(rows, p2))
+        return PlotLine(Plotter<Rows, PixelChecks::WholeLine>(rows, color), p1, p2, dx);
+    return PlotLine(Plotter<Rows, PixelChecks::EachPixel>(rows, color), p1, p2, dx);
+}
+
 // Every row is reached through the image control, its picture and the picture's bitmap,
 // afresh on each fetch, as the benchmark requires.
 class ImageRows {
 public:
     explicit ImageRows(TImage& image) : image_(&image) {}
     std::uint8_t* ScanLine(std::int32_t row) { return image_->Picture().Bitmap().ScanLine(row); }
+    std::uint8_t* RowAddress(std::int32_t row) { return image_->Picture().Bitmap().RowAddress(row); }
     std::int32_t Width() { return image_->Picture().Bitmap().Width(); }
+    std::int32_t Height() { return image_->Picture().Bitmap().Height(); }
 
 private:
     TImage* image_;

@@ -4,6 +4,8 @@
 #include "toolkit/Canvas.h"
 #include "toolkit/Image.h"
 
+#include <QtGlobal>
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -45,7 +47,9 @@ class BitmapRows {
 public:
     explicit BitmapRows(TBitmap& bitmap) : bitmap_(&bitmap) {}
     std::uint8_t* ScanLine(std::int32_t row) { return bitmap_->ScanLine(row); }
+    std::uint8_t* RowAddress(std::int32_t row) { return bitmap_->RowAddress(row); }
     std::int32_t Width() { return bitmap_->Width(); }
+    std::int32_t Height() { return bitmap_->Height(); }
 
 private:
     TBitmap* bitmap_;
@@ -64,6 +68,16 @@ TPixelMask DrawnPixelsOf(TBitmap& bitmap)
 }
 
 } // namespace
+
+TLibrary ScanLinesLibrary()
+{
+    return {"Varnel", VARNEL_VERSION};
+}
+
+TLibrary CanvasLinesLibrary()
+{
+    return {"Qt", qVersion()};
+}
 
 TPixelMask ScanLinesOnePass(const TSceneState& scene)
 {

@@ -80,4 +80,8 @@ void DrawCanvasPasses(TImage& image, const TSceneState& scene);
 TPixelMask ScanLinesOnePass(const TSceneState& scene);
 TPixelMask CanvasLinesOnePass(const TSceneState& scene);
 
+// What each button's way draws with: the program itself, and Qt's painter.
+TLibrary ScanLinesLibrary();
+TLibrary CanvasLinesLibrary();
+
 } // namespace varnel

@@ -50,6 +50,9 @@ public:
         return rowAddresses_[index];
     }
 
+    // The address of row `row` without the check: the caller keeps 0 <= row < Height().
+    std::uint8_t* RowAddress(std::int32_t row) { return rowAddresses_[static_cast<std::uint32_t>(row)]; }
+
     // Writes `count` entries of the colour table from `start` on. Returns the number of
     // entries set: `count`, or 0 when they do not fit in the table's 256 entries.
     int SetColorTable(int start, int count, const TRGBQuad* entries);

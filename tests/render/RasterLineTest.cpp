@@ -33,7 +33,14 @@ struct RecordingRows {
         Fetched->push_back(row);
         return Bitmap->ScanLine(row);
     }
+    // A fetch all the same, whether or not the row was checked at it.
+    std::uint8_t* RowAddress(std::int32_t row)
+    {
+        Fetched->push_back(row);
+        return Bitmap->RowAddress(row);
+    }
     std::int32_t Width() { return Bitmap->Width(); }
+    std::int32_t Height() { return Bitmap->Height(); }
 };
 
 // The rows that the rasteriser fetches for a line: one per pixel, but a shallow line
@@ -132,6 +139,35 @@ TEST(RasterLine, RandomLinesAreUnbrokenAndSymmetric)
         }
         ASSERT_EQ(forwardFetches.size(), ExpectedFetches(a, b));
         ASSERT_EQ(backwardFetches.size(), ExpectedFetches(a, b));
+    }
+}
+
+// A line whose two ends lie inside the bitmap is checked once; it must store the very pixels,
+// with the very fetches, of a line checked at every pixel.
+TEST(RasterLine, ALineCheckedOnceIsALineCheckedAtEveryPixel)
+{
+    TBitmap once;
+    TBitmap each;
+    once.SetSize(40, 30);
+    each.SetSize(40, 30);
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<std::int32_t> column(0, 39);
+    std::uniform_int_distribution<std::int32_t> row(0, 29);
+    for (int line = 0; line < 2000; ++line) {
+        TPixelPoint from{column(generator), row(generator)};
+        TPixelPoint to{column(generator), row(generator)};
+        std::vector<std::int32_t> onceFetches;
+        std::vector<std::int32_t> eachFetches;
+        const auto color = static_cast<std::uint8_t>(line % 200);
+        raster::RasterLineThrough(RecordingRows{&once, &onceFetches}, from, to, color);
+        if (to.X < from.X)
+            std::swap(from, to);
+        raster::PlotLine(raster::Plotter<RecordingRows, raster::PixelChecks::EachPixel>(RecordingRows{&each, &eachFetches},
+                                                                                          color),
+                         from, to, to.X - from.X);
+        ASSERT_EQ(onceFetches, eachFetches);
+        for (std::int32_t y = 0; y < 30; ++y)
+            ASSERT_TRUE(std::equal(once.ScanLine(y), once.ScanLine(y) + 40, each.ScanLine(y))) << line;
     }
 }
 
