@@ -2,6 +2,7 @@
 // centres. A build that moved the centres, left antialiasing on or drew differently from one
 // pass to the next would compare the program's rasteriser with something else.
 
+#include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
@@ -36,6 +37,7 @@ Peer PeerOf(const char* name)
 }
 
 const Peer Gd = PeerOf<TGdPeer>("libgd");
+const Peer Cairo = PeerOf<TCairoPeer>("Cairo");
 
 // A case's name in the test list: the peer and the shape, in letters, digits and underscores.
 std::string TestName(const Peer& peer, std::string shape)
@@ -136,7 +138,29 @@ INSTANTIATE_TEST_SUITE_P(Lines, PeerLine, ::testing::Values(
     LineCase{Gd, "shallow with a tie backwards", TieTo, TieFrom,
              {{80, 40}, {81, 40}, {82, 41}, {83, 41}, {84, 41}}},
     LineCase{Gd, "point", Point, Point,
-             {{70, 70}}}),
+             {{70, 70}}},
+    // Cairo fills the pixels whose centres the stroke's rectangle covers, its butt ends half
+    // open: one end pixel of each line falls off, and a point has no area and draws nothing.
+    // Across a slant the band is a little taller than a pixel, so at the tie it takes in both
+    // centres, half a pixel above and below the line.
+    LineCase{Cairo, "horizontal", HorizontalFrom, HorizontalTo,
+             {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {14, 20}, {15, 20}, {16, 20}}},
+    LineCase{Cairo, "vertical", VerticalFrom, VerticalTo,
+             {{30, 5}, {30, 6}, {30, 7}, {30, 8}, {30, 9}, {30, 10}}},
+    LineCase{Cairo, "diagonal", DiagonalFrom, DiagonalTo,
+             {{41, 41}, {42, 42}, {43, 43}, {44, 44}, {45, 45}}},
+    LineCase{Cairo, "steep", SteepFrom, SteepTo,
+             {{50, 11}, {51, 12}, {51, 13}, {51, 14}, {51, 15}, {52, 16}, {52, 17}}},
+    LineCase{Cairo, "shallow", ShallowFrom, ShallowTo,
+             {{60, 30}, {61, 30}, {62, 31}, {63, 31}, {64, 31}, {65, 31}, {66, 32}}},
+    LineCase{Cairo, "shallow backwards", ShallowTo, ShallowFrom,
+             {{60, 30}, {61, 30}, {62, 31}, {63, 31}, {64, 31}, {65, 31}, {66, 32}}},
+    LineCase{Cairo, "shallow with a tie", TieFrom, TieTo,
+             {{80, 40}, {81, 40}, {82, 40}, {82, 41}, {83, 41}}},
+    LineCase{Cairo, "shallow with a tie backwards", TieTo, TieFrom,
+             {{80, 40}, {81, 40}, {82, 40}, {82, 41}, {83, 41}}},
+    LineCase{Cairo, "point", Point, Point,
+             {}}),
     [](const ::testing::TestParamInfo<LineCase>& tested) { return TestName(tested.param.Drawer, tested.param.Shape); });
 
 class IgnoreMessages : public TMessageSink {
@@ -241,7 +265,10 @@ TEST_P(PeerMesh, NamesItsLibraryAndItsVersion)
 }
 
 INSTANTIATE_TEST_SUITE_P(DefaultMesh, PeerMesh, ::testing::Values(
-    MeshCase{Gd, {31357, 1777, 1738}}),
+    MeshCase{Gd, {31357, 1777, 1738}},
+    // The band of a stroke one pixel wide takes in two centres of a column where a line
+    // crosses it at a slant: nearly every pixel of ours and many beside them.
+    MeshCase{Cairo, {33094, 2963, 1}}),
     [](const ::testing::TestParamInfo<MeshCase>& tested) { return TestName(tested.param.Drawer, ""); });
 
 } // namespace
