@@ -2,6 +2,7 @@
 // centres. A build that moved the centres, left antialiasing on or drew differently from one
 // pass to the next would compare the program's rasteriser with something else.
 
+#include "peers/AggPeer.h"
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
@@ -40,6 +41,7 @@ Peer PeerOf(const char* name)
 const Peer Gd = PeerOf<TGdPeer>("libgd");
 const Peer Cairo = PeerOf<TCairoPeer>("Cairo");
 const Peer Sdl = PeerOf<TSdlPeer>("SDL2");
+const Peer Agg = PeerOf<TAggPeer>("AGG");
 
 // A case's name in the test list: the peer and the shape, in letters, digits and underscores.
 std::string TestName(const Peer& peer, std::string shape)
@@ -181,6 +183,24 @@ INSTANTIATE_TEST_SUITE_P(Lines, PeerLine, ::testing::Values(
     LineCase{Sdl, "shallow with a tie backwards", TieTo, TieFrom,
              {{80, 40}, {81, 40}, {82, 40}, {83, 41}, {84, 41}}},
     LineCase{Sdl, "point", Point, Point,
+             {{70, 70}}},
+    LineCase{Agg, "horizontal", HorizontalFrom, HorizontalTo,
+             {{10, 20}, {11, 20}, {12, 20}, {13, 20}, {14, 20}, {15, 20}, {16, 20}, {17, 20}}},
+    LineCase{Agg, "vertical", VerticalFrom, VerticalTo,
+             {{30, 5}, {30, 6}, {30, 7}, {30, 8}, {30, 9}, {30, 10}, {30, 11}}},
+    LineCase{Agg, "diagonal", DiagonalFrom, DiagonalTo,
+             {{40, 40}, {41, 41}, {42, 42}, {43, 43}, {44, 44}, {45, 45}}},
+    LineCase{Agg, "steep", SteepFrom, SteepTo,
+             {{50, 10}, {50, 11}, {51, 12}, {51, 13}, {51, 14}, {51, 15}, {52, 16}, {52, 17}}},
+    LineCase{Agg, "shallow", ShallowFrom, ShallowTo,
+             {{60, 30}, {61, 30}, {62, 31}, {63, 31}, {64, 31}, {65, 31}, {66, 32}, {67, 32}}},
+    LineCase{Agg, "shallow backwards", ShallowTo, ShallowFrom,
+             {{60, 30}, {61, 30}, {62, 31}, {63, 31}, {64, 31}, {65, 31}, {66, 32}, {67, 32}}},
+    LineCase{Agg, "shallow with a tie", TieFrom, TieTo,
+             {{80, 40}, {81, 40}, {82, 41}, {83, 41}, {84, 41}}},
+    LineCase{Agg, "shallow with a tie backwards", TieTo, TieFrom,
+             {{80, 40}, {81, 40}, {82, 41}, {83, 41}, {84, 41}}},
+    LineCase{Agg, "point", Point, Point,
              {{70, 70}}}),
     [](const ::testing::TestParamInfo<LineCase>& tested) { return TestName(tested.param.Drawer, tested.param.Shape); });
 
@@ -290,7 +310,8 @@ INSTANTIATE_TEST_SUITE_P(DefaultMesh, PeerMesh, ::testing::Values(
     // The band of a stroke one pixel wide takes in two centres of a column where a line
     // crosses it at a slant: nearly every pixel of ours and many beside them.
     MeshCase{Cairo, {33094, 2963, 1}},
-    MeshCase{Sdl, {31371, 1752, 1724}}),
+    MeshCase{Sdl, {31371, 1752, 1724}},
+    MeshCase{Agg, {30669, 2446, 2426}}),
     [](const ::testing::TestParamInfo<MeshCase>& tested) { return TestName(tested.param.Drawer, ""); });
 
 } // namespace
