@@ -6,10 +6,19 @@
 //   BM_RawLinesBaseline  the same lines by the same stepping through a raw pointer: the floor
 //                        for the scan-line way
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
+//   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
+//   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
+//   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
+//   BM_AggPeer           the same lines by AGG's primitives renderer on a gray8 buffer
 //
 // The floors draw into a scratch bitmap, as in the measured headless run; render_tests checks
-// that they store exactly the pixels of the ways they stand for.
+// that they store exactly the pixels of the ways they stand for. Each peer draws onto a surface
+// of its own, made before the clock starts; peers_tests pins the pixels that each one draws.
 
+#include "peers/AggPeer.h"
+#include "peers/CairoPeer.h"
+#include "peers/GdPeer.h"
+#include "peers/SdlPeer.h"
 #include "render/Floors.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
@@ -107,10 +116,47 @@ void BM_PainterBaseline(benchmark::State& state)
     Finish(state, shared->scratch.Pixels());
 }
 
+// The peer's surface is made outside the timed loop, as the floors' painter is; the checksum
+// reads the surface once the iterations are over.
+template <typename Peer>
+void BM_Peer(benchmark::State& state)
+{
+    Peer peer;
+    for (auto _ : state) {
+        peer.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, peer.Surface().data());
+}
+
+void BM_GdPeer(benchmark::State& state)
+{
+    BM_Peer<TGdPeer>(state);
+}
+
+void BM_CairoPeer(benchmark::State& state)
+{
+    BM_Peer<TCairoPeer>(state);
+}
+
+void BM_SdlPeer(benchmark::State& state)
+{
+    BM_Peer<TSdlPeer>(state);
+}
+
+void BM_AggPeer(benchmark::State& state)
+{
+    BM_Peer<TAggPeer>(state);
+}
+
 BENCHMARK(BM_ScanLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_AggPeer)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace varnel

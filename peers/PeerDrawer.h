@@ -1,0 +1,42 @@
+#pragma once
+
+// What the four peer libraries share: each draws the wireframe onto a surface of its own, of
+// the picture's size with one byte per pixel, made once and kept until the peer goes, so that
+// a timed pass measures the drawing and nothing else. Every surface is cleared to the value 0
+// and drawn on with one value of its own, so the pixels that one pass covers are those that
+// are no longer 0.
+
+#include "render/RasterLine.h"
+#include "render/WireframeDrawer.h"
+#include "scene/SceneState.h"
+
+#include <cstdint>
+#include <vector>
+
+namespace varnel {
+
+class TPeerDrawer : public TWireframeDrawer {
+public:
+    // Every pixel of the surface back to 0. What is drawn after it lands on a clean surface.
+    virtual void Clear() = 0;
+
+    // Draws the one edge from `from` to `to` exactly as each pass of DrawPasses draws it,
+    // with no clipping or checks of the peer's own. What it draws may still wait inside the
+    // library: Surface() and the end of DrawPasses finish it.
+    virtual void DrawLine(TPixelPoint from, TPixelPoint to) = 0;
+
+    // The surface's bytes as the library stores them, ImageWidth x ImageHeight, rows top to
+    // bottom, after anything the library still held back has been drawn.
+    virtual std::vector<std::uint8_t> Surface() = 0;
+
+    // The value that a drawn pixel holds in Surface().
+    virtual std::uint8_t DrawingValue() const = 0;
+
+    // The surface cleared, one pass drawn through DrawPasses, and the pixels that are not 0.
+    TPixelMask OnePass(const TSceneState& scene) final;
+};
+
+// 1 where a surface's byte is not 0, 0 where it is.
+TPixelMask NonZeroPixels(const std::vector<std::uint8_t>& surface);
+
+} // namespace varnel
