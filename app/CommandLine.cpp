@@ -57,6 +57,15 @@ std::string RawValue(const std::vector<std::string>& arguments, const QString& n
     return {};
 }
 
+// "canvas, scan, raw-floor, painter-floor, libgd, cairo, sdl2, agg".
+QString WayKeys()
+{
+    QStringList keys;
+    for (TMeasuredWay way : AllWays)
+        keys << QString::fromUtf8(WayKey(way).data(), static_cast<qsizetype>(WayKey(way).size()));
+    return keys.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
@@ -98,7 +107,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const QCommandLineOption chart(QStringLiteral("chart"),
                                    QStringLiteral("With --bench: draw the measurement as a PNG chart."),
                                    QStringLiteral("file"));
-    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart};
+    const QCommandLineOption ways(
+        QStringLiteral("ways"),
+        QStringLiteral("With --bench: the ways to time, comma-separated, from %1, or all (default: %2); the two "
+                       "buttons are always among them.")
+            .arg(WayKeys(), QStringLiteral("canvas,scan,raw-floor,painter-floor")),
+        QStringLiteral("list"));
+    const QCommandLineOption pictures(
+        QStringLiteral("pictures"),
+        QStringLiteral("With --bench: write each way's picture of one pass, and how it differs from Scan Lines', "
+                       "as PNGs into the folder (made if missing)."),
+        QStringLiteral("folder"));
+    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart, ways, pictures};
     parser.addOptions(options);
 
     TCommandLine command;
@@ -133,7 +153,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         return command;
     }
     if (!parser.isSet(bench)) {
-        for (const QCommandLineOption* option : {&formula, &png, &mesh, &runs, &warmup, &json, &chart})
+        for (const QCommandLineOption* option : {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures})
             if (parser.isSet(*option))
                 return usageError(QStringLiteral("--%1 needs --bench.").arg(option->names().constFirst()));
         return command;
@@ -149,6 +169,18 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         *file = RawValue(rawArguments, option->names().constFirst());
         if (file->empty())
             return usageError(QStringLiteral("--%1 needs a file name, not an empty one.").arg(option->names().constFirst()));
+    }
+    if (parser.isSet(pictures)) {
+        command.PicturesFolder = RawValue(rawArguments, QStringLiteral("pictures"));
+        if (command.PicturesFolder.empty())
+            return usageError(QStringLiteral("--pictures needs a folder name, not an empty one."));
+    }
+    if (parser.isSet(ways)) {
+        const std::optional<std::vector<TMeasuredWay>> chosen = ParseWays(parser.value(ways).toStdString());
+        if (!chosen)
+            return usageError(QStringLiteral("--ways takes names from %1 and all, separated by commas; not '%2'.")
+                                  .arg(WayKeys(), parser.value(ways)));
+        command.Plan.Ways = *chosen;
     }
     // An output written over the file that the results or the errors go to would be replaced
     // by them or garble them.

@@ -22,6 +22,9 @@ struct TCommandLine {
     // argument's bytes exactly as given.
     std::string PngFile;
     std::string MeshFile;
+    // The folder for each way's picture of one pass and its difference from Scan Lines'
+    // (empty: none written).
+    std::string PicturesFolder;
     // Where to write the measurement as JSON and as a chart (empty: not written).
     std::string JsonFile;
     std::string ChartFile;

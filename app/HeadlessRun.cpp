@@ -1,12 +1,17 @@
 #include "app/HeadlessRun.h"
 
 #include "measure/Machine.h"
+#include "measure/PixelPictures.h"
 #include "measure/MeasurementChart.h"
 #include "measure/MeasurementJson.h"
 #include "measure/Report.h"
 #include "measure/Rounds.h"
 #include "platform/OutputFile.h"
 #include "render/Floors.h"
+#include "peers/AggPeer.h"
+#include "peers/CairoPeer.h"
+#include "peers/GdPeer.h"
+#include "peers/SdlPeer.h"
 #include "scene/MeshCsv.h"
 #include "window/ControlPanel.h"
 
@@ -14,6 +19,8 @@
 #include <QImage>
 
 #include <algorithm>
+#include <array>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -156,32 +163,97 @@ TSample TimeTaken(Draw&& draw)
     return TSample{Nanoseconds(wall), (TThreadCpuClock::now() - cpuStart).count()};
 }
 
-// The floors draw the scene of the last click into a scratch bitmap of their own, so that
-// the window's picture stays as the clicks leave it.
-class Floors {
+// The ways besides the buttons, made only for the ways of the plan: each draws the scene of
+// the last click onto a surface of its own (the floors share one scratch bitmap), so that the
+// window's picture stays as the clicks leave it.
+class Drawers {
 public:
-    explicit Floors(const TRenderingBenchmark& benchmark) : benchmark_(benchmark), raw_(scratch_), painter_(scratch_) {}
-
-    TSample TimeRaw()
+    explicit Drawers(const std::vector<TMeasuredWay>& ways)
     {
-        // The raw floor has no checks; the clicks have just drawn these lines, but nothing
-        // outside the bitmap may be written whatever happened.
-        if (!raw_.CanDraw(benchmark_.Scene()))
-            throw std::logic_error("the raw floor was given lines outside its bitmap");
-        return TimeTaken([this] { raw_.DrawPasses(benchmark_.Scene(), WireframePassCount); });
+        for (TMeasuredWay way : ways)
+            if (!IsButton(way))
+                drawers_[IndexOf(way)] = Make(way);
     }
 
-    TSample TimePainter()
+    // The way's drawer; nothing for a button or a way that was not made.
+    TWireframeDrawer* Of(TMeasuredWay way) const { return drawers_[IndexOf(way)].get(); }
+
+    TLibrary LibraryOf(TMeasuredWay way) const
     {
-        return TimeTaken([this] { painter_.DrawPasses(benchmark_.Scene(), WireframePassCount); });
+        switch (way) {
+        case TMeasuredWay::ScanLines: return ScanLinesLibrary();
+        case TMeasuredWay::CanvasLines: return CanvasLinesLibrary();
+        default: return Of(way)->Library();
+        }
     }
 
 private:
-    const TRenderingBenchmark& benchmark_;
+    std::unique_ptr<TWireframeDrawer> Make(TMeasuredWay way)
+    {
+        switch (way) {
+        case TMeasuredWay::RawFloor: return std::make_unique<TRawFloor>(scratch_);
+        case TMeasuredWay::PainterFloor: return std::make_unique<TPainterFloor>(scratch_);
+        case TMeasuredWay::Gd: return std::make_unique<TGdPeer>();
+        case TMeasuredWay::Cairo: return std::make_unique<TCairoPeer>();
+        case TMeasuredWay::Sdl: return std::make_unique<TSdlPeer>();
+        case TMeasuredWay::Agg: return std::make_unique<TAggPeer>();
+        case TMeasuredWay::CanvasLines:
+        case TMeasuredWay::ScanLines: break;
+        }
+        throw std::logic_error("a button has no drawer");
+    }
+
     TScratchBitmap scratch_;
-    TRawFloor raw_;
-    TPainterFloor painter_;
+    std::array<std::unique_ptr<TWireframeDrawer>, WayCount> drawers_;
 };
+
+// A drawer's way: the 101 passes over the scene of the last click, timed here.
+TTimedWay DrawerWay(TWireframeDrawer& drawer, const TRenderingBenchmark& benchmark)
+{
+    return [&drawer, &benchmark]() -> std::optional<TSample> {
+        // A drawer without checks of its own would write outside its surface; the clicks
+        // have just drawn these lines, but that must not happen whatever went before.
+        if (!drawer.CanDraw(benchmark.Scene()))
+            throw std::logic_error("a drawer was given lines outside its surface");
+        return TimeTaken([&] { drawer.DrawPasses(benchmark.Scene(), WireframePassCount); });
+    };
+}
+
+// Which pixels one pass of each way of the plan covers, indexed by TMeasuredWay.
+std::array<TPixelMask, WayCount> OnePassPictures(const std::vector<TMeasuredWay>& ways, const Drawers& drawers,
+                                                 const TSceneState& scene)
+{
+    std::array<TPixelMask, WayCount> pictures;
+    for (TMeasuredWay way : ways) {
+        switch (way) {
+        case TMeasuredWay::ScanLines: pictures[IndexOf(way)] = ScanLinesOnePass(scene); break;
+        case TMeasuredWay::CanvasLines: pictures[IndexOf(way)] = CanvasLinesOnePass(scene); break;
+        default: pictures[IndexOf(way)] = drawers.Of(way)->OnePass(scene); break;
+        }
+    }
+    return pictures;
+}
+
+// Each way's picture of one pass as KEY.png, and for each other than Scan Lines how it differs
+// from Scan Lines' as KEY-vs-scan.png, into `folder`. Returns whether all were written.
+bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
+                   const std::array<TPixelMask, WayCount>& pictures, std::ostream& err)
+{
+    if (const std::optional<std::string> failure = MakeFolder(folder)) {
+        err << "error: cannot write the pictures to " << folder << ": " << *failure << '\n';
+        return false;
+    }
+    const TPixelMask& scanLines = pictures[IndexOf(TMeasuredWay::ScanLines)];
+    bool written = true;
+    for (TMeasuredWay way : ways) {
+        const std::string name = folder + "/" + std::string(WayKey(way));
+        written &= WriteOutput(name + ".png", "picture", PngBytes(MaskPicture(pictures[IndexOf(way)])), err);
+        if (way != TMeasuredWay::ScanLines)
+            written &= WriteOutput(name + "-vs-scan.png", "picture",
+                                   PngBytes(DifferencePicture(pictures[IndexOf(way)], scanLines)), err);
+    }
+    return written;
+}
 
 // Writes the measurement: the table and the warnings for more than one run, and the files
 // asked for. Returns whether all of it was written.
@@ -208,24 +280,32 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
 {
     const TMeasurementPlan& plan = command.Plan;
     const bool measured = plan.Runs > 1;
+    const bool measurementFiles = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
+    const bool pictures = !command.PicturesFolder.empty();
     TerminalProgress progress(err);
     PrintedErrors errors(err, progress, measured);
     TControl_Panel panel(&errors);
     panel.SetFormulaText(QString::fromStdString(plan.Formula));
+    const TRenderingBenchmark& benchmark = panel.Benchmark();
 
     TRoundsOptions options;
-    options.Floors = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
+    options.ButtonsOnly = !measurementFiles;
     options.StopAtError = measured;
-    // Only a measurement times the floors; a plain run does not make them.
-    std::optional<Floors> floors;
-    if (options.Floors)
-        floors.emplace(panel.Benchmark());
-    const TTimedWays ways = {
-        ButtonWay(panel, TDrawingWay::CanvasLines),
-        ButtonWay(panel, TDrawingWay::ScanLines),
-        [&floors] { return std::optional(floors->TimeRaw()); },
-        [&floors] { return std::optional(floors->TimePainter()); },
-    };
+    // A plain run times only the buttons, and makes no other way unless it is to draw it.
+    std::optional<Drawers> drawers;
+    try {
+        drawers.emplace(measurementFiles || pictures ? plan.Ways : std::vector<TMeasuredWay>{});
+    } catch (const std::exception& failure) {
+        // A library that cannot make its surface.
+        errors.ShowFailure(failure.what());
+        return 1;
+    }
+    TTimedWays ways;
+    ways[IndexOf(TMeasuredWay::CanvasLines)] = ButtonWay(panel, TDrawingWay::CanvasLines);
+    ways[IndexOf(TMeasuredWay::ScanLines)] = ButtonWay(panel, TDrawingWay::ScanLines);
+    for (TMeasuredWay way : plan.Ways)
+        if (TWireframeDrawer* drawer = drawers->Of(way))
+            ways[IndexOf(way)] = DrawerWay(*drawer, benchmark);
     if (errIsTerminal && plan.Warmup + plan.Runs > 1)
         options.Progress = [&progress, &plan](int round, int rounds) {
             progress.Show(ProgressLine(round, rounds, plan.Warmup));
@@ -236,24 +316,29 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     progress.Clear();
 
     if (!measured)
-        PrintWindow(panel.Benchmark(), out);
+        PrintWindow(benchmark, out);
     bool written = true;
-    const TSceneState& scene = panel.Benchmark().Scene();
-    if (!rounds.Failed && options.Floors) {
+    const TSceneState& scene = benchmark.Scene();
+    if (!rounds.Failed && (measurementFiles || pictures)) {
         const TPassSize pass = MeasurePass(scene);
         if (pass.Edges < FullGridEdges(scene)) {
             // The times of a few edges of another mesh say nothing of this formula.
             errors.ShowFailure("nothing was measured: the formula's message left the mesh incomplete (" +
                                std::to_string(pass.Edges) + " of " + std::to_string(FullGridEdges(scene)) + " edges)");
         } else {
-            const TMeasurement measurement{plan,
-                                           pass,
-                                           std::move(rounds.SamplesNs),
-                                           std::move(rounds.CpuNs),
-                                           errors.Messages(),
-                                           loadAtStart,
-                                           loadAtEnd};
-            written = ReportMeasurement(command, measurement, out, err);
+            const std::array<TPixelMask, WayCount> masks = OnePassPictures(plan.Ways, *drawers, scene);
+            if (measurementFiles) {
+                TMeasurement measurement{plan, pass, std::move(rounds.SamplesNs), std::move(rounds.CpuNs), {}, {},
+                                         errors.Messages(), loadAtStart, loadAtEnd};
+                const TPixelMask& scanLines = masks[IndexOf(TMeasuredWay::ScanLines)];
+                for (TMeasuredWay way : plan.Ways) {
+                    measurement.Libraries[IndexOf(way)] = drawers->LibraryOf(way);
+                    measurement.Pixels[IndexOf(way)] = Agreement(masks[IndexOf(way)], scanLines);
+                }
+                written &= ReportMeasurement(command, measurement, out, err);
+            }
+            if (pictures)
+                written &= WritePictures(command.PicturesFolder, plan.Ways, masks, err);
         }
     }
     // The picture and the mesh as the clicks left them, also after a failed click.

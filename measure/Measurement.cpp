@@ -3,8 +3,8 @@
 #include "runtime/DecimalText.h"
 
 #include <algorithm>
-#include <iterator>
 #include <cmath>
+#include <iterator>
 #include <stdexcept>
 
 namespace varnel {
@@ -21,10 +21,13 @@ std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
     switch (way) {
     case TMeasuredWay::CanvasLines: return TMeasuredWay::PainterFloor;
     case TMeasuredWay::ScanLines: return TMeasuredWay::RawFloor;
-    case TMeasuredWay::RawFloor:
-    case TMeasuredWay::PainterFloor: return std::nullopt;
+    default: return std::nullopt;
     }
-    return std::nullopt;
+}
+
+bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
+{
+    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
 }
 
 std::string MoreRuns(int runs)
@@ -44,9 +47,9 @@ std::string ListOf(const std::vector<TMeasuredWay>& ways, Figure&& figure)
 
 std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasurementSummary& summary)
 {
-    const auto waysWhere = [](auto&& test) {
+    const auto waysWhere = [&measurement](auto&& test) {
         std::vector<TMeasuredWay> ways;
-        std::copy_if(MeasuredWays.begin(), MeasuredWays.end(), std::back_inserter(ways), test);
+        std::copy_if(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end(), std::back_inserter(ways), test);
         return ways;
     };
     const auto tooShort = [&summary](TMeasuredWay way) { return summary.Of(way).MedianNs < ShortestTimedNs; };
@@ -102,13 +105,73 @@ std::string_view WayName(TMeasuredWay way)
     case TMeasuredWay::ScanLines: return "Scan Lines";
     case TMeasuredWay::RawFloor: return "raw floor";
     case TMeasuredWay::PainterFloor: return "painter floor";
+    case TMeasuredWay::Gd: return "libgd";
+    case TMeasuredWay::Cairo: return "Cairo";
+    case TMeasuredWay::Sdl: return "SDL2";
+    case TMeasuredWay::Agg: return "AGG";
     }
     throw std::logic_error("no name for this way");
 }
 
+std::string_view WayKey(TMeasuredWay way)
+{
+    switch (way) {
+    case TMeasuredWay::CanvasLines: return "canvas";
+    case TMeasuredWay::ScanLines: return "scan";
+    case TMeasuredWay::RawFloor: return "raw-floor";
+    case TMeasuredWay::PainterFloor: return "painter-floor";
+    case TMeasuredWay::Gd: return "libgd";
+    case TMeasuredWay::Cairo: return "cairo";
+    case TMeasuredWay::Sdl: return "sdl2";
+    case TMeasuredWay::Agg: return "agg";
+    }
+    throw std::logic_error("no key for this way");
+}
+
+std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list)
+{
+    std::array<bool, WayCount> chosen{};
+    chosen[IndexOf(TMeasuredWay::CanvasLines)] = chosen[IndexOf(TMeasuredWay::ScanLines)] = true;
+    if (list.empty())
+        return std::nullopt;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view name = list.substr(0, comma);
+        if (name == "all") {
+            chosen.fill(true);
+        } else {
+            const auto way = std::find_if(AllWays.begin(), AllWays.end(),
+                                          [name](TMeasuredWay each) { return WayKey(each) == name; });
+            if (way == AllWays.end())
+                return std::nullopt;
+            chosen[IndexOf(*way)] = true;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    std::vector<TMeasuredWay> ways;
+    std::copy_if(AllWays.begin(), AllWays.end(), std::back_inserter(ways),
+                 [&chosen](TMeasuredWay way) { return chosen[IndexOf(way)]; });
+    return ways;
+}
+
+TPixelAgreement Agreement(const TPixelMask& way, const TPixelMask& scanLines)
+{
+    if (way.size() != scanLines.size())
+        throw std::invalid_argument("pixel masks of different sizes");
+    TPixelAgreement agreement;
+    for (std::size_t k = 0; k < way.size(); ++k) {
+        agreement.Same += way[k] != 0 && scanLines[k] != 0;
+        agreement.Extra += way[k] != 0 && scanLines[k] == 0;
+        agreement.Missing += way[k] == 0 && scanLines[k] != 0;
+    }
+    return agreement;
+}
+
 const std::vector<std::int64_t>& TMeasurement::Samples(TMeasuredWay way) const
 {
-    return SamplesNs[static_cast<std::size_t>(way)];
+    return SamplesNs[IndexOf(way)];
 }
 
 TMeasurementSummary Summarize(const TMeasurement& measurement)
@@ -118,9 +181,12 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
     TMeasurementSummary summary;
     const auto lines = static_cast<double>(measurement.LinesPerClick());
     const auto pixels = static_cast<double>(measurement.PixelsPerClick());
-    for (TMeasuredWay way : MeasuredWays) {
+    const TMeasurementPlan& plan = measurement.Plan;
+    if (!InPlan(plan, TMeasuredWay::ScanLines) || !InPlan(plan, TMeasuredWay::CanvasLines))
+        throw std::invalid_argument("a measurement without both buttons");
+    for (TMeasuredWay way : plan.Ways) {
         const std::vector<double> samples = AsDoubles(measurement.Samples(way));
-        TWaySummary& s = summary.Ways[static_cast<std::size_t>(way)];
+        TWaySummary& s = summary.Ways[IndexOf(way)];
         s.MedianNs = Median(samples);
         s.MinNs = *std::min_element(samples.begin(), samples.end());
         s.MaxNs = *std::max_element(samples.begin(), samples.end());
@@ -128,13 +194,18 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         s.NsPerLine = s.MedianNs / lines;
         s.NsPerPixel = s.MedianNs / pixels;
         s.MpixelPerS = pixels * 1e3 / s.MedianNs;
-        if (const std::vector<std::int64_t>& cpu = measurement.CpuNs[static_cast<std::size_t>(way)]; !cpu.empty())
+        if (const std::vector<std::int64_t>& cpu = measurement.CpuNs[IndexOf(way)]; !cpu.empty())
             s.CpuPercent = 100.0 * Median(AsDoubles(cpu)) / s.MedianNs;
+        if (const std::optional<TPixelAgreement>& agreement = measurement.Pixels[IndexOf(way)])
+            s.PixelsPercent = 100.0 * static_cast<double>(agreement->Same) /
+                              static_cast<double>(std::max<std::int64_t>(1, agreement->Same + agreement->Missing));
     }
-    for (TMeasuredWay way : MeasuredWays)
-        if (const std::optional<TMeasuredWay> floor = FloorOf(way))
-            summary.Ways[static_cast<std::size_t>(way)].VsFloor =
-                summary.Of(way).MedianNs / summary.Of(*floor).MedianNs;
+    for (TMeasuredWay way : plan.Ways) {
+        TWaySummary& s = summary.Ways[IndexOf(way)];
+        if (const std::optional<TMeasuredWay> floor = FloorOf(way); floor && InPlan(plan, *floor))
+            s.VsFloor = s.MedianNs / summary.Of(*floor).MedianNs;
+        s.VsScanLines = s.MedianNs / summary.Of(TMeasuredWay::ScanLines).MedianNs;
+    }
 
     summary.Ratio = summary.Of(TMeasuredWay::ScanLines).MedianNs / summary.Of(TMeasuredWay::CanvasLines).MedianNs;
     summary.RatioInterval = BootstrapRatioInterval(AsDoubles(measurement.Samples(TMeasuredWay::ScanLines)),

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int Left = 140;
 constexpr int Right = 40;
-constexpr int Top = 78;
-constexpr int Bottom = 70;
 
 QFont ChartFont(int pixelSize, bool bold = false)
 {
@@ -34,8 +32,16 @@ QFont AxisFont()
     return ChartFont(12);
 }
 
-// The top of the time axis's labels.
-constexpr int LabelTop = ChartHeight - Bottom + 7;
+// The bottom of the plot, where the time axis runs, and the top of the axis's labels.
+int PlotBottom(const TMeasurement& measurement)
+{
+    return ChartHeight(measurement.Plan.Ways.size()) - ChartBelowPlot;
+}
+
+int LabelTop(const TMeasurement& measurement)
+{
+    return PlotBottom(measurement) + 7;
+}
 
 // A tick's time with at most three significant digits and no trailing zeros: in
 // milliseconds from 1 µs on ("0.05 ms", "1000 ms"), in nanoseconds below ("500 ns").
@@ -120,7 +126,7 @@ TimeAxis AxisFor(const TMeasurement& measurement, int left, int right)
     double low = 0.0;
     double high = 0.0;
     bool first = true;
-    for (TMeasuredWay way : MeasuredWays)
+    for (TMeasuredWay way : measurement.Plan.Ways)
         for (std::int64_t sample : measurement.Samples(way)) {
             const double ms = std::max(static_cast<double>(sample), 1.0) / 1e6;
             low = first ? ms : std::min(low, ms);
@@ -217,7 +223,7 @@ QString TitleFormula(std::string_view formula, const QFont& font, int width)
 
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
 {
-    return AxisFor(measurement, Left, ChartWidth - Right).LabelledTicks(QFontMetrics(AxisFont()), LabelTop);
+    return AxisFor(measurement, Left, ChartWidth - Right).LabelledTicks(QFontMetrics(AxisFont()), LabelTop(measurement));
 }
 
 QColor WayColor(TMeasuredWay way)
@@ -227,37 +233,40 @@ QColor WayColor(TMeasuredWay way)
     case TMeasuredWay::PainterFloor: return QColor(120, 160, 220);
     case TMeasuredWay::ScanLines: return QColor(200, 30, 30);
     case TMeasuredWay::RawFloor: return QColor(230, 130, 120);
+    case TMeasuredWay::Gd: return QColor(40, 150, 60);
+    case TMeasuredWay::Cairo: return QColor(150, 90, 190);
+    case TMeasuredWay::Sdl: return QColor(220, 140, 20);
+    case TMeasuredWay::Agg: return QColor(30, 150, 150);
     }
     return Qt::black;
 }
 
 QImage DrawMeasurementChart(const TMeasurement& measurement, const TMeasurementSummary& summary)
 {
-    QImage chart(ChartWidth, ChartHeight, QImage::Format_RGB32);
+    const std::vector<TMeasuredWay>& ways = measurement.Plan.Ways;
+    const int height = ChartHeight(ways.size());
+    QImage chart(ChartWidth, height, QImage::Format_RGB32);
     chart.fill(Qt::white);
     QPainter painter(&chart);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     DrawTitle(painter, measurement, summary);
 
-    const int plotTop = Top;
-    const int plotBottom = ChartHeight - Bottom;
+    const int plotBottom = PlotBottom(measurement);
     const TimeAxis axis = AxisFor(measurement, Left, ChartWidth - Right);
-    const int bandHeight = (plotBottom - plotTop) / static_cast<int>(MeasuredWayCount);
-    for (std::size_t row = 0; row < MeasuredWayCount; ++row)
-        if (row % 2 == 1)
-            painter.fillRect(QRect(Left, plotTop + static_cast<int>(row) * bandHeight, ChartWidth - Left - Right, bandHeight),
-                             QColor(246, 246, 246));
-    DrawAxis(painter, axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop), plotTop, plotBottom);
-    for (std::size_t row = 0; row < MeasuredWayCount; ++row) {
-        const TMeasuredWay way = MeasuredWays[row];
-        DrawWay(painter, axis, way, measurement, summary.Of(way),
-                QRect(Left, plotTop + static_cast<int>(row) * bandHeight, ChartWidth - Left - Right, bandHeight));
-    }
+    const auto band = [](std::size_t row) {
+        return QRect(Left, ChartPlotTop + static_cast<int>(row) * ChartRowHeight, ChartWidth - Left - Right,
+                     ChartRowHeight);
+    };
+    for (std::size_t row = 1; row < ways.size(); row += 2)
+        painter.fillRect(band(row), QColor(246, 246, 246));
+    DrawAxis(painter, axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop(measurement)), ChartPlotTop, plotBottom);
+    for (std::size_t row = 0; row < ways.size(); ++row)
+        DrawWay(painter, axis, ways[row], measurement, summary.Of(ways[row]), band(row));
     if (!summary.Warnings.empty()) {
         painter.setPen(QColor(170, 30, 30));
         painter.setFont(ChartFont(12));
-        const QRect line(20, ChartHeight - 20, ChartWidth - 40, 18);
+        const QRect line(20, height - 20, ChartWidth - 40, 18);
         const QString first = QStringLiteral("Warning: ") + QString::fromStdString(summary.Warnings.front()) +
                               (summary.Warnings.size() > 1 ? QStringLiteral("; see the others") : QString());
         painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,

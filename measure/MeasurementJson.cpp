@@ -61,7 +61,10 @@ QJsonObject Way(TMeasuredWay way, const TMeasurement& measurement, const TWaySum
     QJsonObject object{
         {QStringLiteral("name"), Text(WayName(way))},
         {QStringLiteral("samples_ns"), Numbers(measurement.Samples(way))},
-        {QStringLiteral("cpu_ns"), Numbers(measurement.CpuNs[static_cast<std::size_t>(way)])},
+        {QStringLiteral("cpu_ns"), Numbers(measurement.CpuNs[IndexOf(way)])},
+        {QStringLiteral("library"), Text(measurement.Libraries[IndexOf(way)].Name)},
+        {QStringLiteral("library_version"), Text(measurement.Libraries[IndexOf(way)].Version)},
+        {QStringLiteral("vs_scan_lines"), summary.VsScanLines},
         {QStringLiteral("median_ns"), summary.MedianNs},
         {QStringLiteral("min_ns"), summary.MinNs},
         {QStringLiteral("max_ns"), summary.MaxNs},
@@ -72,6 +75,11 @@ QJsonObject Way(TMeasuredWay way, const TMeasurement& measurement, const TWaySum
     };
     if (summary.VsFloor)
         object.insert(QStringLiteral("vs_floor"), *summary.VsFloor);
+    if (const std::optional<TPixelAgreement>& pixels = measurement.Pixels[IndexOf(way)])
+        object.insert(QStringLiteral("pixels"),
+                      QJsonObject{{QStringLiteral("same"), static_cast<qint64>(pixels->Same)},
+                                  {QStringLiteral("extra"), static_cast<qint64>(pixels->Extra)},
+                                  {QStringLiteral("missing"), static_cast<qint64>(pixels->Missing)}});
     return object;
 }
 
@@ -80,7 +88,7 @@ QJsonObject Way(TMeasuredWay way, const TMeasurement& measurement, const TWaySum
 QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSummary& summary)
 {
     QJsonArray ways;
-    for (TMeasuredWay way : MeasuredWays)
+    for (TMeasuredWay way : measurement.Plan.Ways)
         ways.append(Way(way, measurement, summary.Of(way)));
     const QJsonObject result{
         {QStringLiteral("formula"), Text(measurement.Plan.Formula)},

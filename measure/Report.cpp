@@ -51,17 +51,28 @@ std::string FormatReport(const TMeasurement& measurement, const TMeasurementSumm
     constexpr std::size_t NameWidth = 13;
     std::string report = PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
                          PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
-                         PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + "\n";
-    for (TMeasuredWay way : MeasuredWays) {
+                         PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + PadLeft("vs Scan Lines", 15) +
+                         PadLeft("pixels", 10) + "\n";
+    for (TMeasuredWay way : measurement.Plan.Ways) {
         const TWaySummary& s = summary.Of(way);
         report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
                   PadLeft(FormatMilliseconds(s.MinNs), 10) + PadLeft(FormatMilliseconds(s.MaxNs), 10) +
                   PadLeft(FixedText(s.MadPercent, 1) + " %", 8) + PadLeft(FixedText(s.NsPerLine, 1), 10) +
                   PadLeft(FixedText(s.MpixelPerS, 1), 10) +
-                  PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10);
+                  PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10) + PadLeft(FixedText(s.VsScanLines, 2), 15) +
+                  PadLeft(s.PixelsPercent ? FixedText(*s.PixelsPercent, 1) + " %" : "", 10);
         while (!report.empty() && report.back() == ' ')
             report.pop_back();
         report += '\n';
+    }
+    // What the peers' own rounding makes of the same lines.
+    for (TMeasuredWay way : measurement.Plan.Ways) {
+        const std::optional<TPixelAgreement>& pixels = measurement.Pixels[IndexOf(way)];
+        if (!IsPeer(way) || !pixels)
+            continue;
+        report += std::string(WayName(way)) + ": " + std::to_string(pixels->Same) + " of Scan Lines' " +
+                  std::to_string(pixels->Same + pixels->Missing) + " pixels, " + std::to_string(pixels->Extra) +
+                  " extra, " + std::to_string(pixels->Missing) + " missing\n";
     }
     report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Plan.Runs) +
               (measurement.Plan.Runs == 1 ? " run" : " runs") + "\n";

@@ -18,10 +18,12 @@ std::string FormatMilliseconds(double nanoseconds);
 // that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
 std::string FormatRatio(const TMeasurementSummary& summary);
 
-// The table of the four ways and the ratio line, as the headless run prints them:
-//   way              median       min       max  spread   ns/line  Mpixel/s  vs floor
-//   Canvas.Lines   175.2 ms  171.0 ms  180.3 ms   0.9 %    237.0      28.4      1.03
+// The table of the plan's ways, a line for each peer's pixels, and the ratio line, as the
+// headless run prints them:
+//   way            median      min      max  spread  ns/line  Mpixel/s  vs floor  vs Scan Lines  pixels
+//   Canvas.Lines  175.2 ms  171.0 ms  180.3 ms  0.9 %  237.0      28.4      1.03          23.49  96.6 %
 //   ...
+//   libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing
 //   Speed Ratio: 0.0426 (95 % interval 0.0419 .. 0.0433), 7 runs
 std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary);
 

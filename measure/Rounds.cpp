@@ -4,20 +4,15 @@ namespace varnel {
 
 namespace {
 
-bool IsFloor(TMeasuredWay way)
-{
-    return way == TMeasuredWay::RawFloor || way == TMeasuredWay::PainterFloor;
-}
-
 // The round's order: the ways of the first round, rotated by the round's index.
-TMeasuredWay WayAt(int round, std::size_t position)
+TMeasuredWay WayAt(const std::vector<TMeasuredWay>& ways, int round, std::size_t position)
 {
-    return MeasuredWays[(static_cast<std::size_t>(round) + position) % MeasuredWayCount];
+    return ways[(static_cast<std::size_t>(round) + position) % ways.size()];
 }
 
 std::optional<TSample> Run(const TTimedWays& ways, TMeasuredWay way)
 {
-    return ways[static_cast<std::size_t>(way)]();
+    return ways[IndexOf(way)]();
 }
 
 } // namespace
@@ -30,12 +25,12 @@ TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, co
     for (int round = 0; round < rounds; ++round) {
         if (options.Progress)
             options.Progress(round + 1, rounds);
-        for (std::size_t position = 0; position < MeasuredWayCount; ++position) {
-            const TMeasuredWay way = WayAt(round, position);
-            if (IsFloor(way) && (!options.Floors || result.Failed))
+        for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
+            const TMeasuredWay way = WayAt(plan.Ways, round, position);
+            if (!IsButton(way) && (options.ButtonsOnly || result.Failed))
                 continue;
             const std::optional<TSample> sample = Run(ways, way);
-            if (!IsFloor(way))
+            if (IsButton(way))
                 scanAfterCanvas = way == TMeasuredWay::ScanLines;
             if (!sample) {
                 result.Failed = true;
@@ -44,8 +39,8 @@ TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, co
                 continue;
             }
             if (round >= plan.Warmup) {
-                result.SamplesNs[static_cast<std::size_t>(way)].push_back(sample->WallNs);
-                result.CpuNs[static_cast<std::size_t>(way)].push_back(sample->CpuNs);
+                result.SamplesNs[IndexOf(way)].push_back(sample->WallNs);
+                result.CpuNs[IndexOf(way)].push_back(sample->CpuNs);
             }
         }
     }

@@ -17,14 +17,14 @@ namespace varnel {
 // took, or nothing when a run-time error ended it.
 using TTimedWay = std::function<std::optional<TSample>()>;
 
-// One for each way, indexed by TMeasuredWay.
-using TTimedWays = std::array<TTimedWay, MeasuredWayCount>;
+// Indexed by TMeasuredWay; those of the plan's ways must be set.
+using TTimedWays = std::array<TTimedWay, WayCount>;
 
 struct TRoundsOptions {
-    // Whether the rounds time the two floors as well as the two buttons.
-    bool Floors = true;
-    // Whether a way that fails ends the rounds. Otherwise the other ways still run, as a
-    // user at the window would click on; no floor runs after a failure, though.
+    // Whether the rounds time only the two buttons, none of the plan's other ways.
+    bool ButtonsOnly = false;
+    // Whether a way that fails ends the rounds. Otherwise the other button still runs, as a
+    // user at the window would click on; no other way runs after a failure, though.
     bool StopAtError = true;
     // Called before each round with its number (from 1) and the count of all rounds, the
     // warm-up rounds first.
@@ -33,16 +33,16 @@ struct TRoundsOptions {
 
 struct TRoundsResult {
     // The wall and CPU times of every measured round of every way, in the order they ran.
-    std::array<std::vector<std::int64_t>, MeasuredWayCount> SamplesNs;
-    std::array<std::vector<std::int64_t>, MeasuredWayCount> CpuNs;
+    std::array<std::vector<std::int64_t>, WayCount> SamplesNs;
+    std::array<std::vector<std::int64_t>, WayCount> CpuNs;
     // A way failed: the samples are incomplete and must not be used.
     bool Failed = false;
 };
 
-// Runs plan.Warmup rounds whose times are thrown away, then plan.Runs measured ones. The
-// first round runs the ways in the order of MeasuredWays (the buttons "Canvas.Lines", then
-// "Scan Lines", as the plain headless run clicks them); each later round starts one way
-// further on. The buttons draw into the window's picture: where the last of them to run was
+// Runs plan.Warmup rounds whose times are thrown away, then plan.Runs measured ones, of the
+// plan's ways. The first round runs them in the plan's order (the buttons "Canvas.Lines",
+// then "Scan Lines", as the plain headless run clicks them, then the others); each later
+// round starts one way further on. The buttons draw into the window's picture: where the last of them to run was
 // Canvas.Lines, Scan Lines runs once more, untimed, so that the scan lines lie over the
 // canvas's lines as after a plain run.
 TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, const TRoundsOptions& options);

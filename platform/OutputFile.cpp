@@ -161,6 +161,19 @@ std::string Canonical(const std::string& given)
 
 } // namespace
 
+std::optional<std::string> MakeFolder(const std::string& path)
+{
+    if (path.empty())
+        return Reason(ENOENT);
+    if (mkdir(path.c_str(), 0777) == 0)
+        return std::nullopt;
+    const int error = errno;
+    struct stat existing {};
+    if (error == EEXIST && stat(path.c_str(), &existing) == 0)
+        return S_ISDIR(existing.st_mode) ? std::nullopt : std::optional(Reason(ENOTDIR));
+    return Reason(error);
+}
+
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes)
 {
     while (!bytes.empty()) {

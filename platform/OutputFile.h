@@ -26,6 +26,11 @@ namespace varnel {
 // nothing when the file was written.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes);
 
+// Makes the folder `path` where it does not exist yet (its parent must), with what the umask
+// leaves of rwxrwxrwx. Returns the reason of a failure in the system's words, or nothing when
+// the folder is there.
+std::optional<std::string> MakeFolder(const std::string& path);
+
 // Writes all of `bytes` to an open descriptor, going on after interrupted writes. Returns
 // the reason of a failure in the system's words, or nothing.
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes);

@@ -159,7 +159,30 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
     UsageCase{{"--bench", "--runs", "3", "--runs", "4"}, "--runs is given more than once."},
     UsageCase{{"--bench", "--chart", ""}, "--chart needs a file name, not an empty one."},
     UsageCase{{"--warmup", "2"}, "--warmup needs --bench."},
-    UsageCase{{"--bench", "--runs", "0"}, "--runs takes a whole number from 1 to 1000, not '0'."}));
+    UsageCase{{"--bench", "--runs", "0"}, "--runs takes a whole number from 1 to 1000, not '0'."},
+    UsageCase{{"--bench", "--ways", "libgd,gd"},
+              "--ways takes names from canvas, scan, raw-floor, painter-floor, libgd, cairo, sdl2, agg and all, "
+              "separated by commas; not 'libgd,gd'."},
+    UsageCase{{"--bench", "--ways", ""},
+              "--ways takes names from canvas, scan, raw-floor, painter-floor, libgd, cairo, sdl2, agg and all, "
+              "separated by commas; not ''."},
+    UsageCase{{"--ways", "all"}, "--ways needs --bench."},
+    UsageCase{{"--bench", "--pictures", ""}, "--pictures needs a folder name, not an empty one."},
+    UsageCase{{"--pictures", "p"}, "--pictures needs --bench."}));
+
+TEST(CommandLine, WaysAndPictures)
+{
+    const TCommandLine defaults = ParseCommandLine({"varnel", "--bench"});
+    EXPECT_EQ(defaults.Plan.Ways, DefaultWays);
+    EXPECT_TRUE(defaults.PicturesFolder.empty());
+    const TCommandLine chosen = ParseCommandLine({"varnel", "--bench", "--ways", "agg,cairo", "--pictures", "p\xff"});
+    ASSERT_EQ(chosen.Action, TAction::Headless) << chosen.Text.toStdString();
+    EXPECT_EQ(chosen.Plan.Ways, (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
+                                                            TMeasuredWay::Cairo, TMeasuredWay::Agg}));
+    EXPECT_EQ(chosen.PicturesFolder, "p\xff");
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways,
+              std::vector<TMeasuredWay>(AllWays.begin(), AllWays.end()));
+}
 
 } // namespace
 } // namespace varnel

@@ -180,11 +180,13 @@ TEST(MeasuredRun, ReportJsonAndChart)
         RunProgram({"--bench", "--runs", "3", "--json", dir.filePath("m.json"), "--chart", dir.filePath("c.png")});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QString row = QStringLiteral(" +[0-9.]+ ms +[0-9.]+ ms +[0-9.]+ ms +[0-9.]+ % +[0-9.]+ +[0-9.]+");
-    EXPECT_TRUE(Matches("way +median +min +max +spread +ns/line +Mpixel/s +vs floor\n"
-                        "Canvas\\.Lines" + row + " +[0-9.]+\n" +
-                        "Scan Lines" + row + " +[0-9.]+\n" +
-                        "raw floor" + row + "\n" +
-                        "painter floor" + row + "\n" +
+    // The buttons have a floor; every way a ratio to Scan Lines and its share of Scan Lines'
+    // pixels (the raw floor all of them, exactly).
+    EXPECT_TRUE(Matches("way +median +min +max +spread +ns/line +Mpixel/s +vs floor +vs Scan Lines +pixels\n"
+                        "Canvas\\.Lines" + row + " +[0-9.]+ +[0-9.]+ +[0-9.]+ %\n" +
+                        "Scan Lines" + row + " +[0-9.]+ +1\\.00 +100\\.0 %\n" +
+                        "raw floor" + row + " +[0-9.]+ +100\\.0 %\n" +
+                        "painter floor" + row + " +[0-9.]+ +[0-9.]+ %\n" +
                         "Speed Ratio: [0-9.]+ \\(95 % interval [0-9.]+ \\.\\. [0-9.]+\\), 3 runs\n",
                         run.Out)) << run.Out.toStdString();
     // Standard error holds nothing but warnings of a busy machine.
@@ -233,6 +235,16 @@ TEST(MeasuredRun, ReportJsonAndChart)
         EXPECT_DOUBLE_EQ(way["ns_per_line"].toDouble(), samples[1] / 739320);
         EXPECT_DOUBLE_EQ(way["ns_per_pixel"].toDouble(), samples[1] / json["pixels_per_click"].toDouble());
         EXPECT_EQ(way.contains("vs_floor"), k < 2) << names[k].toStdString();
+        EXPECT_EQ(way["library"].toString(), (QStringList{"Qt", "Varnel", "Varnel", "Qt"}[k]));
+        EXPECT_FALSE(way["library_version"].toString().isEmpty());
+        EXPECT_DOUBLE_EQ(way["vs_scan_lines"].toDouble(), samples[1] / ways[1].toObject()["median_ns"].toDouble());
+        // Scan Lines' picture of one pass against itself, and the raw floor's against it.
+        const QJsonObject pixels = way["pixels"].toObject();
+        EXPECT_GT(pixels["same"].toInt(), 20000);
+        if (k == 1 || k == 2) {
+            EXPECT_EQ(pixels["extra"].toInt(), 0);
+            EXPECT_EQ(pixels["missing"].toInt(), 0);
+        }
     }
     const QJsonObject ratio = json["ratio"].toObject();
     EXPECT_DOUBLE_EQ(ratio["scan_to_canvas"].toDouble(),
@@ -343,6 +355,52 @@ TEST(MeasuredRun, ProgressOnATerminal)
     EXPECT_EQ(RunHeadless(command, out, file, false), 1);
     EXPECT_EQ(file.str().find("round"), std::string::npos) << file.str();
     EXPECT_TRUE(file.str().starts_with("error: Chybny vyraz\n")) << file.str();
+}
+
+// Every way in the same rounds: the four libraries beside the buttons and floors, their
+// libraries named, their pixels counted against Scan Lines', and their pictures written.
+TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
+{
+    QTemporaryDir dir;
+    const QString pictures = dir.filePath("p");
+    const ProgramRun run = RunProgram({"--bench", "--runs", "2", "--ways", "all", "--json", dir.filePath("m.json"),
+                                       "--chart", dir.filePath("c.png"), "--pictures", pictures});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor",
+                               "libgd",        "Cairo",      "SDL2",      "AGG"};
+    const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), 1 + 8 + 4 + 1) << run.Out.toStdString();
+    for (int k = 0; k < 8; ++k)
+        EXPECT_TRUE(lines[1 + k].startsWith(names[k])) << lines[1 + k].toStdString();
+    for (int k = 0; k < 4; ++k)
+        EXPECT_TRUE(Matches(names[4 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
+                            lines[9 + k]))
+            << lines[9 + k].toStdString();
+
+    const QJsonArray ways = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["ways"].toArray();
+    ASSERT_EQ(ways.size(), 8);
+    const QStringList libraries = {"Qt", "Varnel", "Varnel", "Qt", "libgd", "Cairo", "SDL2", "AGG"};
+    for (int k = 0; k < 8; ++k) {
+        const QJsonObject way = ways[k].toObject();
+        EXPECT_EQ(way["name"].toString(), names[k]);
+        EXPECT_EQ(way["library"].toString(), libraries[k]);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+")).match(way["library_version"].toString()).hasMatch())
+            << way["library_version"].toString().toStdString();
+        EXPECT_GT(way["pixels"].toObject()["same"].toInt(), 20000) << names[k].toStdString();
+    }
+    EXPECT_EQ(QImage(dir.filePath("c.png")).size(), QSize(1000, 148 + 8 * 93));
+
+    // Each way's picture of one pass, and how it differs from Scan Lines'.
+    for (const char* key : {"canvas", "scan", "raw-floor", "painter-floor", "libgd", "cairo", "sdl2", "agg"}) {
+        const QImage picture(pictures + "/" + key + ".png");
+        ASSERT_EQ(picture.size(), QSize(600, 550)) << key;
+        EXPECT_TRUE(picture.isGrayscale()) << key;
+        if (QString(key) != "scan") {
+            const QImage difference(pictures + "/" + key + "-vs-scan.png");
+            ASSERT_EQ(difference.format(), QImage::Format_Indexed8) << key;
+        }
+    }
+    EXPECT_FALSE(QFile::exists(pictures + "/scan-vs-scan.png"));
 }
 
 // Runs of digits as "#" and of blanks as one: what is left of a report once its times, and

@@ -19,9 +19,12 @@ namespace {
 TMeasurement DecadesApart()
 {
     TMeasurement measurement;
-    measurement.Plan = TMeasurementPlan{"x", 1, 0};
+    measurement.Plan = TMeasurementPlan{"x", 1, 0, DefaultWays};
     measurement.Pass = TPassSize{7320, 49212};
-    measurement.SamplesNs = {std::vector<std::int64_t>{1'000'000'000}, {1'000'000}, {10'000'000}, {100'000'000}};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::CanvasLines)] = {1'000'000'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::ScanLines)] = {1'000'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)] = {10'000'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)] = {100'000'000};
     return measurement;
 }
 
@@ -55,15 +58,14 @@ TEST(MeasurementChart, TimeAxisIsLogarithmic)
 {
     const TMeasurement measurement = DecadesApart();
     const QImage chart = DrawMeasurementChart(measurement, Summarize(measurement)).convertToFormat(QImage::Format_RGB32);
-    ASSERT_EQ(chart.size(), QSize(ChartWidth, ChartHeight));
-    // The rows of the four ways between the title and the axis, in the order of MeasuredWays,
-    // and the colours of their median marks.
-    constexpr int PlotTop = 78;
-    constexpr int BandHeight = (ChartHeight - 70 - PlotTop) / 4;
-    std::vector<double> x(MeasuredWayCount);
-    for (std::size_t row = 0; row < MeasuredWayCount; ++row) {
-        const int top = PlotTop + static_cast<int>(row) * BandHeight;
-        x[row] = MarkColumn(chart, top + 30, top + BandHeight - 12, WayColor(MeasuredWays[row]).darker(160));
+    ASSERT_EQ(chart.size(), QSize(1000, 520));
+    // The rows of the four ways between the title and the axis, in the order of the plan, and
+    // the colours of their median marks.
+    const std::vector<TMeasuredWay>& ways = measurement.Plan.Ways;
+    std::vector<double> x(ways.size());
+    for (std::size_t row = 0; row < ways.size(); ++row) {
+        const int top = ChartPlotTop + static_cast<int>(row) * ChartRowHeight;
+        x[row] = MarkColumn(chart, top + 30, top + ChartRowHeight - 12, WayColor(ways[row]).darker(160));
         ASSERT_GT(x[row], 0.0) << "no median mark in row " << row;
     }
     // 1 ms (Scan Lines), 10 ms (raw floor), 100 ms (painter floor), 1000 ms (Canvas.Lines).

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -71,9 +73,9 @@ TMeasurement MeasurementOf(const std::vector<std::vector<double>>& milliseconds,
                            const std::vector<double>& cpuShares = {})
 {
     TMeasurement measurement;
-    measurement.Plan = TMeasurementPlan{"x", static_cast<int>(milliseconds[0].size()), 1};
+    measurement.Plan = TMeasurementPlan{"x", static_cast<int>(milliseconds[0].size()), 1, DefaultWays};
     measurement.Pass = TPassSize{7320, 49212};
-    for (std::size_t way = 0; way < MeasuredWayCount; ++way)
+    for (std::size_t way = 0; way < DefaultWays.size(); ++way)
         for (double ms : milliseconds[way]) {
             measurement.SamplesNs[way].push_back(static_cast<std::int64_t>(ms * 1e6));
             if (!cpuShares.empty())
@@ -163,19 +165,81 @@ INSTANTIATE_TEST_SUITE_P(Causes, Warnings, ::testing::Values(
 
 TEST(FormatReport, TableAndRatio)
 {
-    const TMeasurement measurement =
+    TMeasurement measurement =
         MeasurementOf({{175.2, 171.0, 180.3}, {7.46, 7.31, 7.90}, {5.95, 5.90, 6.00}, {170.1, 169.0, 171.0}});
+    measurement.Pixels[IndexOf(TMeasuredWay::ScanLines)] = TPixelAgreement{33095, 0, 0};
+    measurement.Pixels[IndexOf(TMeasuredWay::CanvasLines)] = TPixelAgreement{31964, 1200, 1131};
     const std::string report = FormatReport(measurement, Summarize(measurement));
-    // Spread: the median deviation over the median, 4.2 / 175.2 for Canvas.Lines.
+    // Spread: the median deviation over the median, 4.2 / 175.2 for Canvas.Lines. Pixels: the
+    // share of Scan Lines' pixels covered, 31964 of 33095.
     const std::string expectedStart =
-        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor\n"
-        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03\n"
-        "Scan Lines       7.46 ms   7.31 ms   7.90 ms   2.0 %      10.1     666.3      1.25\n"
-        "raw floor        5.95 ms   5.90 ms   6.00 ms   0.8 %       8.0     835.4\n"
-        "painter floor   170.1 ms  169.0 ms  171.0 ms   0.5 %     230.1      29.2\n"
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
+        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03          23.49    96.6 %\n"
+        "Scan Lines       7.46 ms   7.31 ms   7.90 ms   2.0 %      10.1     666.3      1.25           1.00   100.0 %\n"
+        "raw floor        5.95 ms   5.90 ms   6.00 ms   0.8 %       8.0     835.4                     0.80\n"
+        "painter floor   170.1 ms  169.0 ms  171.0 ms   0.5 %     230.1      29.2                    22.80\n"
         "Speed Ratio: 0.0426 (95 % interval ";
     EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << report;
     EXPECT_TRUE(report.ends_with("), 3 runs\n")) << report;
+}
+
+// A peer gets its row, its ratio to Scan Lines, and a line of how its pixels agree.
+TEST(FormatReport, APeersRowAndPixels)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::Gd)] = {46'400'000};
+    measurement.Pixels[IndexOf(TMeasuredWay::Gd)] = TPixelAgreement{31357, 1777, 1738};
+    const TMeasurementSummary summary = Summarize(measurement);
+    EXPECT_FALSE(summary.Of(TMeasuredWay::CanvasLines).VsFloor); // its floor was not timed
+    const std::string report = FormatReport(measurement, summary);
+    const std::string expected =
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
+        "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49\n"
+        "Scan Lines       7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00\n"
+        "libgd            46.4 ms   46.4 ms   46.4 ms   0.0 %      62.8     107.1                     6.22    94.7 %\n"
+        "libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing\n"
+        "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
+    EXPECT_EQ(report, expected);
+}
+
+struct WaysCase {
+    const char* List;
+    std::optional<std::vector<TMeasuredWay>> Ways;
+};
+
+class WaysList : public ::testing::TestWithParam<WaysCase> {};
+
+// Both buttons are always among the ways, each way once, in the report's order.
+TEST_P(WaysList, NamesTheWaysToTime)
+{
+    EXPECT_EQ(ParseWays(GetParam().List), GetParam().Ways) << GetParam().List;
+}
+
+using W = TMeasuredWay;
+INSTANTIATE_TEST_SUITE_P(Lists, WaysList, ::testing::Values(
+    WaysCase{"canvas,scan,raw-floor,painter-floor", DefaultWays},
+    WaysCase{"libgd", std::vector{W::CanvasLines, W::ScanLines, W::Gd}},
+    WaysCase{"agg,libgd,agg", std::vector{W::CanvasLines, W::ScanLines, W::Gd, W::Agg}},
+    WaysCase{"scan", std::vector{W::CanvasLines, W::ScanLines}},
+    WaysCase{"all", std::vector<W>(AllWays.begin(), AllWays.end())},
+    WaysCase{"cairo,all", std::vector<W>(AllWays.begin(), AllWays.end())},
+    WaysCase{"sdl2,painter-floor,cairo", std::vector{W::CanvasLines, W::ScanLines, W::PainterFloor, W::Cairo, W::Sdl}},
+    WaysCase{"", std::nullopt},
+    WaysCase{"libgd,", std::nullopt},
+    WaysCase{"LibGD", std::nullopt},
+    WaysCase{"raw floor", std::nullopt},
+    WaysCase{"libgd,gd", std::nullopt}));
+
+TEST(Agreement, CountsSameExtraAndMissingPixels)
+{
+    const TPixelMask scan = {1, 1, 0, 0, 1, 0};
+    const TPixelMask way = {1, 0, 1, 0, 1, 1};
+    EXPECT_EQ(Agreement(way, scan), (TPixelAgreement{2, 2, 1}));
+    EXPECT_EQ(Agreement(scan, scan), (TPixelAgreement{3, 0, 0}));
+    EXPECT_THROW(Agreement(TPixelMask(5), scan), std::invalid_argument);
 }
 
 TEST(FormatMilliseconds, DecimalsByMagnitude)

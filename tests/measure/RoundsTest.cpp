@@ -14,8 +14,9 @@
 namespace varnel {
 namespace {
 
-// The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw and painter floor.
-constexpr char Letters[] = {'C', 'S', 'R', 'P'};
+// The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw and painter floor,
+// then the peers libgd, Cairo, SDL2 and AGG.
+constexpr char Letters[] = {'C', 'S', 'R', 'P', 'g', 'c', 's', 'a'};
 
 // Ways that log their calls, a space between rounds, and answer call n (from 1) with
 // n * 1000 + the way's index as its wall time and a tenth of that as its CPU time; call
@@ -28,7 +29,7 @@ struct FakeWays {
     TTimedWays Ways()
     {
         TTimedWays ways;
-        for (std::size_t way = 0; way < MeasuredWayCount; ++way)
+        for (std::size_t way = 0; way < WayCount; ++way)
             ways[way] = [this, way]() -> std::optional<TSample> {
                 ++Calls;
                 Log += Letters[way];
@@ -40,10 +41,10 @@ struct FakeWays {
         return ways;
     }
 
-    TRoundsOptions Options(bool floors, bool stopAtError)
+    TRoundsOptions Options(bool others, bool stopAtError)
     {
         TRoundsOptions options;
-        options.Floors = floors;
+        options.ButtonsOnly = !others;
         options.StopAtError = stopAtError;
         options.Progress = [this](int round, int) {
             if (round > 1)
@@ -57,11 +58,12 @@ struct OrderCase {
     const char* Name;
     int Runs;
     int Warmup;
-    bool Floors;
+    bool Others; // the ways besides the buttons are timed
     bool StopAtError;
     std::optional<int> Failing;
     std::string Log;
     bool Failed;
+    std::vector<TMeasuredWay> Ways = DefaultWays;
 };
 
 void PrintTo(const OrderCase& c, std::ostream* os)
@@ -77,7 +79,7 @@ TEST_P(RoundsOrder, RotatesAndLeavesThePictureOfAPlainRun)
     FakeWays fake;
     fake.Failing = c.Failing;
     const TRoundsResult result =
-        RunRounds(TMeasurementPlan{"x", c.Runs, c.Warmup}, fake.Ways(), fake.Options(c.Floors, c.StopAtError));
+        RunRounds(TMeasurementPlan{"x", c.Runs, c.Warmup, c.Ways}, fake.Ways(), fake.Options(c.Others, c.StopAtError));
     EXPECT_EQ(fake.Log, c.Log);
     EXPECT_EQ(result.Failed, c.Failed);
 }
@@ -98,12 +100,17 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundsOrder, ::testing::Values(
     // Otherwise the other button still runs, as a user would click on, but no floor, and no
     // click to restore the picture.
     OrderCase{"one run goes on after a failure", 1, 0, true, false, 1, "CS", true},
-    OrderCase{"a failure in the last round's canvas click", 2, 0, true, false, 8, "CSRP SRPC", true}));
+    OrderCase{"a failure in the last round's canvas click", 2, 0, true, false, 8, "CSRP SRPC", true},
+    // Chosen ways rotate among themselves alone.
+    OrderCase{"every way", 2, 1, true, true, std::nullopt, "CSRPgcsa SRPgcsaC RPgcsaCS", false,
+              std::vector<TMeasuredWay>(AllWays.begin(), AllWays.end())},
+    OrderCase{"buttons and two peers", 3, 0, true, true, std::nullopt, "CSga SgaC gaCS", false,
+              {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd, TMeasuredWay::Agg}}));
 
 TEST(Rounds, KeepTheMeasuredRoundsSamplesInTheOrderTheyRan)
 {
     FakeWays fake;
-    const TRoundsResult result = RunRounds(TMeasurementPlan{"x", 2, 1}, fake.Ways(), fake.Options(true, true));
+    const TRoundsResult result = RunRounds(TMeasurementPlan{"x", 2, 1, DefaultWays}, fake.Ways(), fake.Options(true, true));
     ASSERT_EQ(fake.Log, "CSRP SRPC RPCS");
     // The warm-up round's calls 1 to 4 are thrown away; call n answers n * 1000 + the way.
     const std::vector<std::int64_t> canvas = {8000, 11000};
@@ -125,7 +132,7 @@ TEST(Rounds, ReportProgressBeforeEachRoundWarmUpFirst)
     FakeWays fake;
     TRoundsOptions options = fake.Options(false, true);
     options.Progress = [&progress](int round, int rounds) { progress.emplace_back(round, rounds); };
-    RunRounds(TMeasurementPlan{"x", 2, 2}, fake.Ways(), options);
+    RunRounds(TMeasurementPlan{"x", 2, 2, DefaultWays}, fake.Ways(), options);
     EXPECT_EQ(progress, (std::vector<std::pair<int, int>>{{1, 4}, {2, 4}, {3, 4}, {4, 4}}));
 }
 
