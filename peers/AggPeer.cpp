@@ -44,10 +44,7 @@ TLibrary TAggPeer::Library() const
 
 void TAggPeer::DrawPasses(const TSceneState& scene, int passes)
 {
-    for (int pass = 0; pass < passes; ++pass)
-        ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
-            DrawLine(TPixelPoint{a.ScreenX, a.ScreenY}, TPixelPoint{b.ScreenX, b.ScreenY});
-        });
+    DrawEdges(*this, scene, passes);
 }
 
 void TAggPeer::Clear()

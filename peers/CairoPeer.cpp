@@ -56,10 +56,7 @@ TLibrary TCairoPeer::Library() const
 
 void TCairoPeer::DrawPasses(const TSceneState& scene, int passes)
 {
-    for (int pass = 0; pass < passes; ++pass)
-        ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
-            DrawLine(TPixelPoint{a.ScreenX, a.ScreenY}, TPixelPoint{b.ScreenX, b.ScreenY});
-        });
+    DrawEdges(*this, scene, passes);
     cairo_surface_flush(surface_);
 }
 

@@ -35,10 +35,7 @@ TLibrary TGdPeer::Library() const
 
 void TGdPeer::DrawPasses(const TSceneState& scene, int passes)
 {
-    for (int pass = 0; pass < passes; ++pass)
-        ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
-            DrawLine(TPixelPoint{a.ScreenX, a.ScreenY}, TPixelPoint{b.ScreenX, b.ScreenY});
-        });
+    DrawEdges(*this, scene, passes);
 }
 
 void TGdPeer::Clear()

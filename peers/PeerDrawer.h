@@ -8,6 +8,7 @@
 
 #include "render/RasterLine.h"
 #include "render/WireframeDrawer.h"
+#include "render/WireframePasses.h"
 #include "scene/SceneState.h"
 
 #include <cstdint>
@@ -35,6 +36,17 @@ public:
     // The surface cleared, one pass drawn through DrawPasses, and the pixels that are not 0.
     TPixelMask OnePass(const TSceneState& scene) final;
 };
+
+// Every edge of the scene's mesh, `passes` times over, through peer.DrawLine: called on the
+// peer's own final type, so that no edge pays for a virtual call.
+template <typename Peer>
+void DrawEdges(Peer& peer, const TSceneState& scene, int passes)
+{
+    for (int pass = 0; pass < passes; ++pass)
+        ForEachEdge(scene, [&peer](const TMeshNode& a, const TMeshNode& b) {
+            peer.DrawLine(TPixelPoint{a.ScreenX, a.ScreenY}, TPixelPoint{b.ScreenX, b.ScreenY});
+        });
+}
 
 // 1 where a surface's byte is not 0, 0 where it is.
 TPixelMask NonZeroPixels(const std::vector<std::uint8_t>& surface);

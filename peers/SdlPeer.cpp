@@ -78,10 +78,7 @@ TLibrary TSdlPeer::Library() const
 
 void TSdlPeer::DrawPasses(const TSceneState& scene, int passes)
 {
-    for (int pass = 0; pass < passes; ++pass)
-        ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
-            DrawLine(TPixelPoint{a.ScreenX, a.ScreenY}, TPixelPoint{b.ScreenX, b.ScreenY});
-        });
+    DrawEdges(*this, scene, passes);
     SDL_RenderFlush(renderer_);
 }
 
