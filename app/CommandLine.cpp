@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "measure/Machine.h"
 #include "platform/OutputFile.h"
 
 #include <QCommandLineParser>
@@ -79,6 +80,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         QStringLiteral("Plots z = f(x, y) as a wireframe and times two ways of drawing it.\n"
                        "Without options it opens the control panel window."));
     const QCommandLineOption help({QStringLiteral("h"), QStringLiteral("help")}, QStringLiteral("Show this help."));
+    const QCommandLineOption version(QStringLiteral("version"), QStringLiteral("Show the program's version."));
     const QCommandLineOption bench(
         QStringLiteral("bench"),
         QStringLiteral("Run without a display: click \"Canvas.Lines\", then \"Scan Lines\", and print the times."));
@@ -118,10 +120,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         QStringLiteral("With --bench: write each way's picture of one pass, and how it differs from Scan Lines', "
                        "as PNGs into the folder (made if missing)."),
         QStringLiteral("folder"));
-    const QList<QCommandLineOption> options = {help, bench, formula, png, mesh, runs, warmup, json, chart, ways, pictures};
+    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup, json, chart, ways, pictures};
     parser.addOptions(options);
 
     TCommandLine command;
+    command.Arguments = rawArguments;
     // Without an application object Qt cannot know the program's name.
     const QString programName = arguments.isEmpty() ? QStringLiteral("varnel") : arguments.first().section('/', -1);
     const auto helpText = [&] { return parser.helpText().replace(QStringLiteral("<executable_name>"), programName); };
@@ -150,6 +153,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     if (parser.isSet(help)) {
         command.Action = TCommandLine::TAction::Help;
         command.Text = helpText();
+        return command;
+    }
+    if (parser.isSet(version)) {
+        command.Action = TCommandLine::TAction::Version;
+        command.Text = QStringLiteral("varnel %1\n").arg(QString::fromStdString(VarnelVersion()));
         return command;
     }
     if (!parser.isSet(bench)) {

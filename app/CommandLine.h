@@ -11,7 +11,7 @@ namespace varnel {
 
 // What the command line asks for.
 struct TCommandLine {
-    enum class TAction { Window, Headless, Help, UsageError };
+    enum class TAction { Window, Headless, Help, Version, UsageError };
 
     TAction Action = TAction::Window;
     // For the headless run: the formula to type into the formula box, and the rounds (Runs
@@ -28,7 +28,10 @@ struct TCommandLine {
     // Where to write the measurement as JSON and as a chart (empty: not written).
     std::string JsonFile;
     std::string ChartFile;
-    // The help for Help, the error and the usage for UsageError.
+    // The arguments as given, the program's name first.
+    std::vector<std::string> Arguments;
+    // The help for Help, the version line for Version, the error and the usage for
+    // UsageError.
     QString Text;
 };
 

@@ -19,6 +19,7 @@
 #include <QImage>
 
 #include <algorithm>
+#include <cctype>
 #include <array>
 #include <memory>
 #include <optional>
@@ -126,6 +127,26 @@ bool WriteOutput(const std::string& fileName, const char* what, std::string_view
         return false;
     }
     return true;
+}
+
+// The arguments as a shell would take them back: each that holds anything but letters, digits
+// and a few harmless marks in single quotes.
+std::string ShellWords(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& argument : arguments) {
+        const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("_./=:,+-@%").find(c) != std::string_view::npos;
+        });
+        std::string word = plain ? argument : "'";
+        if (!plain) {
+            for (char c : argument)
+                word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            word += '\'';
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line;
 }
 
 // What the window shows after the clicks; a way that no click has measured says so rather
@@ -310,6 +331,7 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         options.Progress = [&progress, &plan](int round, int rounds) {
             progress.Show(ProgressLine(round, rounds, plan.Warmup));
         };
+    const std::string startedAt = UtcNow();
     const std::optional<TLoadAverage> loadAtStart = LoadAverageNow();
     TRoundsResult rounds = RunRounds(plan, ways, options);
     const std::optional<TLoadAverage> loadAtEnd = LoadAverageNow();
@@ -328,8 +350,16 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         } else {
             const std::array<TPixelMask, WayCount> masks = OnePassPictures(plan.Ways, *drawers, scene);
             if (measurementFiles) {
-                TMeasurement measurement{plan, pass, std::move(rounds.SamplesNs), std::move(rounds.CpuNs), {}, {},
-                                         errors.Messages(), loadAtStart, loadAtEnd};
+                TMeasurement measurement;
+                measurement.Plan = plan;
+                measurement.Pass = pass;
+                measurement.SamplesNs = std::move(rounds.SamplesNs);
+                measurement.CpuNs = std::move(rounds.CpuNs);
+                measurement.Messages = errors.Messages();
+                measurement.LoadAtStart = loadAtStart;
+                measurement.LoadAtEnd = loadAtEnd;
+                measurement.StartedAt = startedAt;
+                measurement.CommandLine = ShellWords(command.Arguments);
                 const TPixelMask& scanLines = masks[IndexOf(TMeasuredWay::ScanLines)];
                 for (TMeasuredWay way : plan.Ways) {
                     measurement.Libraries[IndexOf(way)] = drawers->LibraryOf(way);

@@ -88,6 +88,7 @@ int main(int argc, char* argv[])
     };
     switch (command.Action) {
     case TCommandLine::TAction::Help:
+    case TCommandLine::TAction::Version:
         if (outputClosed)
             return resultsCannotBeWritten();
         return WriteResults(command.Text.toStdString()) ? 0 : 1;

@@ -5,6 +5,7 @@
 #include <QSysInfo>
 
 #include <cstdlib>
+#include <ctime>
 #include <thread>
 
 namespace varnel {
@@ -50,6 +51,21 @@ TMachine ThisMachine()
                      .toStdString();
     machine.Compiler = CompilerName();
     return machine;
+}
+
+std::string VarnelVersion()
+{
+    return VARNEL_VERSION_DESCRIBED;
+}
+
+std::string UtcNow()
+{
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char text[32];
+    std::strftime(text, sizeof text, "%Y-%m-%dT%H:%M:%SZ", &utc);
+    return text;
 }
 
 std::optional<TLoadAverage> LoadAverageNow()

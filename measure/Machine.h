@@ -18,6 +18,13 @@ struct TMachine {
 
 TMachine ThisMachine();
 
+// The program's version: what `git describe --always --dirty` said when the build was
+// configured in a checkout, the project's version number otherwise.
+std::string VarnelVersion();
+
+// The time now in UTC, as ISO 8601 to the second: "2026-12-15T14:03:07Z".
+std::string UtcNow();
+
 // The system's load average now; nothing where the system does not say.
 std::optional<TLoadAverage> LoadAverageNow();
 

@@ -106,6 +106,10 @@ struct TMeasurement {
     // Before the first round and after the last; nothing where the system does not say.
     std::optional<TLoadAverage> LoadAtStart;
     std::optional<TLoadAverage> LoadAtEnd;
+    // When the run started (UTC, ISO 8601) and the command that started it, so that a file
+    // of it says how to make it again.
+    std::string StartedAt;
+    std::string CommandLine;
 
     std::int64_t LinesPerClick() const { return Pass.Edges * WireframePassCount; }
     // The pixels that the rasteriser stores in one click; the same count serves every way,

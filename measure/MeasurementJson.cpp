@@ -91,6 +91,9 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
     for (TMeasuredWay way : measurement.Plan.Ways)
         ways.append(Way(way, measurement, summary.Of(way)));
     const QJsonObject result{
+        {QStringLiteral("varnel_version"), Text(VarnelVersion())},
+        {QStringLiteral("started_at"), Text(measurement.StartedAt)},
+        {QStringLiteral("command_line"), Text(measurement.CommandLine)},
         {QStringLiteral("formula"), Text(measurement.Plan.Formula)},
         {QStringLiteral("edges_per_pass"), static_cast<qint64>(measurement.Pass.Edges)},
         {QStringLiteral("passes"), WireframePassCount},

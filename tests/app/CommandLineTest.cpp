@@ -56,6 +56,7 @@ INSTANTIATE_TEST_SUITE_P(Arguments, CommandLine, ::testing::Values(
     CommandCase{{"--bench"}, TAction::Headless},
     CommandCase{{"--help"}, TAction::Help},
     CommandCase{{"-h"}, TAction::Help},
+    CommandCase{{"--version"}, TAction::Version},
     CommandCase{{"--bogus"}, TAction::UsageError},
     CommandCase{{"extra"}, TAction::UsageError},
     CommandCase{{"--bench", "extra"}, TAction::UsageError},

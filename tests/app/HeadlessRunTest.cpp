@@ -194,10 +194,19 @@ TEST(MeasuredRun, ReportJsonAndChart)
         EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
 
     const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object();
-    const QStringList keys = {"edges_per_pass", "formula", "lines_per_click", "machine", "messages", "passes",
-                              "pixels_per_click", "ratio", "runs", "warmup", "warnings", "ways"};
+    const QStringList keys = {"command_line", "edges_per_pass", "formula", "lines_per_click", "machine", "messages",
+                              "passes", "pixels_per_click", "ratio", "runs", "started_at", "varnel_version",
+                              "warmup", "warnings", "ways"};
     EXPECT_EQ(json.keys(), keys);
     EXPECT_EQ(json["formula"].toString(), "-4*exp(-x^2-y^2)");
+    // Where it came from: the program's version, when and how it was started.
+    EXPECT_FALSE(json["varnel_version"].toString().isEmpty());
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^20[0-9]{2}-[01][0-9]-[0-3][0-9]T[0-2][0-9]:[0-5][0-9]:[0-6][0-9]Z$"))
+                    .match(json["started_at"].toString())
+                    .hasMatch())
+        << json["started_at"].toString().toStdString();
+    EXPECT_EQ(json["command_line"].toString(), QStringLiteral(VARNEL_PROGRAM) + " --bench --runs 3 --json " +
+                                                   dir.filePath("m.json") + " --chart " + dir.filePath("c.png"));
     EXPECT_EQ(json["edges_per_pass"].toInt(), 7320);
     EXPECT_EQ(json["passes"].toInt(), 101);
     EXPECT_EQ(json["lines_per_click"].toInt(), 739320);
@@ -471,6 +480,10 @@ TEST(HeadlessRun, UsageAndHelp)
     EXPECT_EQ(bogus.Out, "");
     EXPECT_TRUE(bogus.Err.startsWith("Unknown option 'bogus'.")) << bogus.Err.toStdString();
     EXPECT_TRUE(bogus.Err.contains("Usage: varnel"));
+
+    const ProgramRun version = RunProgram({"--version"});
+    EXPECT_EQ(version.ExitCode, 0);
+    EXPECT_TRUE(Matches("varnel [0-9a-z.-]+\n", version.Out)) << version.Out.toStdString();
 
     const ProgramRun help = RunProgram({"--help"});
     EXPECT_EQ(help.ExitCode, 0);

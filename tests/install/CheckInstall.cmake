@@ -1,8 +1,9 @@
 cmake_minimum_required(VERSION 3.25)
 
 # Installs the build in BUILD_DIR into a fresh PREFIX and checks what a desktop's menu
-# needs: the program, a desktop entry that desktop-file-validate passes without a word, and
-# the icon under the name that the entry gives, as a PNG of each size in its size's folder.
+# needs: the program, a desktop entry that desktop-file-validate passes without a word, the
+# icon under the name that the entry gives, as a PNG of each size in its size's folder, and
+# a manual page that lists every option.
 
 file(REMOVE_RECURSE "${PREFIX}")
 execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
@@ -12,7 +13,8 @@ if(status)
 endif()
 
 set(entry "${PREFIX}/share/applications/varnel.desktop")
-foreach(file "${PREFIX}/bin/varnel" "${entry}")
+set(manual "${PREFIX}/share/man/man1/varnel.1")
+foreach(file "${PREFIX}/bin/varnel" "${entry}" "${manual}")
     if(NOT EXISTS "${file}")
         message(FATAL_ERROR "not installed: ${file}")
     endif()
@@ -27,6 +29,16 @@ file(STRINGS "${entry}" lines)
 foreach(expected "Exec=varnel" "Icon=varnel")
     if(NOT expected IN_LIST lines)
         message(FATAL_ERROR "the desktop entry lacks ${expected}")
+    endif()
+endforeach()
+
+# The manual page lists every option of the program's help.
+file(READ "${manual}" page)
+foreach(option help version bench formula png mesh runs warmup json chart ways pictures)
+    # The page writes each dash of an option as "\-".
+    string(FIND "${page}" "\\-\\-${option}" at)
+    if(at EQUAL -1)
+        message(FATAL_ERROR "the manual page lacks --${option}")
     endif()
 endforeach()
 
