@@ -18,6 +18,8 @@ std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count)
     return static_cast<std::size_t>((static_cast<unsigned __int128>(generator()) * count) >> 64);
 }
 
+} // namespace
+
 double ResampledMedian(std::mt19937_64& generator, const std::vector<double>& values, std::vector<double>& scratch)
 {
     scratch.resize(values.size());
@@ -35,8 +37,6 @@ double Percentile(const std::vector<double>& sorted, double p)
     const double fraction = position - static_cast<double>(below);
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
-
-} // namespace
 
 double Median(std::vector<double> values)
 {
