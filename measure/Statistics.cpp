@@ -7,8 +7,6 @@
 
 namespace varnel {
 
-namespace {
-
 // An index below `count`, drawn the same way on every platform: std::uniform_int_distribution
 // may differ between standard libraries, and the interval must not.
 std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count)
@@ -17,8 +15,6 @@ std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count)
     // few thousand samples a measurement has.
     return static_cast<std::size_t>((static_cast<unsigned __int128>(generator()) * count) >> 64);
 }
-
-} // namespace
 
 double ResampledMedian(std::mt19937_64& generator, const std::vector<double>& values, std::vector<double>& scratch)
 {

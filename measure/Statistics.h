@@ -2,6 +2,7 @@
 
 // Robust statistics of repeated timings: a few slow runs of a busy machine move them little.
 
+#include <cstddef>
 #include <cstdint>
 #include <random>
 #include <vector>
@@ -15,6 +16,11 @@ double Median(std::vector<double> values);
 // The median absolute deviation from the median, as a percentage of the median: the spread
 // of the values that a few outliers do not inflate. 0 for a single value or a median of 0.
 double MadPercent(const std::vector<double>& values);
+
+// An index below `count` (at least 1), drawn the same way on every platform from the
+// generator's next number: the resamples of a bootstrap, and so its interval, must not
+// depend on the standard library.
+std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count);
 
 // The median of as many values as `values` holds, drawn from it with replacement: one
 // resample of a bootstrap. The draws are the same on every platform for the same generator
