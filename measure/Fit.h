@@ -40,7 +40,10 @@ TLinearFit FitCallAndPixelCost(const TSweepSamples& samples, int resamples = 200
 
 // The fitted (a, b) of `count` resamples of the sweep, drawn as FitCallAndPixelCost draws
 // them (the same seed, so its intervals are the percentiles of these), for comparing two
-// sweeps resample by resample. Needs what FitCallAndPixelCost needs, and count >= 1.
+// sweeps resample by resample. Two sweeps with as many batches per length draw the same
+// batch positions in resample k, so keep the batches in the order they ran: sorted, the
+// shared positions would tie the two sweeps' medians together and narrow the interval of
+// their change. Needs what FitCallAndPixelCost needs, and count >= 1.
 std::vector<std::pair<double, double>> FitReplicates(const TSweepSamples& samples, int count);
 
 } // namespace varnel
