@@ -7,8 +7,6 @@
 
 namespace varnel {
 
-namespace {
-
 // An index below `count`, drawn the same way on every platform: std::uniform_int_distribution
 // may differ between standard libraries, and the interval must not.
 std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count)
@@ -35,8 +33,6 @@ double Percentile(const std::vector<double>& sorted, double p)
     const double fraction = position - static_cast<double>(below);
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
-
-} // namespace
 
 double Median(std::vector<double> values)
 {

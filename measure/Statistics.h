@@ -2,7 +2,9 @@
 
 // Robust statistics of repeated timings: a few slow runs of a busy machine move them little.
 
+#include <cstddef>
 #include <cstdint>
+#include <random>
 #include <vector>
 
 namespace varnel {
@@ -14,6 +16,21 @@ double Median(std::vector<double> values);
 // The median absolute deviation from the median, as a percentage of the median: the spread
 // of the values that a few outliers do not inflate. 0 for a single value or a median of 0.
 double MadPercent(const std::vector<double>& values);
+
+// An index below `count` (at least 1), drawn the same way on every platform from the
+// generator's next number: the resamples of a bootstrap, and so its interval, must not
+// depend on the standard library.
+std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count);
+
+// The median of as many values as `values` holds, drawn from it with replacement: one
+// resample of a bootstrap. The draws are the same on every platform for the same generator
+// state, so that a fixed seed gives the same interval everywhere. `scratch` holds the draws,
+// to spare an allocation per resample. Needs at least one value.
+double ResampledMedian(std::mt19937_64& generator, const std::vector<double>& values, std::vector<double>& scratch);
+
+// The percentile p (0..1) of values sorted in ascending order, interpolated between
+// neighbours. Needs at least one value.
+double Percentile(const std::vector<double>& sorted, double p);
 
 // A 95 % percentile interval, from the 2.5th to the 97.5th percentile.
 struct TInterval {
