@@ -120,7 +120,16 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         QStringLiteral("With --bench: write each way's picture of one pass, and how it differs from Scan Lines', "
                        "as PNGs into the folder (made if missing)."),
         QStringLiteral("folder"));
-    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup, json, chart, ways, pictures};
+    const QCommandLineOption sweep(
+        QStringLiteral("sweep"),
+        QStringLiteral("With --bench: time each way on lines of 1, 2, 4 ... 512 pixels instead of the formula's "
+                       "wireframe, and split its time into a cost per call and a cost per pixel (default: 5 runs)."));
+    const QCommandLineOption compare(
+        QStringLiteral("compare"),
+        QStringLiteral("With --bench: compare the measurement with an earlier JSON of the same kind."),
+        QStringLiteral("file"));
+    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup,
+                                               json, chart, ways, pictures, sweep, compare};
     parser.addOptions(options);
 
     TCommandLine command;
@@ -161,7 +170,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         return command;
     }
     if (!parser.isSet(bench)) {
-        for (const QCommandLineOption* option : {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures})
+        for (const QCommandLineOption* option :
+             {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures, &sweep, &compare})
             if (parser.isSet(*option))
                 return usageError(QStringLiteral("--%1 needs --bench.").arg(option->names().constFirst()));
         return command;
@@ -177,6 +187,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         *file = RawValue(rawArguments, option->names().constFirst());
         if (file->empty())
             return usageError(QStringLiteral("--%1 needs a file name, not an empty one.").arg(option->names().constFirst()));
+    }
+    command.Sweep = parser.isSet(sweep);
+    if (command.Sweep)
+        for (const QCommandLineOption* option : {&formula, &png, &mesh, &pictures})
+            if (parser.isSet(*option))
+                return usageError(QStringLiteral("--%1 does not go with --sweep, which draws lines of its own.")
+                                      .arg(option->names().constFirst()));
+    if (parser.isSet(compare)) {
+        command.CompareFile = RawValue(rawArguments, QStringLiteral("compare"));
+        if (command.CompareFile.empty())
+            return usageError(QStringLiteral("--compare needs a file name, not an empty one."));
     }
     if (parser.isSet(pictures)) {
         command.PicturesFolder = RawValue(rawArguments, QStringLiteral("pictures"));
@@ -223,7 +244,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                              .arg(parser.value(option));
         return value.value_or(fallback);
     };
-    command.Plan.Runs = count(runs, 1, 1000, 1);
+    // One run of a sweep would leave its fit without intervals.
+    command.Plan.Runs = count(runs, 1, 1000, command.Sweep ? 5 : 1);
     command.Plan.Warmup = count(warmup, 0, 100, command.Plan.Runs > 1 ? 1 : 0);
     if (!countError.isEmpty())
         return usageError(countError);

@@ -22,6 +22,10 @@ struct TCommandLine {
     // argument's bytes exactly as given.
     std::string PngFile;
     std::string MeshFile;
+    // A sweep of line lengths instead of clicks.
+    bool Sweep = false;
+    // An earlier JSON of the same kind to compare the measurement with (empty: none).
+    std::string CompareFile;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

@@ -1,5 +1,7 @@
 #include "app/HeadlessRun.h"
 
+#include "app/HeadlessParts.h"
+
 #include "measure/Machine.h"
 #include "measure/PixelPictures.h"
 #include "measure/MeasurementChart.h"
@@ -8,22 +10,14 @@
 #include "measure/Rounds.h"
 #include "platform/OutputFile.h"
 #include "render/Floors.h"
-#include "peers/AggPeer.h"
-#include "peers/CairoPeer.h"
-#include "peers/GdPeer.h"
-#include "peers/SdlPeer.h"
-#include "scene/MeshCsv.h"
 #include "window/ControlPanel.h"
 
-#include <QBuffer>
 #include <QImage>
 
 #include <algorithm>
-#include <cctype>
 #include <array>
 #include <memory>
 #include <optional>
-#include <sstream>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -31,123 +25,6 @@
 namespace varnel {
 
 namespace {
-
-// The progress of the rounds on a terminal: one line that each round writes over, cleared
-// before any other text reaches the terminal.
-class TerminalProgress {
-public:
-    explicit TerminalProgress(std::ostream& err) : err_(err) {}
-
-    void Show(const std::string& line)
-    {
-        err_ << '\r' << line << std::flush;
-        showing_ = true;
-    }
-
-    void Clear()
-    {
-        if (showing_)
-            err_ << '\r' << std::string(40, ' ') << '\r' << std::flush;
-        showing_ = false;
-    }
-
-private:
-    std::ostream& err_;
-    bool showing_ = false;
-};
-
-// Prints both kinds of error instead of showing a box, and remembers what it printed. A
-// formula message that many rounds repeat is printed once.
-class PrintedErrors : public TErrorSink {
-public:
-    PrintedErrors(std::ostream& err, TerminalProgress& progress, bool eachMessageOnce)
-        : err_(err), progress_(progress), eachMessageOnce_(eachMessageOnce) {}
-
-    void ShowError(std::string_view message) override
-    {
-        const bool first = std::find(messages_.begin(), messages_.end(), message) == messages_.end();
-        if (first)
-            messages_.emplace_back(message);
-        if (first || !eachMessageOnce_)
-            Print(message);
-    }
-
-    void ShowRunTimeError(std::string_view text) override
-    {
-        Print(text);
-        runTimeError_ = true;
-    }
-
-    // Prints a failure of the run itself.
-    void ShowFailure(std::string_view text) { Print(text); }
-
-    bool RunTimeError() const { return runTimeError_; }
-    bool PrintedAny() const { return printedAny_; }
-    // The formula messages, each once, in the order first shown.
-    const std::vector<std::string>& Messages() const { return messages_; }
-
-private:
-    void Print(std::string_view text)
-    {
-        progress_.Clear();
-        err_ << "error: " << text << '\n';
-        printedAny_ = true;
-    }
-
-    std::ostream& err_;
-    TerminalProgress& progress_;
-    bool eachMessageOnce_;
-    std::vector<std::string> messages_;
-    bool runTimeError_ = false;
-    bool printedAny_ = false;
-};
-
-std::string MeshBytes(const TSceneState& scene)
-{
-    std::ostringstream csv;
-    WriteMeshCsv(csv, scene);
-    return csv.str();
-}
-
-std::string PngBytes(const QImage& image)
-{
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes.toStdString();
-}
-
-// Writes one output file; a failure is reported as "error: cannot write the WHAT to FILE:
-// REASON". Returns whether it was written.
-bool WriteOutput(const std::string& fileName, const char* what, std::string_view bytes, std::ostream& err)
-{
-    if (const std::optional<std::string> failure = WriteWholeFile(fileName, bytes)) {
-        err << "error: cannot write the " << what << " to " << fileName << ": " << *failure << '\n';
-        return false;
-    }
-    return true;
-}
-
-// The arguments as a shell would take them back: each that holds anything but letters, digits
-// and a few harmless marks in single quotes.
-std::string ShellWords(const std::vector<std::string>& arguments)
-{
-    std::string line;
-    for (const std::string& argument : arguments) {
-        const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
-            return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("_./=:,+-@%").find(c) != std::string_view::npos;
-        });
-        std::string word = plain ? argument : "'";
-        if (!plain) {
-            for (char c : argument)
-                word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-            word += '\'';
-        }
-        line += (line.empty() ? "" : " ") + word;
-    }
-    return line;
-}
 
 // What the window shows after the clicks; a way that no click has measured says so rather
 // than show its time box's initial "0" as if it were a time.
@@ -172,61 +49,6 @@ TTimedWay ButtonWay(TControl_Panel& panel, TDrawingWay way)
         return TSample{Nanoseconds(*benchmark.Duration(way)), benchmark.CpuTime(way)->count()};
     };
 }
-
-// The wall and CPU time of `draw`, the CPU clock read around the wall clock as in a click.
-template <typename Draw>
-TSample TimeTaken(Draw&& draw)
-{
-    const TThreadCpuClock::time_point cpuStart = TThreadCpuClock::now();
-    const TPassClock::time_point start = TPassClock::now();
-    draw();
-    const TPassClock::duration wall = TPassClock::now() - start;
-    return TSample{Nanoseconds(wall), (TThreadCpuClock::now() - cpuStart).count()};
-}
-
-// The ways besides the buttons, made only for the ways of the plan: each draws the scene of
-// the last click onto a surface of its own (the floors share one scratch bitmap), so that the
-// window's picture stays as the clicks leave it.
-class Drawers {
-public:
-    explicit Drawers(const std::vector<TMeasuredWay>& ways)
-    {
-        for (TMeasuredWay way : ways)
-            if (!IsButton(way))
-                drawers_[IndexOf(way)] = Make(way);
-    }
-
-    // The way's drawer; nothing for a button or a way that was not made.
-    TWireframeDrawer* Of(TMeasuredWay way) const { return drawers_[IndexOf(way)].get(); }
-
-    TLibrary LibraryOf(TMeasuredWay way) const
-    {
-        switch (way) {
-        case TMeasuredWay::ScanLines: return ScanLinesLibrary();
-        case TMeasuredWay::CanvasLines: return CanvasLinesLibrary();
-        default: return Of(way)->Library();
-        }
-    }
-
-private:
-    std::unique_ptr<TWireframeDrawer> Make(TMeasuredWay way)
-    {
-        switch (way) {
-        case TMeasuredWay::RawFloor: return std::make_unique<TRawFloor>(scratch_);
-        case TMeasuredWay::PainterFloor: return std::make_unique<TPainterFloor>(scratch_);
-        case TMeasuredWay::Gd: return std::make_unique<TGdPeer>();
-        case TMeasuredWay::Cairo: return std::make_unique<TCairoPeer>();
-        case TMeasuredWay::Sdl: return std::make_unique<TSdlPeer>();
-        case TMeasuredWay::Agg: return std::make_unique<TAggPeer>();
-        case TMeasuredWay::CanvasLines:
-        case TMeasuredWay::ScanLines: break;
-        }
-        throw std::logic_error("a button has no drawer");
-    }
-
-    TScratchBitmap scratch_;
-    std::array<std::unique_ptr<TWireframeDrawer>, WayCount> drawers_;
-};
 
 // A drawer's way: the 101 passes over the scene of the last click, timed here.
 TTimedWay DrawerWay(TWireframeDrawer& drawer, const TRenderingBenchmark& benchmark)
@@ -299,6 +121,8 @@ bool ReportMeasurement(const TCommandLine& command, const TMeasurement& measurem
 
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
+    if (command.Sweep)
+        return RunSweepHeadless(command, out, err, errIsTerminal);
     const TMeasurementPlan& plan = command.Plan;
     const bool measured = plan.Runs > 1;
     const bool measurementFiles = measured || !command.JsonFile.empty() || !command.ChartFile.empty();

@@ -21,4 +21,9 @@ namespace varnel {
 // status: 1 when a run-time error ended a click or a file could not be written, else 0.
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
+// The sweep (--sweep): each way of the plan on lines of 1, 2, 4 ... 512 pixels, the time per
+// line at each length and its fit as a table on `out`, the JSON and the chart asked for.
+// Returns the exit status: 1 when a file could not be written or a library could not start.
+int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
+
 } // namespace varnel

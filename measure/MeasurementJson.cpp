@@ -1,6 +1,7 @@
 #include "measure/MeasurementJson.h"
 
 #include "measure/Machine.h"
+#include "measure/Statistics.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -40,7 +41,7 @@ QJsonValue Load(const std::optional<TLoadAverage>& load)
     return QJsonArray{(*load)[0], (*load)[1], (*load)[2]};
 }
 
-QJsonObject Machine(const TMeasurement& measurement)
+QJsonObject Machine(const std::optional<TLoadAverage>& loadAtStart, const std::optional<TLoadAverage>& loadAtEnd)
 {
     const TMachine machine = ThisMachine();
     return QJsonObject{
@@ -51,8 +52,7 @@ QJsonObject Machine(const TMeasurement& measurement)
         {QStringLiteral("compiler"), Text(machine.Compiler)},
         {QStringLiteral("build"), QStringLiteral(VARNEL_BUILD_TYPE)},
         {QStringLiteral("load_average"),
-         QJsonObject{{QStringLiteral("start"), Load(measurement.LoadAtStart)},
-                     {QStringLiteral("end"), Load(measurement.LoadAtEnd)}}},
+         QJsonObject{{QStringLiteral("start"), Load(loadAtStart)}, {QStringLiteral("end"), Load(loadAtEnd)}}},
     };
 }
 
@@ -101,7 +101,7 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
         {QStringLiteral("pixels_per_click"), static_cast<qint64>(measurement.PixelsPerClick())},
         {QStringLiteral("runs"), measurement.Plan.Runs},
         {QStringLiteral("warmup"), measurement.Plan.Warmup},
-        {QStringLiteral("machine"), Machine(measurement)},
+        {QStringLiteral("machine"), Machine(measurement.LoadAtStart, measurement.LoadAtEnd)},
         {QStringLiteral("ways"), ways},
         {QStringLiteral("ratio"),
          QJsonObject{{QStringLiteral("scan_to_canvas"), summary.Ratio},
@@ -109,6 +109,50 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
                      {QStringLiteral("high95"), summary.RatioInterval.High}}},
         {QStringLiteral("messages"), Texts(measurement.Messages)},
         {QStringLiteral("warnings"), Texts(summary.Warnings)},
+    };
+    return QJsonDocument(result).toJson(QJsonDocument::Indented);
+}
+
+QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits)
+{
+    QJsonArray lengths;
+    for (int length : sweep.Lengths)
+        lengths.append(length);
+    QJsonArray ways;
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        const TSweepWay& timed = sweep.Ways[IndexOf(way)];
+        QJsonArray medians;
+        for (const std::vector<double>& times : timed.NsPerLine())
+            medians.append(Median(times));
+        QJsonArray samples;
+        for (const std::vector<std::int64_t>& batches : timed.BatchNs)
+            samples.append(Numbers(batches));
+        const TLinearFit& fit = *fits[IndexOf(way)];
+        ways.append(QJsonObject{
+            {QStringLiteral("name"), Text(WayName(way))},
+            {QStringLiteral("library"), Text(sweep.Libraries[IndexOf(way)].Name)},
+            {QStringLiteral("library_version"), Text(sweep.Libraries[IndexOf(way)].Version)},
+            {QStringLiteral("ns_per_line"), medians},
+            {QStringLiteral("samples_ns"), samples},
+            {QStringLiteral("lines_per_batch"), Numbers(timed.LinesPerBatch)},
+            {QStringLiteral("fit"),
+             QJsonObject{{QStringLiteral("ns_per_call"), fit.NsPerCall},
+                         {QStringLiteral("ns_per_call_low95"), fit.NsPerCallLow95},
+                         {QStringLiteral("ns_per_call_high95"), fit.NsPerCallHigh95},
+                         {QStringLiteral("ns_per_pixel"), fit.NsPerPixel},
+                         {QStringLiteral("ns_per_pixel_low95"), fit.NsPerPixelLow95},
+                         {QStringLiteral("ns_per_pixel_high95"), fit.NsPerPixelHigh95},
+                         {QStringLiteral("r2"), fit.R2}}},
+        });
+    }
+    const QJsonObject result{
+        {QStringLiteral("varnel_version"), Text(VarnelVersion())},
+        {QStringLiteral("started_at"), Text(sweep.StartedAt)},
+        {QStringLiteral("command_line"), Text(sweep.CommandLine)},
+        {QStringLiteral("runs"), sweep.Plan.Runs},
+        {QStringLiteral("warmup"), sweep.Plan.Warmup},
+        {QStringLiteral("machine"), Machine(sweep.LoadAtStart, sweep.LoadAtEnd)},
+        {QStringLiteral("sweep"), QJsonObject{{QStringLiteral("lengths"), lengths}, {QStringLiteral("ways"), ways}}},
     };
     return QJsonDocument(result).toJson(QJsonDocument::Indented);
 }

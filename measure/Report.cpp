@@ -1,5 +1,6 @@
 #include "measure/Report.h"
 
+#include "measure/Statistics.h"
 #include "runtime/DecimalText.h"
 
 #include <algorithm>
@@ -77,6 +78,54 @@ std::string FormatReport(const TMeasurement& measurement, const TMeasurementSumm
     report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Plan.Runs) +
               (measurement.Plan.Runs == 1 ? " run" : " runs") + "\n";
     return report;
+}
+
+namespace {
+
+// `value` to three significant digits, or whole where it has more before the point.
+std::string ThreeDigits(double value)
+{
+    return FixedText(value, DecimalsFor3Digits(std::fabs(value)));
+}
+
+std::string WithInterval(double value, double low, double high)
+{
+    return ThreeDigits(value) + " (" + ThreeDigits(low) + " .. " + ThreeDigits(high) + ")";
+}
+
+} // namespace
+
+std::string FormatSweepReport(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits)
+{
+    constexpr std::size_t NameWidth = 13;
+    std::string report = "ns per line by length in pixels (median of " + std::to_string(sweep.Plan.Runs) +
+                         (sweep.Plan.Runs == 1 ? " run" : " runs") + ")\n" + PadRight("way", NameWidth);
+    for (int length : sweep.Lengths)
+        report += PadLeft(std::to_string(length), 9);
+    report += '\n';
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        report += PadRight(std::string(WayName(way)), NameWidth);
+        for (const std::vector<double>& times : sweep.Ways[IndexOf(way)].NsPerLine())
+            report += PadLeft(ThreeDigits(Median(times)), 9);
+        report += '\n';
+    }
+    report += "\nfit: ns per line = a + b * pixels, weighted by relative error\n" + PadRight("way", NameWidth) +
+              PadLeft("a: ns/call (95 %)", 28) + PadLeft("b: ns/pixel (95 %)", 28) + PadLeft("R2", 8) +
+              PadLeft("a/b", 10) + '\n';
+    std::string crooked;
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        const TLinearFit& fit = *fits[IndexOf(way)];
+        const bool crossing = fit.NsPerCall > 0 && fit.NsPerPixel > 0;
+        report += PadRight(std::string(WayName(way)), NameWidth) +
+                  PadLeft(WithInterval(fit.NsPerCall, fit.NsPerCallLow95, fit.NsPerCallHigh95), 28) +
+                  PadLeft(WithInterval(fit.NsPerPixel, fit.NsPerPixelLow95, fit.NsPerPixelHigh95), 28) +
+                  PadLeft(FixedText(fit.R2, 4), 8) +
+                  PadLeft(crossing ? ThreeDigits(fit.NsPerCall / fit.NsPerPixel) + " px" : "-", 10) + '\n';
+        if (fit.R2 < LeastStraightR2)
+            crooked += std::string(WayName(way)) + ": not a straight line in the pixels (R2 " + FixedText(fit.R2, 4) +
+                       ", below " + FixedText(LeastStraightR2, 2) + "); the chart shows where its curve leaves the fit\n";
+    }
+    return report + crooked;
 }
 
 std::string ProgressLine(int round, int rounds, int warmup)

@@ -5,6 +5,10 @@
 // number goes through runtime/DecimalText.h, so that no locale changes a byte.
 
 #include "measure/Measurement.h"
+#include "measure/Sweep.h"
+
+#include <array>
+#include <optional>
 
 #include <string>
 
@@ -26,6 +30,11 @@ std::string FormatRatio(const TMeasurementSummary& summary);
 //   libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing
 //   Speed Ratio: 0.0426 (95 % interval 0.0419 .. 0.0433), 7 runs
 std::string FormatReport(const TMeasurement& measurement, const TMeasurementSummary& summary);
+
+// The sweep's two tables: each way's median time per line at each length, then its fit
+// t = a + b · pixels with the intervals, R² and the length at which the pixels come to cost
+// as much as the call (a / b); a line for each way that a straight line does not describe.
+std::string FormatSweepReport(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits);
 
 // The progress of round `round` (from 1) of `rounds`, of which the first `warmup` are
 // warm-up rounds: "round 1 of 8 (warm-up)", or "round 2 of 8" padded with blanks, so that it

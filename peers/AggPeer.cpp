@@ -47,6 +47,11 @@ void TAggPeer::DrawPasses(const TSceneState& scene, int passes)
     DrawEdges(*this, scene, passes);
 }
 
+void TAggPeer::DrawLines(std::span<const TPixelLine> lines)
+{
+    DrawEach(*this, lines);
+}
+
 void TAggPeer::Clear()
 {
     parts_->base.clear(agg::gray8(0));

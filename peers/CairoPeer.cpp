@@ -60,6 +60,12 @@ void TCairoPeer::DrawPasses(const TSceneState& scene, int passes)
     cairo_surface_flush(surface_);
 }
 
+void TCairoPeer::DrawLines(std::span<const TPixelLine> lines)
+{
+    DrawEach(*this, lines);
+    cairo_surface_flush(surface_);
+}
+
 void TCairoPeer::Clear()
 {
     cairo_save(context_);

@@ -38,6 +38,11 @@ void TGdPeer::DrawPasses(const TSceneState& scene, int passes)
     DrawEdges(*this, scene, passes);
 }
 
+void TGdPeer::DrawLines(std::span<const TPixelLine> lines)
+{
+    DrawEach(*this, lines);
+}
+
 void TGdPeer::Clear()
 {
     gdImageFilledRectangle(image_, 0, 0, ImageWidth - 1, ImageHeight - 1, background_);

@@ -21,6 +21,7 @@ public:
 
     TLibrary Library() const override;
     void DrawPasses(const TSceneState& scene, int passes) override;
+    void DrawLines(std::span<const TPixelLine> lines) override;
     void Clear() override;
     void DrawLine(TPixelPoint from, TPixelPoint to) override;
     std::vector<std::uint8_t> Surface() override;

@@ -48,6 +48,14 @@ void DrawEdges(Peer& peer, const TSceneState& scene, int passes)
         });
 }
 
+// Each line once through peer.DrawLine, on the peer's own final type as in DrawEdges.
+template <typename Peer>
+void DrawEach(Peer& peer, std::span<const TPixelLine> lines)
+{
+    for (const TPixelLine& line : lines)
+        peer.DrawLine(line.From, line.To);
+}
+
 // 1 where a surface's byte is not 0, 0 where it is.
 TPixelMask NonZeroPixels(const std::vector<std::uint8_t>& surface);
 

@@ -82,6 +82,12 @@ void TSdlPeer::DrawPasses(const TSceneState& scene, int passes)
     SDL_RenderFlush(renderer_);
 }
 
+void TSdlPeer::DrawLines(std::span<const TPixelLine> lines)
+{
+    DrawEach(*this, lines);
+    SDL_RenderFlush(renderer_);
+}
+
 void TSdlPeer::Clear()
 {
     SDL_SetRenderDrawColor(renderer_, 255, 255, 255, SDL_ALPHA_OPAQUE);

@@ -25,6 +25,7 @@ public:
     // Ends with a flush of the renderer's queue, so that no drawing is left over for after
     // the caller's clock stops.
     void DrawPasses(const TSceneState& scene, int passes) override;
+    void DrawLines(std::span<const TPixelLine> lines) override;
     void Clear() override;
     void DrawLine(TPixelPoint from, TPixelPoint to) override;
     std::vector<std::uint8_t> Surface() override;

@@ -61,6 +61,13 @@ TPixelMask TRawFloor::OnePass(const TSceneState& scene)
     return DrawnPixels(bitmap_.Bytes());
 }
 
+void TRawFloor::DrawLines(std::span<const TPixelLine> lines)
+{
+    std::uint8_t* const pixels = bitmap_.Pixels();
+    for (const TPixelLine& line : lines)
+        RawLine(pixels, ImageWidth, line.From.X, line.From.Y, line.To.X, line.To.Y, ScanLineColor);
+}
+
 TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)
     : bitmap_(bitmap), view_(bitmap.Pixels(), ImageWidth, ImageHeight, ImageWidth, QImage::Format_Grayscale8),
       painter_(&view_)
@@ -86,6 +93,12 @@ TPixelMask TPainterFloor::OnePass(const TSceneState& scene)
     bitmap_.Clear();
     DrawPasses(scene, 1);
     return DrawnPixels(bitmap_.Bytes());
+}
+
+void TPainterFloor::DrawLines(std::span<const TPixelLine> lines)
+{
+    for (const TPixelLine& line : lines)
+        painter_.drawLine(QPoint(line.From.X, line.From.Y), QPoint(line.To.X, line.To.Y));
 }
 
 } // namespace varnel

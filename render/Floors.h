@@ -50,6 +50,7 @@ public:
     bool CanDraw(const TSceneState& scene) const override;
     void DrawPasses(const TSceneState& scene, int passes) override;
     TPixelMask OnePass(const TSceneState& scene) override;
+    void DrawLines(std::span<const TPixelLine> lines) override;
 
 private:
     TScratchBitmap& bitmap_;
@@ -67,6 +68,7 @@ public:
     TLibrary Library() const override;
     void DrawPasses(const TSceneState& scene, int passes) override;
     TPixelMask OnePass(const TSceneState& scene) override;
+    void DrawLines(std::span<const TPixelLine> lines) override;
 
 private:
     TScratchBitmap& bitmap_;

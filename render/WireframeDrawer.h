@@ -4,9 +4,11 @@
 // peer libraries. Each draws onto a surface of its own, of the picture's size, so that the
 // window's picture stays as the clicks leave it.
 
+#include "render/RasterLine.h"
 #include "scene/SceneState.h"
 
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -15,6 +17,12 @@ namespace varnel {
 // Which pixels a drawing covers: ImageWidth x ImageHeight bytes, rows top to bottom, 1 where
 // it drew and 0 elsewhere.
 using TPixelMask = std::vector<std::uint8_t>;
+
+// A line from one pixel to another, both ends included.
+struct TPixelLine {
+    TPixelPoint From;
+    TPixelPoint To;
+};
 
 // The code that a way draws with, as the measurement names it: "Qt" and its version, say.
 struct TLibrary {
@@ -38,6 +46,10 @@ public:
 
     // Clears the surface and draws one pass: which pixels one pass covers.
     virtual TPixelMask OnePass(const TSceneState& scene) = 0;
+
+    // Draws each line once, in order, each as an edge of a pass is drawn; what the library
+    // holds back is drawn before it returns. Every end lies inside the surface.
+    virtual void DrawLines(std::span<const TPixelLine> lines) = 0;
 };
 
 inline bool TWireframeDrawer::CanDraw(const TSceneState&) const

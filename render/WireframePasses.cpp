@@ -39,6 +39,20 @@ void DrawCanvasPasses(TImage& image, const TSceneState& scene)
     }
 }
 
+void DrawScanLines(TImage& image, std::span<const TPixelLine> lines)
+{
+    for (const TPixelLine& line : lines)
+        RasterLine(image, line.From, line.To, ScanLineColor);
+}
+
+void DrawCanvasLines(TImage& image, std::span<const TPixelLine> lines)
+{
+    for (const TPixelLine& line : lines) {
+        image.Picture().Bitmap().Canvas().MoveTo(line.From.X, line.From.Y);
+        image.Picture().Bitmap().Canvas().LineTo(line.To.X, line.To.Y);
+    }
+}
+
 namespace {
 
 // The rows of a bitmap of the picture's size, reached directly rather than through an image

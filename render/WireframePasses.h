@@ -75,6 +75,12 @@ void DrawScanLinePasses(TImage& image, const TSceneState& scene);
 // 101 passes through the canvas of the image's bitmap, with its default pen.
 void DrawCanvasPasses(TImage& image, const TSceneState& scene);
 
+// Each line once, drawn as a click of the way draws its edges: through the program's rasteriser
+// with every row reached through the image control, or through the canvas of the image's
+// bitmap, looked up afresh for each call. Every end lies inside the image's bitmap.
+void DrawScanLines(TImage& image, std::span<const TPixelLine> lines);
+void DrawCanvasLines(TImage& image, std::span<const TPixelLine> lines);
+
 // Which pixels one pass of each button's way covers on a fresh bitmap of the picture's size:
 // the program's rasteriser (which throws where a line leaves the bitmap), and the canvas.
 TPixelMask ScanLinesOnePass(const TSceneState& scene);

@@ -1,0 +1,75 @@
+#pragma once
+
+// A sweep: each way draws batches of lines of one length after another (1, 2, 4 … 512
+// pixels), in rotating interleaved rounds as the measured run times its clicks, so that its
+// time per line can be split into a cost per call and a cost per pixel.
+
+#include "measure/Fit.h"
+#include "measure/Measurement.h"
+#include "render/WireframeDrawer.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+// One way as a sweep draws it: each of the lines once, as the way draws the edges of a pass.
+using TLineWay = std::function<void(std::span<const TPixelLine> lines)>;
+
+// Indexed by TMeasuredWay; those of the plan's ways must be set.
+using TLineWays = std::array<TLineWay, WayCount>;
+
+struct TSweepOptions {
+    // The lengths in pixels, each from 1 to ImageHeight.
+    std::vector<int> Lengths;
+    // How many different lines of each length a batch draws from, over and over.
+    int LinesPerLength = 2048;
+    // A batch is made long enough to take at least this long, so that the clock's steps and
+    // the cost of reading it stay small beside it.
+    double ShortestBatchNs = 1e6;
+    // Called before each round with its number (from 1) and the count of all rounds.
+    std::function<void(int round, int rounds)> Progress;
+};
+
+// What one way's batches took: for each length, the lines of its batch and the wall time of
+// the batch in every measured round, in the order they ran.
+struct TSweepWay {
+    std::vector<std::int64_t> LinesPerBatch;
+    std::vector<std::vector<std::int64_t>> BatchNs;
+
+    // For each length, the time per line of every batch.
+    std::vector<std::vector<double>> NsPerLine() const;
+};
+
+struct TSweep {
+    TMeasurementPlan Plan; // the formula is not used
+    std::vector<int> Lengths;
+    std::array<TSweepWay, WayCount> Ways; // those of the plan filled
+    std::array<TLibrary, WayCount> Libraries;
+    std::optional<TLoadAverage> LoadAtStart;
+    std::optional<TLoadAverage> LoadAtEnd;
+    std::string StartedAt;
+    std::string CommandLine;
+
+    // The samples of a way of the plan, for a fit.
+    TSweepSamples SamplesOf(TMeasuredWay way) const;
+};
+
+// Sizes each way's batch of each length (long enough to take ShortestBatchNs, or every line
+// of it many times over), runs plan.Warmup rounds that are thrown away, then plan.Runs
+// measured ones. A round draws, for each length, one batch of each way, in an order that
+// starts one way further on each round. The lines of a length are the same for every way.
+TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSweepOptions& options);
+
+// Below this a fit does not describe a way: its time is not a straight line in the pixels.
+inline constexpr double LeastStraightR2 = 0.98;
+
+// The fit of each way of the plan, indexed by TMeasuredWay.
+std::array<std::optional<TLinearFit>, WayCount> FitSweep(const TSweep& sweep);
+
+} // namespace varnel
