@@ -8,6 +8,7 @@
 #include "scene/MeshCsv.h"
 
 #include <QBuffer>
+#include <QFile>
 
 #include <cctype>
 #include <sstream>
@@ -56,6 +57,36 @@ std::string ShellWords(const std::vector<std::string>& arguments)
         line += (line.empty() ? "" : " ") + word;
     }
     return line;
+}
+
+std::optional<QJsonObject> ComparisonBase(const std::string& file, bool sweep, const std::string& formula,
+                                          const std::vector<int>& lengths, std::ostream& err)
+{
+    QFile base(QFile::decodeName(QByteArray(file.data(), static_cast<qsizetype>(file.size()))));
+    if (!base.open(QIODevice::ReadOnly)) {
+        err << "error: cannot compare with " << file << ": " << base.errorString().toStdString() << '\n';
+        return std::nullopt;
+    }
+    const QByteArray bytes = base.readAll();
+    const std::optional<QJsonObject> object = ReadBase(bytes.toStdString());
+    if (!object) {
+        err << "error: cannot compare with " << file << ": it is no JSON object\n";
+        return std::nullopt;
+    }
+    if (const std::optional<std::string> refusal = BaseRefusal(*object, sweep, formula, lengths)) {
+        err << "error: cannot compare with " << file << ": " << *refusal << '\n';
+        return std::nullopt;
+    }
+    return object;
+}
+
+void PrintComparison(const TComparison& comparison, std::ostream& out, std::ostream& err)
+{
+    out << FormatComparison(comparison);
+    if (comparison.OtherMachine)
+        err << "warning: " << comparison.BaseFile
+            << " was measured on another machine (processor, system, Qt or compiler): its times compare with "
+               "these even less than two runs on one machine do\n";
 }
 
 Drawers::Drawers(const std::vector<TMeasuredWay>& ways)

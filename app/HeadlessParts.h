@@ -3,6 +3,7 @@
 // What the headless run's measured run and sweep share: the terminal's progress line, the
 // errors as printed, the output files, and the ways besides the buttons.
 
+#include "measure/Comparison.h"
 #include "measure/Measurement.h"
 #include "render/Floors.h"
 #include "render/PassTimes.h"
@@ -11,10 +12,12 @@
 #include "window/ErrorSink.h"
 
 #include <QImage>
+#include <QJsonObject>
 
 #include <algorithm>
 #include <array>
 #include <memory>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <string_view>
@@ -129,6 +132,15 @@ std::string PngBytes(const QImage& image);
 // Writes one output file; a failure is reported as "error: cannot write the WHAT to FILE:
 // REASON". Returns whether it was written.
 bool WriteOutput(const std::string& fileName, const char* what, std::string_view bytes, std::ostream& err);
+
+// The earlier measurement that --compare names, checked against this run's kind, formula and
+// lengths; says why on `err` ("error: cannot compare with FILE: REASON") and gives nothing
+// where it cannot be read or compared.
+std::optional<QJsonObject> ComparisonBase(const std::string& file, bool sweep, const std::string& formula,
+                                          const std::vector<int>& lengths, std::ostream& err);
+
+// Prints the comparison after the report, and warns when the base ran on another machine.
+void PrintComparison(const TComparison& comparison, std::ostream& out, std::ostream& err);
 
 // The arguments as a shell would take them back: each that holds anything but letters, digits
 // and a few harmless marks in single quotes.

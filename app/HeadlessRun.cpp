@@ -100,8 +100,8 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
 
 // Writes the measurement: the table and the warnings for more than one run, and the files
 // asked for. Returns whether all of it was written.
-bool ReportMeasurement(const TCommandLine& command, const TMeasurement& measurement, std::ostream& out,
-                       std::ostream& err)
+bool ReportMeasurement(const TCommandLine& command, const TMeasurement& measurement, const TComparison* comparison,
+                       std::ostream& out, std::ostream& err)
 {
     const TMeasurementSummary summary = Summarize(measurement);
     if (measurement.Plan.Runs > 1) {
@@ -109,9 +109,12 @@ bool ReportMeasurement(const TCommandLine& command, const TMeasurement& measurem
         for (const std::string& warning : summary.Warnings)
             err << "warning: " << warning << '\n';
     }
+    if (comparison != nullptr)
+        PrintComparison(*comparison, out, err);
     bool written = true;
     if (!command.JsonFile.empty())
-        written &= WriteOutput(command.JsonFile, "measurement", MeasurementJson(measurement, summary).toStdString(), err);
+        written &= WriteOutput(command.JsonFile, "measurement",
+                               MeasurementJson(measurement, summary, comparison).toStdString(), err);
     if (!command.ChartFile.empty())
         written &= WriteOutput(command.ChartFile, "chart", PngBytes(DrawMeasurementChart(measurement, summary)), err);
     return written;
@@ -125,8 +128,16 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         return RunSweepHeadless(command, out, err, errIsTerminal);
     const TMeasurementPlan& plan = command.Plan;
     const bool measured = plan.Runs > 1;
-    const bool measurementFiles = measured || !command.JsonFile.empty() || !command.ChartFile.empty();
+    const bool measurementFiles =
+        measured || !command.JsonFile.empty() || !command.ChartFile.empty() || !command.CompareFile.empty();
     const bool pictures = !command.PicturesFolder.empty();
+    // A base that cannot be compared is refused before anything is measured.
+    std::optional<QJsonObject> base;
+    if (!command.CompareFile.empty()) {
+        base = ComparisonBase(command.CompareFile, false, plan.Formula, {}, err);
+        if (!base)
+            return 2;
+    }
     TerminalProgress progress(err);
     PrintedErrors errors(err, progress, measured);
     TControl_Panel panel(&errors);
@@ -189,7 +200,15 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
                     measurement.Libraries[IndexOf(way)] = drawers->LibraryOf(way);
                     measurement.Pixels[IndexOf(way)] = Agreement(masks[IndexOf(way)], scanLines);
                 }
-                written &= ReportMeasurement(command, measurement, out, err);
+                std::optional<TComparison> comparison;
+                if (base) {
+                    if (const std::optional<std::string> refusal = EdgesRefusal(*base, measurement)) {
+                        err << "error: cannot compare with " << command.CompareFile << ": " << *refusal << '\n';
+                        return 2;
+                    }
+                    comparison = CompareMeasurements(*base, command.CompareFile, measurement);
+                }
+                written &= ReportMeasurement(command, measurement, comparison ? &*comparison : nullptr, out, err);
             }
             if (pictures)
                 written &= WritePictures(command.PicturesFolder, plan.Ways, masks, err);

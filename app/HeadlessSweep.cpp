@@ -19,6 +19,14 @@ namespace varnel {
 int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     const TMeasurementPlan& plan = command.Plan;
+    const std::vector<int> lengths(SweepLengths.begin(), SweepLengths.end());
+    // A base that cannot be compared is refused before anything is measured.
+    std::optional<QJsonObject> base;
+    if (!command.CompareFile.empty()) {
+        base = ComparisonBase(command.CompareFile, true, plan.Formula, lengths, err);
+        if (!base)
+            return 2;
+    }
     TerminalProgress progress(err);
     PrintedErrors errors(err, progress, true);
     std::optional<Drawers> drawers;
@@ -43,7 +51,7 @@ int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostrea
             ways[IndexOf(way)] = [drawer](std::span<const TPixelLine> lines) { drawer->DrawLines(lines); };
 
     TSweepOptions options;
-    options.Lengths.assign(SweepLengths.begin(), SweepLengths.end());
+    options.Lengths = lengths;
     if (errIsTerminal)
         options.Progress = [&progress, &plan](int round, int rounds) {
             progress.Show(ProgressLine(round, rounds, plan.Warmup));
@@ -61,9 +69,15 @@ int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostrea
 
     const std::array<std::optional<TLinearFit>, WayCount> fits = FitSweep(sweep);
     out << FormatSweepReport(sweep, fits);
+    std::optional<TComparison> comparison;
+    if (base) {
+        comparison = CompareSweeps(*base, command.CompareFile, sweep);
+        PrintComparison(*comparison, out, err);
+    }
     bool written = true;
     if (!command.JsonFile.empty())
-        written &= WriteOutput(command.JsonFile, "sweep", SweepJson(sweep, fits).toStdString(), err);
+        written &= WriteOutput(command.JsonFile, "sweep",
+                               SweepJson(sweep, fits, comparison ? &*comparison : nullptr).toStdString(), err);
     if (!command.ChartFile.empty())
         written &= WriteOutput(command.ChartFile, "chart", PngBytes(DrawSweepChart(sweep, fits)), err);
     return written && !errors.PrintedAny() ? 0 : 1;

@@ -85,12 +85,13 @@ QJsonObject Way(TMeasuredWay way, const TMeasurement& measurement, const TWaySum
 
 } // namespace
 
-QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSummary& summary)
+QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSummary& summary,
+                           const TComparison* comparison)
 {
     QJsonArray ways;
     for (TMeasuredWay way : measurement.Plan.Ways)
         ways.append(Way(way, measurement, summary.Of(way)));
-    const QJsonObject result{
+    QJsonObject result{
         {QStringLiteral("varnel_version"), Text(VarnelVersion())},
         {QStringLiteral("started_at"), Text(measurement.StartedAt)},
         {QStringLiteral("command_line"), Text(measurement.CommandLine)},
@@ -110,10 +111,13 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
         {QStringLiteral("messages"), Texts(measurement.Messages)},
         {QStringLiteral("warnings"), Texts(summary.Warnings)},
     };
+    if (comparison != nullptr)
+        result.insert(QStringLiteral("compare"), ComparisonJson(*comparison));
     return QJsonDocument(result).toJson(QJsonDocument::Indented);
 }
 
-QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits)
+QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits,
+                     const TComparison* comparison)
 {
     QJsonArray lengths;
     for (int length : sweep.Lengths)
@@ -145,7 +149,7 @@ QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinear
                          {QStringLiteral("r2"), fit.R2}}},
         });
     }
-    const QJsonObject result{
+    QJsonObject result{
         {QStringLiteral("varnel_version"), Text(VarnelVersion())},
         {QStringLiteral("started_at"), Text(sweep.StartedAt)},
         {QStringLiteral("command_line"), Text(sweep.CommandLine)},
@@ -154,6 +158,8 @@ QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinear
         {QStringLiteral("machine"), Machine(sweep.LoadAtStart, sweep.LoadAtEnd)},
         {QStringLiteral("sweep"), QJsonObject{{QStringLiteral("lengths"), lengths}, {QStringLiteral("ways"), ways}}},
     };
+    if (comparison != nullptr)
+        result.insert(QStringLiteral("compare"), ComparisonJson(*comparison));
     return QJsonDocument(result).toJson(QJsonDocument::Indented);
 }
 

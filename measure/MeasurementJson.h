@@ -1,5 +1,6 @@
 #pragma once
 
+#include "measure/Comparison.h"
 #include "measure/Measurement.h"
 #include "measure/Sweep.h"
 
@@ -13,7 +14,9 @@ namespace varnel {
 // The whole measurement as one JSON object (indented, UTF-8): the formula, the counts of one
 // click, the rounds, the machine it ran on, every sample and summary of each way, the ratio
 // with its interval and the warnings. The keys are listed in the README.
-QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSummary& summary);
+// With a comparison, it holds `compare` too (measure/Comparison.h).
+QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSummary& summary,
+                           const TComparison* comparison = nullptr);
 
 // A sweep as one JSON object: where it came from (the program's version, when and how it was
 // started, the machine) and `sweep` {`lengths`, `ways`: [{`name`, `library`,
@@ -21,6 +24,7 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
 // at each length), `lines_per_batch` (at each length), `fit` {`ns_per_call`,
 // `ns_per_call_low95`, `ns_per_call_high95`, `ns_per_pixel`, `ns_per_pixel_low95`,
 // `ns_per_pixel_high95`, `r2`}}]}.
-QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits);
+QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinearFit>, WayCount>& fits,
+                     const TComparison* comparison = nullptr);
 
 } // namespace varnel

@@ -1,0 +1,256 @@
+#include "measure/Comparison.h"
+
+#include "measure/Machine.h"
+#include "runtime/DecimalText.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <algorithm>
+#include <array>
+
+namespace varnel {
+
+namespace {
+
+std::vector<double> Doubles(const QJsonArray& array)
+{
+    std::vector<double> values;
+    for (const QJsonValue& value : array)
+        values.push_back(value.toDouble());
+    return values;
+}
+
+// The base's way of that name; an empty object where it has none.
+QJsonObject BaseWay(const QJsonArray& ways, std::string_view name)
+{
+    for (const QJsonValue& way : ways)
+        if (way.toObject()[QStringLiteral("name")].toString().toStdString() == name)
+            return way.toObject();
+    return {};
+}
+
+bool SameMachine(const QJsonObject& base)
+{
+    const TMachine machine = ThisMachine();
+    const QJsonObject theirs = base[QStringLiteral("machine")].toObject();
+    return theirs[QStringLiteral("cpu")].toString().toStdString() == machine.Cpu &&
+           theirs[QStringLiteral("logical_cores")].toInt() == machine.LogicalCores &&
+           theirs[QStringLiteral("os")].toString().toStdString() == machine.Os &&
+           theirs[QStringLiteral("compiler")].toString().toStdString() == machine.Compiler &&
+           theirs[QStringLiteral("qt")].toString() == QString::fromLatin1(qVersion());
+}
+
+// The way that a way's ratio is taken against: the buttons' floors, Scan Lines for a peer.
+std::optional<TMeasuredWay> ReferenceOf(TMeasuredWay way)
+{
+    switch (way) {
+    case TMeasuredWay::CanvasLines: return TMeasuredWay::PainterFloor;
+    case TMeasuredWay::ScanLines: return TMeasuredWay::RawFloor;
+    default: return IsPeer(way) ? std::optional(TMeasuredWay::ScanLines) : std::nullopt;
+    }
+}
+
+std::string Signed(double percent)
+{
+    std::string text = percent >= 0 ? "+" : "";
+    text += FixedText(percent, 1);
+    return text;
+}
+
+QJsonObject ChangeJson(const TChange& change, const char* percentKey)
+{
+    return QJsonObject{{QString::fromLatin1(percentKey), change.Percent},
+                       {QStringLiteral("low95"), change.Low95},
+                       {QStringLiteral("high95"), change.High95},
+                       {QStringLiteral("verdict"), QString::fromUtf8(VerdictName(change.Verdict).data())}};
+}
+
+// Infinite ends (a fitted figure near zero) are written as null, which JSON can hold.
+QJsonObject Finite(QJsonObject object)
+{
+    for (const QString& key : object.keys())
+        if (object[key].isDouble() && !std::isfinite(object[key].toDouble()))
+            object[key] = QJsonValue::Null;
+    return object;
+}
+
+} // namespace
+
+std::optional<QJsonObject> ReadBase(const std::string& bytes)
+{
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+std::optional<std::string> BaseRefusal(const QJsonObject& base, bool sweep, const std::string& formula,
+                                       const std::vector<int>& lengths)
+{
+    const bool baseIsSweep = base.contains(QStringLiteral("sweep"));
+    if (!baseIsSweep && !base.contains(QStringLiteral("ways")))
+        return "it is no measurement of Varnel's";
+    if (baseIsSweep != sweep)
+        return std::string("it is ") + (baseIsSweep ? "a sweep" : "a measured run") + ", this run " +
+               (sweep ? "a sweep" : "a measured run");
+    if (sweep) {
+        std::vector<int> baseLengths;
+        for (const QJsonValue& length : base[QStringLiteral("sweep")].toObject()[QStringLiteral("lengths")].toArray())
+            baseLengths.push_back(length.toInt());
+        if (baseLengths != lengths)
+            return "its sweep has other lengths";
+        return std::nullopt;
+    }
+    if (base[QStringLiteral("formula")].toString().toStdString() != formula)
+        return "it measured another formula (" + base[QStringLiteral("formula")].toString().toStdString() + ")";
+    if (base[QStringLiteral("passes")].toInt() != WireframePassCount)
+        return "it drew another number of passes (" + std::to_string(base[QStringLiteral("passes")].toInt()) + ")";
+    return std::nullopt;
+}
+
+std::optional<std::string> EdgesRefusal(const QJsonObject& base, const TMeasurement& now)
+{
+    const qint64 edges = base[QStringLiteral("edges_per_pass")].toInteger();
+    if (edges != now.Pass.Edges)
+        return "it drew another number of edges a pass (" + std::to_string(edges) + ", now " +
+               std::to_string(now.Pass.Edges) + ")";
+    return std::nullopt;
+}
+
+TComparison CompareMeasurements(const QJsonObject& base, const std::string& baseFile, const TMeasurement& now)
+{
+    TComparison comparison;
+    comparison.BaseFile = baseFile;
+    comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
+    comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
+    comparison.OtherMachine = !SameMachine(base);
+    const QJsonArray baseWays = base[QStringLiteral("ways")].toArray();
+    const auto samplesOf = [&](TMeasuredWay way) {
+        return std::pair(Doubles(BaseWay(baseWays, WayName(way))[QStringLiteral("samples_ns")].toArray()),
+                         std::vector<double>(now.Samples(way).begin(), now.Samples(way).end()));
+    };
+    const auto inBoth = [&](TMeasuredWay way) {
+        return std::find(now.Plan.Ways.begin(), now.Plan.Ways.end(), way) != now.Plan.Ways.end() &&
+               !BaseWay(baseWays, WayName(way)).isEmpty();
+    };
+    for (TMeasuredWay way : now.Plan.Ways) {
+        if (!inBoth(way))
+            continue;
+        const auto [baseSamples, nowSamples] = samplesOf(way);
+        TWayComparison compared{std::string(WayName(way)), {{"median", MedianChange(baseSamples, nowSamples)}}};
+        if (const std::optional<TMeasuredWay> reference = ReferenceOf(way); reference && inBoth(*reference)) {
+            const auto [baseReference, nowReference] = samplesOf(*reference);
+            compared.Changes.push_back(
+                {"vs " + std::string(WayName(*reference) == "Scan Lines" ? "Scan Lines" : "floor"),
+                 RatioChange(baseSamples, baseReference, nowSamples, nowReference)});
+        }
+        comparison.Ways.push_back(std::move(compared));
+    }
+    const auto [baseScan, nowScan] = samplesOf(TMeasuredWay::ScanLines);
+    const auto [baseCanvas, nowCanvas] = samplesOf(TMeasuredWay::CanvasLines);
+    comparison.Ratio = RatioChange(baseScan, baseCanvas, nowScan, nowCanvas);
+    return comparison;
+}
+
+TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now)
+{
+    constexpr int Replicates = 2000;
+    TComparison comparison;
+    comparison.BaseFile = baseFile;
+    comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
+    comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
+    comparison.OtherMachine = !SameMachine(base);
+    const QJsonArray baseWays = base[QStringLiteral("sweep")].toObject()[QStringLiteral("ways")].toArray();
+    for (TMeasuredWay way : now.Plan.Ways) {
+        const QJsonObject theirs = BaseWay(baseWays, WayName(way));
+        if (theirs.isEmpty())
+            continue;
+        TSweepSamples baseSamples;
+        baseSamples.Pixels.assign(now.Lengths.begin(), now.Lengths.end());
+        const QJsonArray batches = theirs[QStringLiteral("samples_ns")].toArray();
+        const QJsonArray lines = theirs[QStringLiteral("lines_per_batch")].toArray();
+        for (qsizetype length = 0; length < batches.size(); ++length) {
+            std::vector<double> perLine = Doubles(batches[length].toArray());
+            for (double& ns : perLine)
+                ns /= lines[length].toDouble();
+            baseSamples.NsPerLine.push_back(std::move(perLine));
+        }
+        const TSweepSamples nowSamples = now.SamplesOf(way);
+        const TLinearFit baseFit = FitCallAndPixelCost(baseSamples);
+        const TLinearFit nowFit = FitCallAndPixelCost(nowSamples);
+        const std::vector<std::pair<double, double>> baseReplicates = FitReplicates(baseSamples, Replicates);
+        const std::vector<std::pair<double, double>> nowReplicates = FitReplicates(nowSamples, Replicates);
+        const auto part = [](const std::vector<std::pair<double, double>>& replicates, bool call) {
+            std::vector<double> values;
+            for (const auto& [a, b] : replicates)
+                values.push_back(call ? a : b);
+            return values;
+        };
+        TWayComparison compared{std::string(WayName(way)), {}};
+        // A figure at or below zero has no change in per cent.
+        if (baseFit.NsPerCall > 0)
+            compared.Changes.push_back({"ns/call", ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall,
+                                                                   part(baseReplicates, true), part(nowReplicates, true))});
+        if (baseFit.NsPerPixel > 0)
+            compared.Changes.push_back({"ns/pixel", ReplicateChange(baseFit.NsPerPixel, nowFit.NsPerPixel,
+                                                                    part(baseReplicates, false), part(nowReplicates, false))});
+        comparison.Ways.push_back(std::move(compared));
+    }
+    return comparison;
+}
+
+std::string FormatComparison(const TComparison& comparison)
+{
+    std::string text = "compared with " + comparison.BaseFile;
+    if (!comparison.BaseVersion.empty())
+        text += " (Varnel " + comparison.BaseVersion + ", " + comparison.BaseStartedAt + ")";
+    text += ":\n";
+    const auto change = [](const TFigureChange& figure) {
+        const TChange& c = figure.Change;
+        const std::string interval = std::isfinite(c.Low95) && std::isfinite(c.High95)
+                                         ? Signed(c.Low95) + " .. " + Signed(c.High95)
+                                         : std::string("unbounded");
+        return figure.Figure + " " + Signed(c.Percent) + " % (" + interval + ") " + std::string(VerdictName(c.Verdict));
+    };
+    for (const TWayComparison& way : comparison.Ways) {
+        text += "  " + way.Name + ": ";
+        for (std::size_t k = 0; k < way.Changes.size(); ++k)
+            text += (k == 0 ? "" : "; ") + change(way.Changes[k]);
+        text += '\n';
+    }
+    if (comparison.Ratio)
+        text += "  Speed Ratio: " + change(TFigureChange{"", *comparison.Ratio}).substr(1) + '\n';
+    text += "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
+            "machine's drift between runs moves too.\n";
+    return text;
+}
+
+QJsonObject ComparisonJson(const TComparison& comparison)
+{
+    QJsonArray ways;
+    for (const TWayComparison& way : comparison.Ways) {
+        QJsonObject object{{QStringLiteral("name"), QString::fromStdString(way.Name)}};
+        for (const TFigureChange& figure : way.Changes) {
+            if (figure.Figure == "median") {
+                const QJsonObject median = Finite(ChangeJson(figure.Change, "median_change_percent"));
+                for (const QString& key : median.keys())
+                    object.insert(key, median[key]);
+            } else {
+                QString key = QString::fromStdString(figure.Figure);
+                key.replace(QLatin1Char(' '), QLatin1Char('_')).replace(QLatin1Char('/'), QStringLiteral("_per_"));
+                object.insert(key.toLower(), Finite(ChangeJson(figure.Change, "change_percent")));
+            }
+        }
+        ways.append(object);
+    }
+    QJsonObject result{{QStringLiteral("base"), QString::fromStdString(comparison.BaseFile)},
+                       {QStringLiteral("base_version"), QString::fromStdString(comparison.BaseVersion)},
+                       {QStringLiteral("ways"), ways}};
+    if (comparison.Ratio)
+        result.insert(QStringLiteral("ratio"), Finite(ChangeJson(*comparison.Ratio, "change_percent")));
+    return result;
+}
+
+} // namespace varnel
