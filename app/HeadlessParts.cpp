@@ -9,6 +9,7 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFileInfo>
 
 #include <cctype>
 #include <sstream>
@@ -63,6 +64,10 @@ std::optional<QJsonObject> ComparisonBase(const std::string& file, bool sweep, c
                                           const std::vector<int>& lengths, std::ostream& err)
 {
     QFile base(QFile::decodeName(QByteArray(file.data(), static_cast<qsizetype>(file.size()))));
+    if (QFileInfo(base).isDir()) {
+        err << "error: cannot compare with " << file << ": it is a folder, not a file\n";
+        return std::nullopt;
+    }
     if (!base.open(QIODevice::ReadOnly)) {
         err << "error: cannot compare with " << file << ": " << base.errorString().toStdString() << '\n';
         return std::nullopt;

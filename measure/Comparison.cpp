@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 namespace varnel {
 
@@ -75,6 +76,48 @@ QJsonObject Finite(QJsonObject object)
     return object;
 }
 
+// Every value a positive, finite number, and at least one.
+bool PositiveTimes(const QJsonValue& value)
+{
+    const QJsonArray array = value.toArray();
+    return !array.isEmpty() && std::all_of(array.begin(), array.end(), [](const QJsonValue& time) {
+        return time.isDouble() && time.toDouble() > 0 && std::isfinite(time.toDouble());
+    });
+}
+
+// Why the base's times cannot be read: a hand-edited or cut file. A measured run's ways each
+// hold one positive time for every round, both buttons among them; a sweep's ways hold, for
+// every length, positive batch times and a positive count of lines.
+std::optional<std::string> MalformedTimes(const QJsonObject& base, bool sweep, std::size_t lengths)
+{
+    const QJsonArray ways = sweep ? base[QStringLiteral("sweep")].toObject()[QStringLiteral("ways")].toArray()
+                                  : base[QStringLiteral("ways")].toArray();
+    std::optional<qsizetype> rounds;
+    for (const QJsonValue& value : ways) {
+        const QJsonObject way = value.toObject();
+        const std::string name = way[QStringLiteral("name")].toString().toStdString();
+        const std::string fault =
+            "its times of " + (name.empty() ? std::string("a way") : name) + " are missing or not positive";
+        if (!sweep) {
+            const QJsonArray samples = way[QStringLiteral("samples_ns")].toArray();
+            if (!PositiveTimes(samples) || (rounds && samples.size() != *rounds))
+                return fault;
+            rounds = samples.size();
+            continue;
+        }
+        const QJsonArray batches = way[QStringLiteral("samples_ns")].toArray();
+        const QJsonArray lines = way[QStringLiteral("lines_per_batch")].toArray();
+        if (static_cast<std::size_t>(batches.size()) != lengths || static_cast<std::size_t>(lines.size()) != lengths ||
+            !std::all_of(batches.begin(), batches.end(), PositiveTimes) || !PositiveTimes(lines))
+            return fault;
+    }
+    if (!sweep)
+        for (TMeasuredWay button : {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines})
+            if (BaseWay(ways, WayName(button)).isEmpty())
+                return "it has no times of " + std::string(WayName(button));
+    return std::nullopt;
+}
+
 } // namespace
 
 std::optional<QJsonObject> ReadBase(const std::string& bytes)
@@ -101,13 +144,13 @@ std::optional<std::string> BaseRefusal(const QJsonObject& base, bool sweep, cons
             baseLengths.push_back(length.toInt());
         if (baseLengths != lengths)
             return "its sweep has other lengths";
-        return std::nullopt;
+        return MalformedTimes(base, true, lengths.size());
     }
     if (base[QStringLiteral("formula")].toString().toStdString() != formula)
         return "it measured another formula (" + base[QStringLiteral("formula")].toString().toStdString() + ")";
     if (base[QStringLiteral("passes")].toInt() != WireframePassCount)
         return "it drew another number of passes (" + std::to_string(base[QStringLiteral("passes")].toInt()) + ")";
-    return std::nullopt;
+    return MalformedTimes(base, false, 0);
 }
 
 std::optional<std::string> EdgesRefusal(const QJsonObject& base, const TMeasurement& now)

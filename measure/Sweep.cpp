@@ -28,12 +28,17 @@ std::int64_t TimeBatch(const TLineWay& way, std::span<const TPixelLine> lines, c
     return Nanoseconds(TPassClock::now() - start);
 }
 
-// Doubles the batch, first its lines and then its repeats, until it takes long enough.
+// Doubles the batch, first its lines and then its repeats, until it takes long enough. Each
+// size is timed twice and the shorter time taken: a first draw that pays for a cold cache or
+// a moment off the processor would otherwise stop the doubling early.
 TBatch SizeBatch(const TLineWay& way, std::span<const TPixelLine> lines, double shortestNs)
 {
     constexpr std::int64_t MostLines = std::int64_t{1} << 24;
+    const auto shorterOfTwo = [&](const TBatch& batch) {
+        return static_cast<double>(std::min(TimeBatch(way, lines, batch), TimeBatch(way, lines, batch)));
+    };
     TBatch batch;
-    while (static_cast<double>(TimeBatch(way, lines, batch)) < shortestNs && batch.Count() < MostLines) {
+    while (shorterOfTwo(batch) < shortestNs && batch.Count() < MostLines) {
         if (batch.Lines * 2 <= lines.size())
             batch.Lines *= 2;
         else

@@ -169,7 +169,32 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "separated by commas; not ''."},
     UsageCase{{"--ways", "all"}, "--ways needs --bench."},
     UsageCase{{"--bench", "--pictures", ""}, "--pictures needs a folder name, not an empty one."},
-    UsageCase{{"--pictures", "p"}, "--pictures needs --bench."}));
+    UsageCase{{"--pictures", "p"}, "--pictures needs --bench."},
+    UsageCase{{"--sweep"}, "--sweep needs --bench."},
+    UsageCase{{"--bench", "--sweep", "--formula", "x"}, "--formula does not go with --sweep, which draws lines of its own."},
+    UsageCase{{"--bench", "--sweep", "--png", "a.png"}, "--png does not go with --sweep, which draws lines of its own."},
+    UsageCase{{"--bench", "--sweep", "--mesh", "m.csv"}, "--mesh does not go with --sweep, which draws lines of its own."},
+    UsageCase{{"--bench", "--sweep", "--pictures", "p"},
+              "--pictures does not go with --sweep, which draws lines of its own."},
+    UsageCase{{"--compare", "b.json"}, "--compare needs --bench."},
+    UsageCase{{"--bench", "--compare", ""}, "--compare needs a file name, not an empty one."},
+    UsageCase{{"--bench", "--compare"}, "Missing value after '--compare'."}));
+
+// A sweep is measured over several rounds unless told otherwise: one round would leave its
+// fit without intervals.
+TEST(CommandLine, SweepAndCompare)
+{
+    const TCommandLine sweep = ParseCommandLine({"varnel", "--bench", "--sweep", "--compare", "b\xff.json"});
+    ASSERT_EQ(sweep.Action, TAction::Headless) << sweep.Text.toStdString();
+    EXPECT_TRUE(sweep.Sweep);
+    EXPECT_EQ(sweep.Plan.Runs, 5);
+    EXPECT_EQ(sweep.CompareFile, "b\xff.json");
+    const TCommandLine measured = ParseCommandLine({"varnel", "--bench"});
+    EXPECT_FALSE(measured.Sweep);
+    EXPECT_EQ(measured.Plan.Runs, 1);
+    EXPECT_TRUE(measured.CompareFile.empty());
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--sweep", "--runs", "2"}).Plan.Runs, 2);
+}
 
 TEST(CommandLine, WaysAndPictures)
 {

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <optional>
 #include <set>
@@ -471,6 +472,149 @@ TEST(HeadlessRun, TheLocaleChangesNoNumber)
     EXPECT_EQ(WithoutDigits(runs["comma measured"].Out), WithoutDigits(runs["C measured"].Out));
     EXPECT_EQ(Contents(dir.filePath("comma.csv")), Contents(dir.filePath("C.csv")));
     EXPECT_EQ(Contents(dir.filePath("comma.png")), Contents(dir.filePath("C.png")));
+}
+
+// A small sweep end to end (two rounds of the default lengths, both buttons and AGG): the
+// report's two tables, the JSON that the comparison reads back, and the chart.
+TEST(Sweep, ReportJsonAndChart)
+{
+    QTemporaryDir dir;
+    const ProgramRun run = RunProgram(
+        {"--bench", "--sweep", "--ways", "scan,agg", "--runs", "2", "--json", dir.filePath("s.json"), "--chart",
+         dir.filePath("s.png")});
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
+    const QString times = QStringLiteral("( +[0-9.]+){10}\n");
+    const QString fit = QStringLiteral(" +-?[0-9.]+ \\(-?[0-9.]+ \\.\\. -?[0-9.]+\\) +-?[0-9.]+ \\(-?[0-9.]+ \\.\\. "
+                                       "-?[0-9.]+\\) +-?[0-9.]+ +(-?[0-9.]+ px|-)\n");
+    const QString notStraight = QStringLiteral("(.+: not a straight line in the pixels \\(R2 [0-9.]+, below 0\\.98\\); "
+                                               "the chart shows where its curve leaves the fit\n)*");
+    EXPECT_TRUE(Matches("ns per line by length in pixels \\(median of 2 runs\\)\n"
+                        "way +1 +2 +4 +8 +16 +32 +64 +128 +256 +512\n"
+                        "Canvas\\.Lines" + times + "Scan Lines" + times + "AGG" + times + "\n"
+                        "fit: ns per line = a \\+ b \\* pixels, weighted by relative error\n"
+                        "way +a: ns/call \\(95 %\\) +b: ns/pixel \\(95 %\\) +R2 +a/b\n"
+                        "Canvas\\.Lines" + fit + "Scan Lines" + fit + "AGG" + fit + notStraight,
+                        run.Out)) << run.Out.toStdString();
+    for (const QString& line : run.Err.split('\n', Qt::SkipEmptyParts))
+        EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
+
+    const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("s.json"))).object();
+    EXPECT_EQ(json.keys(), (QStringList{"command_line", "machine", "runs", "started_at", "sweep", "varnel_version",
+                                        "warmup"}));
+    const QJsonObject sweep = json["sweep"].toObject();
+    EXPECT_EQ(sweep["lengths"].toArray(), (QJsonArray{1, 2, 4, 8, 16, 32, 64, 128, 256, 512}));
+    const QJsonArray ways = sweep["ways"].toArray();
+    ASSERT_EQ(ways.size(), 3);
+    const QStringList names = {"Canvas.Lines", "Scan Lines", "AGG"};
+    for (int k = 0; k < 3; ++k) {
+        const QJsonObject way = ways[k].toObject();
+        SCOPED_TRACE(names[k].toStdString());
+        EXPECT_EQ(way["name"].toString(), names[k]);
+        EXPECT_EQ(way["library"].toString(), (QStringList{"Qt", "Varnel", "AGG"}[k]));
+        const QJsonArray lines = way["lines_per_batch"].toArray();
+        const QJsonArray batches = way["samples_ns"].toArray();
+        const QJsonArray medians = way["ns_per_line"].toArray();
+        ASSERT_EQ(lines.size(), 10);
+        ASSERT_EQ(batches.size(), 10);
+        ASSERT_EQ(medians.size(), 10);
+        for (int length = 0; length < 10; ++length) {
+            const QJsonArray batch = batches[length].toArray();
+            ASSERT_EQ(batch.size(), 2);
+            EXPECT_GE(lines[length].toInteger(), 1);
+            // About a millisecond a batch or more (sized on one run of it, timed on others),
+            // unless the batch draws its lines many times over.
+            EXPECT_TRUE(batch[0].toDouble() >= 0.25e6 || lines[length].toInteger() >= 4096)
+                << length << ": " << lines[length].toInteger() << " lines in " << batch[0].toDouble() << " ns";
+            EXPECT_DOUBLE_EQ(medians[length].toDouble(),
+                             (batch[0].toDouble() + batch[1].toDouble()) / 2 / lines[length].toDouble());
+        }
+        const QJsonObject fitted = way["fit"].toObject();
+        EXPECT_EQ(fitted.keys(), (QStringList{"ns_per_call", "ns_per_call_high95", "ns_per_call_low95",
+                                              "ns_per_pixel", "ns_per_pixel_high95", "ns_per_pixel_low95", "r2"}));
+        EXPECT_LE(fitted["ns_per_call_low95"].toDouble(), fitted["ns_per_call"].toDouble());
+        EXPECT_GE(fitted["ns_per_call_high95"].toDouble(), fitted["ns_per_call"].toDouble());
+        EXPECT_LE(fitted["ns_per_pixel_low95"].toDouble(), fitted["ns_per_pixel"].toDouble());
+        EXPECT_GE(fitted["ns_per_pixel_high95"].toDouble(), fitted["ns_per_pixel"].toDouble());
+        // Every way's pixels cost something, and a 512-pixel line more than a 1-pixel one.
+        EXPECT_GT(fitted["ns_per_pixel"].toDouble(), 0.0);
+        EXPECT_GT(medians[9].toDouble(), medians[0].toDouble());
+    }
+
+    // The chart: a line per way in the colour of its legend, on a white ground.
+    const QImage chart(dir.filePath("s.png"));
+    ASSERT_FALSE(chart.isNull());
+    EXPECT_EQ(chart.size(), QSize(1000, 640));
+    int blue = 0, red = 0, teal = 0;
+    for (int y = 0; y < chart.height(); ++y)
+        for (int x = 0; x < chart.width(); ++x) {
+            const QRgb p = chart.pixel(x, y);
+            blue += qBlue(p) - qRed(p) > 100 && qBlue(p) - qGreen(p) > 60;
+            red += qRed(p) - qBlue(p) > 100 && qRed(p) - qGreen(p) > 100;
+            teal += qGreen(p) - qRed(p) > 80 && qBlue(p) - qRed(p) > 80 && std::abs(qGreen(p) - qBlue(p)) < 40;
+        }
+    EXPECT_GT(blue, 300);
+    EXPECT_GT(red, 300);
+    EXPECT_GT(teal, 300);
+}
+
+// The comparison as a user makes it: a run kept as JSON, a later run held against it, and
+// the bases that it refuses.
+TEST(Compare, ALaterRunAgainstAnEarlierOne)
+{
+    QTemporaryDir dir;
+    const QString measured = dir.filePath("m.json");
+    const QString swept = dir.filePath("s.json");
+    ASSERT_EQ(RunProgram({"--bench", "--runs", "2", "--json", measured}).ExitCode, 0);
+    ASSERT_EQ(RunProgram({"--bench", "--sweep", "--runs", "2", "--json", swept, "--chart", dir.filePath("s.png")}).ExitCode, 0);
+
+    const ProgramRun again = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--json", dir.filePath("c.json")});
+    ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
+    const QString change = QStringLiteral("[+-][0-9.]+ % \\([+-][0-9.]+ \\.\\. [+-][0-9.]+\\) (faster|slower|no difference)");
+    const QString compared = QStringLiteral("compared with ") + QRegularExpression::escape(measured) +
+                             " \\(Varnel [0-9a-z.-]+, 20[0-9-]+T[0-9:]+Z\\):\n"
+                             "  Canvas\\.Lines: median " + change + "; vs floor " + change + "\n"
+                             "  Scan Lines: median " + change + "; vs floor " + change + "\n"
+                             "  raw floor: median " + change + "\n"
+                             "  painter floor: median " + change + "\n"
+                             "  Speed Ratio: " + change + "\n"
+                             "A ratio measured in the same rounds holds across runs better than an absolute time, "
+                             "which the machine's drift between runs moves too\\.\n";
+    EXPECT_TRUE(Matches("(.+\n)+" + compared, again.Out)) << again.Out.toStdString();
+    const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("c.json"))).object();
+    const QJsonObject block = json["compare"].toObject();
+    EXPECT_EQ(block["base"].toString(), measured);
+    EXPECT_EQ(block["ways"].toArray().size(), 4);
+    EXPECT_EQ(block["ways"].toArray()[0].toObject().keys(),
+              (QStringList{"high95", "low95", "median_change_percent", "name", "verdict", "vs_floor"}));
+    EXPECT_TRUE(block["ratio"].toObject().contains("verdict"));
+
+    const ProgramRun sweepAgain = RunProgram({"--bench", "--sweep", "--runs", "2", "--compare", swept});
+    ASSERT_EQ(sweepAgain.ExitCode, 0) << sweepAgain.Err.toStdString();
+    EXPECT_TRUE(sweepAgain.Out.contains("\n  Scan Lines: ns/call ")) << sweepAgain.Out.toStdString();
+    EXPECT_TRUE(sweepAgain.Out.contains("; ns/pixel "));
+    EXPECT_FALSE(sweepAgain.Out.contains("Speed Ratio"));
+
+    struct Refused {
+        QStringList Arguments;
+        QString Base;
+        QString Reason;
+    };
+    const Refused refusals[] = {
+        {{"--bench"}, swept, "it is a sweep, this run a measured run"},
+        {{"--bench", "--sweep"}, measured, "it is a measured run, this run a sweep"},
+        {{"--bench", "--formula", "x*y"}, measured, "it measured another formula (-4*exp(-x^2-y^2))"},
+        {{"--bench"}, dir.filePath("none.json"), "No such file or directory"},
+        {{"--bench"}, dir.path(), "it is a folder, not a file"},
+        {{"--bench"}, dir.filePath("s.png"), "it is no JSON object"},
+    };
+    for (const Refused& refused : refusals) {
+        SCOPED_TRACE(refused.Arguments.join(' ').toStdString() + " " + refused.Base.toStdString());
+        const ProgramRun run = RunProgram(refused.Arguments + QStringList{"--compare", refused.Base});
+        EXPECT_EQ(run.ExitCode, 2);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err.toStdString(),
+                  ("error: cannot compare with " + refused.Base + ": " + refused.Reason + "\n").toStdString());
+    }
 }
 
 TEST(HeadlessRun, UsageAndHelp)

@@ -34,7 +34,7 @@ endforeach()
 
 # The manual page lists every option of the program's help.
 file(READ "${manual}" page)
-foreach(option help version bench formula png mesh runs warmup json chart ways pictures)
+foreach(option help version bench formula png mesh runs warmup json chart ways pictures sweep compare)
     # The page writes each dash of an option as "\-".
     string(FIND "${page}" "\\-\\-${option}" at)
     if(at EQUAL -1)
