@@ -19,14 +19,6 @@ namespace {
 constexpr int Left = 140;
 constexpr int Right = 40;
 
-QFont ChartFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 QFont AxisFont()
 {
     return ChartFont(12);
@@ -224,6 +216,14 @@ QString TitleFormula(std::string_view formula, const QFont& font, int width)
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
 {
     return AxisFor(measurement, Left, ChartWidth - Right).LabelledTicks(QFontMetrics(AxisFont()), LabelTop(measurement));
+}
+
+QFont ChartFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
 }
 
 QColor WayColor(TMeasuredWay way)

@@ -39,6 +39,10 @@ struct TAxisTick {
 // overlap and stay inside the chart.
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
 
+// The charts' font, DejaVu Sans, at a size in pixels so that a chart looks the same whatever
+// the screen's resolution.
+QFont ChartFont(int pixelSize, bool bold = false);
+
 // The colour of a way's dots; its median is marked in a darker shade of it.
 QColor WayColor(TMeasuredWay way);
 

@@ -22,14 +22,6 @@ constexpr int Right = 220; // the legend's room
 constexpr int Top = 50;
 constexpr int Bottom = 60;
 
-QFont SweepFont(int pixelSize, bool bold = false)
-{
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(pixelSize);
-    font.setBold(bold);
-    return font;
-}
-
 // A logarithmic axis from `low` to `high` onto the pixels from `from` to `to`.
 class LogAxis {
 public:
@@ -105,14 +97,14 @@ QImage DrawSweepChart(const TSweep& sweep, const std::array<std::optional<TLinea
     const LogAxis y(std::max(low, 0.01) / 2.0, high * 2.0, plotBottom, plotTop);
 
     painter.setPen(Qt::black);
-    painter.setFont(SweepFont(18, true));
+    painter.setFont(ChartFont(18, true));
     painter.drawText(QRect(20, 8, SweepChartWidth - 40, 26), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("Varnel: time per line against its length, %1 %2")
                          .arg(sweep.Plan.Runs)
                          .arg(sweep.Plan.Runs == 1 ? QStringLiteral("run") : QStringLiteral("runs")));
 
     // The grid and the axes' labels.
-    painter.setFont(SweepFont(12));
+    painter.setFont(ChartFont(12));
     for (int length : sweep.Lengths) {
         const double at = x.At(length);
         painter.setPen(QPen(QColor(230, 230, 230), 1));
@@ -177,7 +169,7 @@ QImage DrawSweepChart(const TSweep& sweep, const std::array<std::optional<TLinea
     painter.setClipping(false);
 
     // The legend: a way, its colour, and its fit in figures.
-    painter.setFont(SweepFont(12));
+    painter.setFont(ChartFont(12));
     double legendY = plotTop + 4;
     for (TMeasuredWay way : sweep.Plan.Ways) {
         const TLinearFit& fit = *fits[IndexOf(way)];
