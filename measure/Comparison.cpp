@@ -197,48 +197,99 @@ TComparison CompareMeasurements(const QJsonObject& base, const std::string& base
     return comparison;
 }
 
-TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now)
+namespace {
+
+// A way's fit over a sweep and the fits of its resamples.
+struct TFitted {
+    TLinearFit Fit;
+    std::vector<std::pair<double, double>> Replicates;
+};
+
+TFitted Fitted(const TSweepSamples& samples)
 {
     constexpr int Replicates = 2000;
+    return {FitCallAndPixelCost(samples), FitReplicates(samples, Replicates)};
+}
+
+// A base way's samples, read back from its batch times and lines per batch.
+TSweepSamples BaseSweepSamples(const QJsonObject& theirs, const std::vector<int>& lengths)
+{
+    TSweepSamples samples;
+    samples.Pixels.assign(lengths.begin(), lengths.end());
+    const QJsonArray batches = theirs[QStringLiteral("samples_ns")].toArray();
+    const QJsonArray lines = theirs[QStringLiteral("lines_per_batch")].toArray();
+    for (qsizetype length = 0; length < batches.size(); ++length) {
+        std::vector<double> perLine = Doubles(batches[length].toArray());
+        for (double& ns : perLine)
+            ns /= lines[length].toDouble();
+        samples.NsPerLine.push_back(std::move(perLine));
+    }
+    return samples;
+}
+
+// The fitted cost per call (or per pixel) of a way, or of a way over its reference, with the
+// same figure of every resample. The resamples of two ways of one sweep draw the same rounds
+// (they ran as many batches a length, and their resamples come from one seed), so a ratio of
+// them is taken round by round, as the measured run takes its ratios. Nothing where a
+// reference's figure comes near enough to 0 for a ratio to mean nothing.
+std::optional<std::pair<double, std::vector<double>>> Figure(const TFitted& way, const TFitted* reference, bool call)
+{
+    const auto of = [call](const TLinearFit& fit) { return call ? fit.NsPerCall : fit.NsPerPixel; };
+    const auto ofReplicate = [call](const std::pair<double, double>& fit) { return call ? fit.first : fit.second; };
+    if (reference && of(reference->Fit) <= 0)
+        return std::nullopt;
+    std::vector<double> replicates;
+    for (std::size_t k = 0; k < way.Replicates.size(); ++k) {
+        if (reference && ofReplicate(reference->Replicates[k]) <= 0)
+            return std::nullopt;
+        replicates.push_back(ofReplicate(way.Replicates[k]) /
+                             (reference ? ofReplicate(reference->Replicates[k]) : 1.0));
+    }
+    return std::pair(of(way.Fit) / (reference ? of(reference->Fit) : 1.0), std::move(replicates));
+}
+
+} // namespace
+
+TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now)
+{
     TComparison comparison;
     comparison.BaseFile = baseFile;
     comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
     comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
     comparison.OtherMachine = !SameMachine(base);
     const QJsonArray baseWays = base[QStringLiteral("sweep")].toObject()[QStringLiteral("ways")].toArray();
-    for (TMeasuredWay way : now.Plan.Ways) {
-        const QJsonObject theirs = BaseWay(baseWays, WayName(way));
-        if (theirs.isEmpty())
-            continue;
-        TSweepSamples baseSamples;
-        baseSamples.Pixels.assign(now.Lengths.begin(), now.Lengths.end());
-        const QJsonArray batches = theirs[QStringLiteral("samples_ns")].toArray();
-        const QJsonArray lines = theirs[QStringLiteral("lines_per_batch")].toArray();
-        for (qsizetype length = 0; length < batches.size(); ++length) {
-            std::vector<double> perLine = Doubles(batches[length].toArray());
-            for (double& ns : perLine)
-                ns /= lines[length].toDouble();
-            baseSamples.NsPerLine.push_back(std::move(perLine));
+    std::array<std::optional<TFitted>, WayCount> baseFits;
+    std::array<std::optional<TFitted>, WayCount> nowFits;
+    for (TMeasuredWay way : now.Plan.Ways)
+        if (const QJsonObject theirs = BaseWay(baseWays, WayName(way)); !theirs.isEmpty()) {
+            baseFits[IndexOf(way)] = Fitted(BaseSweepSamples(theirs, now.Lengths));
+            nowFits[IndexOf(way)] = Fitted(now.SamplesOf(way));
         }
-        const TSweepSamples nowSamples = now.SamplesOf(way);
-        const TLinearFit baseFit = FitCallAndPixelCost(baseSamples);
-        const TLinearFit nowFit = FitCallAndPixelCost(nowSamples);
-        const std::vector<std::pair<double, double>> baseReplicates = FitReplicates(baseSamples, Replicates);
-        const std::vector<std::pair<double, double>> nowReplicates = FitReplicates(nowSamples, Replicates);
-        const auto part = [](const std::vector<std::pair<double, double>>& replicates, bool call) {
-            std::vector<double> values;
-            for (const auto& [a, b] : replicates)
-                values.push_back(call ? a : b);
-            return values;
-        };
+    for (TMeasuredWay way : now.Plan.Ways) {
+        if (!baseFits[IndexOf(way)])
+            continue;
+        const std::optional<TMeasuredWay> reference = ReferenceOf(way);
+        const bool referenced = reference && baseFits[IndexOf(*reference)];
         TWayComparison compared{std::string(WayName(way)), {}};
-        // A figure at or below zero has no change in per cent.
-        if (baseFit.NsPerCall > 0)
-            compared.Changes.push_back({"ns/call", ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall,
-                                                                   part(baseReplicates, true), part(nowReplicates, true))});
-        if (baseFit.NsPerPixel > 0)
-            compared.Changes.push_back({"ns/pixel", ReplicateChange(baseFit.NsPerPixel, nowFit.NsPerPixel,
-                                                                    part(baseReplicates, false), part(nowReplicates, false))});
+        for (bool against : {false, true}) {
+            if (against && !referenced)
+                continue;
+            for (bool call : {true, false}) {
+                const auto figure = [&](const std::array<std::optional<TFitted>, WayCount>& fits) {
+                    return Figure(*fits[IndexOf(way)], against ? &*fits[IndexOf(*reference)] : nullptr, call);
+                };
+                const auto before = figure(baseFits);
+                const auto after = figure(nowFits);
+                // A figure at or below zero has no change in per cent.
+                if (!before || !after || before->first <= 0)
+                    continue;
+                std::string name = call ? "ns/call" : "ns/pixel";
+                if (against)
+                    name += WayName(*reference) == "Scan Lines" ? " vs Scan Lines" : " vs floor";
+                compared.Changes.push_back(
+                    {name, ReplicateChange(before->first, after->first, before->second, after->second)});
+            }
+        }
         comparison.Ways.push_back(std::move(compared));
     }
     return comparison;

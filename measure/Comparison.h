@@ -15,7 +15,8 @@
 
 namespace varnel {
 
-// One figure's change: "median", "vs floor", "vs Scan Lines", "ns/call", "ns/pixel".
+// One figure's change: "median", "vs floor", "vs Scan Lines", "ns/call", "ns/pixel", and
+// "ns/call vs floor" and the like for a sweep.
 struct TFigureChange {
     std::string Figure;
     TChange Change;
@@ -54,7 +55,8 @@ std::optional<std::string> EdgesRefusal(const QJsonObject& base, const TMeasurem
 // where both measured that; then the scan-to-canvas ratio.
 TComparison CompareMeasurements(const QJsonObject& base, const std::string& baseFile, const TMeasurement& now);
 
-// Each way in both: the change of its cost per call and of its cost per pixel.
+// Each way in both: the change of its cost per call and of its cost per pixel, then of each
+// over its floor's (over Scan Lines' for a peer) where both sweeps drew that too.
 TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now);
 
 // The comparison as the report prints it, ending in the advice to trust ratios over absolute

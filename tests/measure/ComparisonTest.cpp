@@ -56,22 +56,39 @@ QJsonObject BaseOf(const TMeasurement& measurement)
     return base.value_or(QJsonObject{});
 }
 
-// The lengths 1, 2, 4 … 512 of a sweep, each batch of 1000 lines taking a + b · n ns a line.
-TSweep SweepOf(unsigned seed, double nsPerCall, double nsPerPixel)
+// A way of a synthetic sweep: each line takes a + b · n ns.
+struct TSweptWay {
+    TMeasuredWay Way;
+    double NsPerCall;
+    double NsPerPixel;
+};
+
+// The lengths 1, 2, 4 … 512 of a sweep, each batch of 1000 lines. `drift` scales every time
+// of the run, as a machine that runs slower today than yesterday does.
+TSweep SweepOf(unsigned seed, const std::vector<TSweptWay>& ways, double drift = 1.0)
 {
     std::mt19937_64 generator(seed);
     TSweep sweep;
-    sweep.Plan = TMeasurementPlan{"x", Rounds, 0, {TMeasuredWay::ScanLines}};
+    sweep.Plan = TMeasurementPlan{"x", Rounds, 0, {}};
     for (int length = 1; length <= 512; length *= 2)
         sweep.Lengths.push_back(length);
-    TSweepWay& way = sweep.Ways[IndexOf(TMeasuredWay::ScanLines)];
-    for (int length : sweep.Lengths) {
-        way.LinesPerBatch.push_back(1000);
-        way.BatchNs.emplace_back();
-        for (int round = 0; round < Rounds; ++round)
-            way.BatchNs.back().push_back(Noisy(generator, 1000 * (nsPerCall + nsPerPixel * length)));
+    for (const TSweptWay& swept : ways) {
+        sweep.Plan.Ways.push_back(swept.Way);
+        TSweepWay& way = sweep.Ways[IndexOf(swept.Way)];
+        for (int length : sweep.Lengths) {
+            way.LinesPerBatch.push_back(1000);
+            way.BatchNs.emplace_back();
+            for (int round = 0; round < Rounds; ++round)
+                way.BatchNs.back().push_back(
+                    Noisy(generator, drift * 1000 * (swept.NsPerCall + swept.NsPerPixel * length)));
+        }
     }
     return sweep;
+}
+
+TSweep SweepOf(unsigned seed, double nsPerCall, double nsPerPixel)
+{
+    return SweepOf(seed, {{TMeasuredWay::ScanLines, nsPerCall, nsPerPixel}});
 }
 
 QJsonObject BaseOf(const TSweep& sweep)
@@ -173,6 +190,32 @@ TEST(CompareMeasurements, ABaseFromAnotherMachineIsComparedWithAWarning)
     machine["cpu"] = "another processor";
     base["machine"] = machine;
     EXPECT_TRUE(CompareMeasurements(base, "base.json", MeasurementOf(2)).OtherMachine);
+}
+
+// A machine 30 % slower on the second day moves every absolute figure, and no ratio of two
+// ways measured in the same rounds; a pixel made dearer moves its way's ratio to its floor.
+TEST(CompareSweeps, RatiosToTheFloorSeeThroughTheDrift)
+{
+    const auto sweep = [](unsigned seed, double scanPixel, double drift) {
+        return SweepOf(seed, {{TMeasuredWay::ScanLines, 1.0, scanPixel}, {TMeasuredWay::RawFloor, 0.8, 0.7}}, drift);
+    };
+    const QJsonObject base = BaseOf(sweep(1, 0.65, 1.0));
+    const TComparison drifted = CompareSweeps(base, "base.json", sweep(2, 0.65, 1.3));
+    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/pixel")->Verdict, TVerdict::Slower);
+    EXPECT_EQ(FigureOf(drifted, "raw floor", "ns/pixel")->Verdict, TVerdict::Slower);
+    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/call vs floor")->Verdict, TVerdict::NoDifference);
+    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/pixel vs floor")->Verdict, TVerdict::NoDifference);
+    // A floor is taken against nothing.
+    EXPECT_EQ(FigureOf(drifted, "raw floor", "ns/pixel vs floor"), nullptr);
+
+    const TComparison dearer = CompareSweeps(base, "base.json", sweep(3, 0.65 * 1.1, 1.0));
+    const TChange* ratio = FigureOf(dearer, "Scan Lines", "ns/pixel vs floor");
+    ASSERT_NE(ratio, nullptr);
+    EXPECT_EQ(ratio->Verdict, TVerdict::Slower);
+    EXPECT_NEAR(ratio->Percent, 10.0, 2.0);
+    EXPECT_EQ(FigureOf(dearer, "Scan Lines", "ns/call vs floor")->Verdict, TVerdict::NoDifference);
+    EXPECT_EQ(ComparisonJson(dearer)["ways"].toArray()[0].toObject()["ns_per_pixel_vs_floor"].toObject()["verdict"],
+              "slower");
 }
 
 TEST(CompareSweeps, APixelCostMadeTenPerCentDearer)
