@@ -1,0 +1,90 @@
+// The rounds of a sweep, driven with ways that only note what they were given: every way
+// draws the same lines of a length, the order of the ways turns one further each round, and
+// the warm-up rounds leave no batch behind.
+
+#include "measure/Sweep.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <utility>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+struct TCall {
+    TMeasuredWay Way;
+    int Pixels; // of the line drawn
+    const TPixelLine* Lines;
+    std::size_t Count;
+};
+
+int PixelsOf(const TPixelLine& line)
+{
+    return std::max(std::abs(line.To.X - line.From.X), std::abs(line.To.Y - line.From.Y)) + 1;
+}
+
+TEST(RunSweep, SameLinesForEveryWayInRotatingRounds)
+{
+    const std::vector<TMeasuredWay> order = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
+                                             TMeasuredWay::Agg};
+    const TMeasurementPlan plan{"x", 3, 2, order};
+    std::vector<TCall> calls;
+    std::vector<int> rounds;
+    TLineWays ways;
+    for (TMeasuredWay way : order)
+        ways[IndexOf(way)] = [&calls, way](std::span<const TPixelLine> lines) {
+            calls.push_back({way, PixelsOf(lines.front()), lines.data(), lines.size()});
+        };
+    TSweepOptions options;
+    options.Lengths = {1, 8, 64};
+    options.LinesPerLength = 16;
+    // Any time is long enough: each batch is one line drawn once.
+    options.ShortestBatchNs = 0;
+    options.Progress = [&](int round, int all) {
+        EXPECT_EQ(all, 5);
+        rounds.push_back(round);
+        if (round == 1)
+            calls.clear(); // what sizing the batches drew
+    };
+    const TSweep sweep = RunSweep(plan, ways, options);
+    EXPECT_EQ(rounds, (std::vector<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(sweep.Lengths, options.Lengths);
+
+    // Each length's batches: every way draws from the one list of lines of that length, lines
+    // of that length, and as many as its batch says each round.
+    std::map<int, const TPixelLine*> linesOfLength;
+    std::map<std::pair<TMeasuredWay, int>, std::int64_t> drawn;
+    for (const TCall& call : calls) {
+        const auto [at, fresh] = linesOfLength.emplace(call.Pixels, call.Lines);
+        EXPECT_EQ(at->second, call.Lines) << call.Pixels;
+        EXPECT_EQ(call.Count, 1u);
+        drawn[{call.Way, call.Pixels}] += static_cast<std::int64_t>(call.Count);
+    }
+    EXPECT_EQ(linesOfLength.size(), 3u);
+    for (TMeasuredWay way : order)
+        for (std::size_t length = 0; length < 3; ++length) {
+            const TSweepWay& timed = sweep.Ways[IndexOf(way)];
+            EXPECT_EQ(timed.BatchNs[length].size(), 3u); // the measured rounds alone
+            EXPECT_EQ(timed.LinesPerBatch[length], 1);
+            EXPECT_EQ((drawn[{way, options.Lengths[length]}]), 5 * timed.LinesPerBatch[length]);
+        }
+
+    // Within a round each length is drawn by every way in turn, starting one way further on
+    // each round: the first batch of round r is of the way at r - 1.
+    const std::size_t callsPerRound = 3 * 3;
+    ASSERT_EQ(calls.size(), callsPerRound * 5);
+    for (std::size_t round = 0; round < 5; ++round)
+        for (std::size_t length = 0; length < 3; ++length)
+            for (std::size_t position = 0; position < 3; ++position) {
+                const TCall& first = calls[round * callsPerRound + length * 3 + position];
+                EXPECT_EQ(first.Way, order[(round + position) % 3]) << round << " " << length << " " << position;
+                EXPECT_EQ(first.Pixels, options.Lengths[length]);
+            }
+}
+
+} // namespace
+} // namespace varnel
