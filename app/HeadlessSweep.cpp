@@ -69,6 +69,8 @@ int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostrea
 
     const std::array<std::optional<TLinearFit>, WayCount> fits = FitSweep(sweep);
     out << FormatSweepReport(sweep, fits);
+    for (const std::string& warning : SweepWarnings(sweep))
+        err << "warning: " << warning << '\n';
     std::optional<TComparison> comparison;
     if (base) {
         comparison = CompareSweeps(*base, command.CompareFile, sweep);

@@ -30,11 +30,6 @@ bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
     return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
 }
 
-std::string MoreRuns(int runs)
-{
-    return "--runs " + std::to_string(std::min(1000, std::max(30, 3 * runs)));
-}
-
 // "Canvas.Lines 11.1 %, painter floor 5.9 %".
 template <typename Figure>
 std::string ListOf(const std::vector<TMeasuredWay>& ways, Figure&& figure)
@@ -92,7 +87,7 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
         quieterMachine = true;
     }
     if (quieterMachine)
-        warnings.push_back("run again on a quiet machine, with more runs (" + MoreRuns(measurement.Plan.Runs) + ")");
+        warnings.push_back(QuieterMachineAdvice(measurement.Plan.Runs));
     return warnings;
 }
 
@@ -172,6 +167,12 @@ TPixelAgreement Agreement(const TPixelMask& way, const TPixelMask& scanLines)
 const std::vector<std::int64_t>& TMeasurement::Samples(TMeasuredWay way) const
 {
     return SamplesNs[IndexOf(way)];
+}
+
+std::string QuieterMachineAdvice(int runs)
+{
+    return "run again on a quiet machine, with more runs (--runs " + std::to_string(std::min(1000, std::max(30, 3 * runs))) +
+           ")";
 }
 
 TMeasurementSummary Summarize(const TMeasurement& measurement)

@@ -158,6 +158,9 @@ struct TMeasurementSummary {
     const TWaySummary& Of(TMeasuredWay way) const { return Ways[static_cast<std::size_t>(way)]; }
 };
 
+// The last of the warnings: what to do about a busy machine after a run of `runs` rounds.
+std::string QuieterMachineAdvice(int runs);
+
 // Needs at least one sample of every way of the plan, both buttons among them, and positive
 // pixel and line counts.
 TMeasurementSummary Summarize(const TMeasurement& measurement);

@@ -157,6 +157,7 @@ QByteArray SweepJson(const TSweep& sweep, const std::array<std::optional<TLinear
         {QStringLiteral("warmup"), sweep.Plan.Warmup},
         {QStringLiteral("machine"), Machine(sweep.LoadAtStart, sweep.LoadAtEnd)},
         {QStringLiteral("sweep"), QJsonObject{{QStringLiteral("lengths"), lengths}, {QStringLiteral("ways"), ways}}},
+        {QStringLiteral("warnings"), Texts(SweepWarnings(sweep))},
     };
     if (comparison != nullptr)
         result.insert(QStringLiteral("compare"), ComparisonJson(*comparison));

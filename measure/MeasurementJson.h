@@ -19,7 +19,7 @@ QByteArray MeasurementJson(const TMeasurement& measurement, const TMeasurementSu
                            const TComparison* comparison = nullptr);
 
 // A sweep as one JSON object: where it came from (the program's version, when and how it was
-// started, the machine) and `sweep` {`lengths`, `ways`: [{`name`, `library`,
+// started, the machine), its `warnings` (SweepWarnings) and `sweep` {`lengths`, `ways`: [{`name`, `library`,
 // `library_version`, `ns_per_line` (the median at each length), `samples_ns` (the batch times
 // at each length), `lines_per_batch` (at each length), `fit` {`ns_per_call`,
 // `ns_per_call_low95`, `ns_per_call_high95`, `ns_per_pixel`, `ns_per_pixel_low95`,

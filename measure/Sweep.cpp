@@ -3,9 +3,11 @@
 #include "measure/Statistics.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
+#include "runtime/DecimalText.h"
 
 #include <algorithm>
 #include <stdexcept>
+#include <string>
 
 namespace varnel {
 
@@ -108,6 +110,29 @@ std::array<std::optional<TLinearFit>, WayCount> FitSweep(const TSweep& sweep)
     for (TMeasuredWay way : sweep.Plan.Ways)
         fits[IndexOf(way)] = FitCallAndPixelCost(sweep.SamplesOf(way));
     return fits;
+}
+
+std::vector<std::string> SweepWarnings(const TSweep& sweep)
+{
+    std::string spread;
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        const std::vector<std::vector<double>> times = sweep.Ways[IndexOf(way)].NsPerLine();
+        double worst = 0.0;
+        std::size_t worstLength = 0;
+        for (std::size_t length = 0; length < times.size(); ++length)
+            if (const double mad = MadPercent(times[length]); mad > worst) {
+                worst = mad;
+                worstLength = length;
+            }
+        if (worst > BusySpreadPercent)
+            spread += (spread.empty() ? "" : ", ") + std::string(WayName(way)) + " " + FixedText(worst, 1) + " % at " +
+                      std::to_string(sweep.Lengths[worstLength]) + " px";
+    }
+    if (spread.empty())
+        return {};
+    return {"the machine was busy: the batch times spread by more than " + FixedText(BusySpreadPercent, 0) +
+                " %: " + spread,
+            QuieterMachineAdvice(sweep.Plan.Runs)};
 }
 
 } // namespace varnel

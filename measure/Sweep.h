@@ -69,6 +69,11 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSwee
 // Below this a fit does not describe a way: its time is not a straight line in the pixels.
 inline constexpr double LeastStraightR2 = 0.98;
 
+// One line for each reason not to trust the figures, then what to do about it; empty when
+// they hold. A way whose batch times at some length spread (their median absolute deviation)
+// by more than BusySpreadPercent of their median is named with its worst length.
+std::vector<std::string> SweepWarnings(const TSweep& sweep);
+
 // The fit of each way of the plan, indexed by TMeasuredWay.
 std::array<std::optional<TLinearFit>, WayCount> FitSweep(const TSweep& sweep);
 

@@ -500,7 +500,8 @@ TEST(Sweep, ReportJsonAndChart)
 
     const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("s.json"))).object();
     EXPECT_EQ(json.keys(), (QStringList{"command_line", "machine", "runs", "started_at", "sweep", "varnel_version",
-                                        "warmup"}));
+                                        "warmup", "warnings"}));
+    EXPECT_EQ(json["warnings"].toArray().size(), run.Err.count("warning: "));
     const QJsonObject sweep = json["sweep"].toObject();
     EXPECT_EQ(sweep["lengths"].toArray(), (QJsonArray{1, 2, 4, 8, 16, 32, 64, 128, 256, 512}));
     const QJsonArray ways = sweep["ways"].toArray();

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -84,6 +85,30 @@ TEST(RunSweep, SameLinesForEveryWayInRotatingRounds)
                 EXPECT_EQ(first.Way, order[(round + position) % 3]) << round << " " << length << " " << position;
                 EXPECT_EQ(first.Pixels, options.Lengths[length]);
             }
+}
+
+// Three rounds of two ways at lengths 1 and 64, each batch of 100 lines: Scan Lines' times
+// as given at 64 pixels, every other batch 1000 ns.
+TSweep SpreadSweep(const std::vector<std::int64_t>& scanAt64)
+{
+    TSweep sweep;
+    sweep.Plan = TMeasurementPlan{"x", 3, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}};
+    sweep.Lengths = {1, 64};
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        sweep.Ways[IndexOf(way)].LinesPerBatch = {100, 100};
+        sweep.Ways[IndexOf(way)].BatchNs = {{1000, 1000, 1000}, {1000, 1000, 1000}};
+    }
+    sweep.Ways[IndexOf(TMeasuredWay::ScanLines)].BatchNs[1] = scanAt64;
+    return sweep;
+}
+
+TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
+{
+    EXPECT_TRUE(SweepWarnings(SpreadSweep({1000, 1040, 960})).empty()); // 4 %
+    EXPECT_EQ(SweepWarnings(SpreadSweep({1000, 1100, 800})),
+              (std::vector<std::string>{"the machine was busy: the batch times spread by more than 5 %: "
+                                        "Scan Lines 10.0 % at 64 px",
+                                        "run again on a quiet machine, with more runs (--runs 30)"}));
 }
 
 } // namespace
