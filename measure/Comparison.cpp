@@ -118,6 +118,17 @@ std::optional<std::string> MalformedTimes(const QJsonObject& base, bool sweep, s
     return std::nullopt;
 }
 
+// Where the base came from, before any way is compared.
+TComparison ComparisonWith(const QJsonObject& base, const std::string& baseFile)
+{
+    TComparison comparison;
+    comparison.BaseFile = baseFile;
+    comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
+    comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
+    comparison.OtherMachine = !SameMachine(base);
+    return comparison;
+}
+
 } // namespace
 
 std::optional<QJsonObject> ReadBase(const std::string& bytes)
@@ -164,11 +175,7 @@ std::optional<std::string> EdgesRefusal(const QJsonObject& base, const TMeasurem
 
 TComparison CompareMeasurements(const QJsonObject& base, const std::string& baseFile, const TMeasurement& now)
 {
-    TComparison comparison;
-    comparison.BaseFile = baseFile;
-    comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
-    comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
-    comparison.OtherMachine = !SameMachine(base);
+    TComparison comparison = ComparisonWith(base, baseFile);
     const QJsonArray baseWays = base[QStringLiteral("ways")].toArray();
     const auto samplesOf = [&](TMeasuredWay way) {
         return std::pair(Doubles(BaseWay(baseWays, WayName(way))[QStringLiteral("samples_ns")].toArray()),
@@ -252,11 +259,7 @@ std::optional<std::pair<double, std::vector<double>>> Figure(const TFitted& way,
 
 TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now)
 {
-    TComparison comparison;
-    comparison.BaseFile = baseFile;
-    comparison.BaseVersion = base[QStringLiteral("varnel_version")].toString().toStdString();
-    comparison.BaseStartedAt = base[QStringLiteral("started_at")].toString().toStdString();
-    comparison.OtherMachine = !SameMachine(base);
+    TComparison comparison = ComparisonWith(base, baseFile);
     const QJsonArray baseWays = base[QStringLiteral("sweep")].toObject()[QStringLiteral("ways")].toArray();
     std::array<std::optional<TFitted>, WayCount> baseFits;
     std::array<std::optional<TFitted>, WayCount> nowFits;
