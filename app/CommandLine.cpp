@@ -8,6 +8,8 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <cctype>
+#include <string_view>
 #include <optional>
 #include <unistd.h>
 #include <utility>
@@ -62,8 +64,8 @@ std::string RawValue(const std::vector<std::string>& arguments, const QString& n
 QString WayKeys()
 {
     QStringList keys;
-    for (TMeasuredWay way : AllWays)
-        keys << QString::fromUtf8(WayKey(way).data(), static_cast<qsizetype>(WayKey(way).size()));
+    for (const TWayFacts& way : AllWays())
+        keys << QString::fromUtf8(way.Key.data(), static_cast<qsizetype>(way.Key.size()));
     return keys.join(QStringLiteral(", "));
 }
 
@@ -250,6 +252,24 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     if (!countError.isEmpty())
         return usageError(countError);
     return command;
+}
+
+std::string ShellWords(const std::vector<std::string>& arguments)
+{
+    std::string line;
+    for (const std::string& argument : arguments) {
+        const bool plain = !argument.empty() && std::all_of(argument.begin(), argument.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c)) != 0 || std::string_view("_./=:,+-@%").find(c) != std::string_view::npos;
+        });
+        std::string word = plain ? argument : "'";
+        if (!plain) {
+            for (char c : argument)
+                word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+            word += '\'';
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return line;
 }
 
 } // namespace varnel

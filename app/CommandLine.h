@@ -47,4 +47,8 @@ struct TCommandLine {
 // Needs no application object.
 TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
 
+// The arguments as a shell would take them back: each that holds anything but letters, digits
+// and a few harmless marks in single quotes.
+std::string ShellWords(const std::vector<std::string>& arguments);
+
 } // namespace varnel

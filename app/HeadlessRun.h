@@ -6,24 +6,25 @@
 
 namespace varnel {
 
-// The program's job without a display: the control panel on Qt's offscreen platform, its
-// formula box set, "Canvas.Lines" then "Scan Lines" clicked, and what the window then shows
-// printed to `out`:
+// The program's job without a display, in one pipeline for both kinds of run: check every
+// input (the base of a comparison, against this run's kind, formula and mesh, or lengths),
+// make the ways, run, make the results, report them, write the files.
+//
+// A measured run: the control panel on Qt's offscreen platform, its formula box set,
+// "Canvas.Lines" then "Scan Lines" clicked, and what the window then shows printed to `out`:
 //     Canvas.Lines: <time> ms
 //     Scan Lines: <time> ms
 //     Speed Ratio: <ratio>        (only once both ways have a time)
-// With more than one run, measured rounds (measure/Rounds.h) instead, and their statistics as a
-// table (measure/Report.h); warnings on a busy machine go to `err` as "warning: <text>", and the
-// progress too when `err` is a terminal. The measurement goes to the JSON and chart files
-// asked for.
+// With more than one run, measured rounds (measure/MeasuredRun.h) instead, and their
+// statistics as a table (report/Report.h). A sweep (--sweep): each way of the plan on lines
+// of 1, 2, 4 ... 512 pixels, the time per line at each length and its fit as a table on `out`.
+// Either writes the JSON and the chart asked for, and prints its comparison with a base.
 //
-// Formula messages and run-time errors go to `err` as "error: <text>". Returns the exit
-// status: 1 when a run-time error ended a click or a file could not be written, else 0.
+// Formula messages, run-time errors and failures go to `err` as "error: <text>", warnings of
+// a busy machine as "warning: <text>", and the progress too when `err` is a terminal.
+// Returns the exit status: 2 when the base cannot be compared (before anything runs), 1 when
+// "error:" was printed (a formula message, a run-time error, a library that could not start,
+// a file that could not be written), else 0.
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
-
-// The sweep (--sweep): each way of the plan on lines of 1, 2, 4 ... 512 pixels, the time per
-// line at each length and its fit as a table on `out`, the JSON and the chart asked for.
-// Returns the exit status: 1 when a file could not be written or a library could not start.
-int RunSweepHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal = false);
 
 } // namespace varnel

@@ -1,13 +1,12 @@
 #pragma once
 
-// A measurement held against an earlier one of the same kind, read back from its JSON: for
-// each way that both measured, how much its time changed, with a 95 % interval and a verdict.
+// A run held against an earlier one of the same kind, both in memory: for each way that both
+// measured, how much its time changed, with a 95 % interval and a verdict.
 
-#include "measure/Compare.h"
+#include "measure/Machine.h"
 #include "measure/Measurement.h"
 #include "measure/Sweep.h"
-
-#include <QJsonObject>
+#include "stats/Change.h"
 
 #include <optional>
 #include <string>
@@ -15,57 +14,56 @@
 
 namespace varnel {
 
-// One figure's change: "median", "vs floor", "vs Scan Lines", "ns/call", "ns/pixel", and
-// "ns/call vs floor" and the like for a sweep.
+// What a figure is: a way's median time (of a click), or the cost per call or per pixel that
+// a sweep fitted.
+enum class TQuantity { Median, NsPerCall, NsPerPixel };
+
+// What a figure is taken against, in the same rounds: nothing, the way's floor, or Scan Lines
+// (for a peer).
+enum class TAgainst { Nothing, Floor, ScanLines };
+
 struct TFigureChange {
-    std::string Figure;
+    TQuantity Quantity = TQuantity::Median;
+    TAgainst Against = TAgainst::Nothing;
     TChange Change;
 };
 
 struct TWayComparison {
-    std::string Name;
+    TMeasuredWay Way;
     std::vector<TFigureChange> Changes;
 };
 
 struct TComparison {
+    // The base as the command line named it, and where it came from.
     std::string BaseFile;
     std::string BaseVersion;
     std::string BaseStartedAt;
     std::vector<TWayComparison> Ways;
     // The scan-to-canvas ratio's change; none for a sweep.
     std::optional<TChange> Ratio;
-    // The machine of the base is not this one (its processor, system, Qt, compiler or build).
+    // The base ran on another machine (SameMachine): its processor, cores, system, Qt or
+    // compiler differ.
     bool OtherMachine = false;
 };
 
-// Reads a base file's text. Nothing where it is no JSON object.
-std::optional<QJsonObject> ReadBase(const std::string& bytes);
+// Why a measured run of `plan` over `pass` cannot be compared with `base`, in a sentence;
+// nothing where it can: another formula, another number of edges a pass. Without a pass (a
+// run-time error that will end the clicks too) the edges are not compared.
+std::optional<std::string> MeasurementBaseRefusal(const TMeasurement& base, const TMeasurementPlan& plan,
+                                                  const std::optional<TPassSize>& pass);
 
-// Why a base cannot be compared with a run of this kind and formula, in a sentence; nothing
-// where it can. A measurement needs a measurement of the same formula and passes; a sweep a
-// sweep of the same lengths.
-std::optional<std::string> BaseRefusal(const QJsonObject& base, bool sweep, const std::string& formula,
-                                       const std::vector<int>& lengths);
+// Why a sweep of `lengths` cannot be compared with `base`; nothing where it can.
+std::optional<std::string> SweepBaseRefusal(const TSweep& base, const std::vector<int>& lengths);
 
-// Why a base cannot be compared with this measurement once its mesh is known: another number
-// of edges a pass. Nothing where it can.
-std::optional<std::string> EdgesRefusal(const QJsonObject& base, const TMeasurement& now);
-
-// Each way in both, by name: its median, and its ratio to its floor (to Scan Lines for a peer)
-// where both measured that; then the scan-to-canvas ratio.
-TComparison CompareMeasurements(const QJsonObject& base, const std::string& baseFile, const TMeasurement& now);
+// Each way in both, in the order of the later run: its median, and its ratio to its reference
+// (its floor, or Scan Lines for a peer) where both measured that; then the scan-to-canvas
+// ratio. A ratio's resamples draw the rounds of each run with both samples of a round together.
+TComparison CompareMeasurements(const TMeasurement& base, const std::string& baseFile, const TMeasurement& now);
 
 // Each way in both: the change of its cost per call and of its cost per pixel, then of each
-// over its floor's (over Scan Lines' for a peer) where both sweeps drew that too.
-TComparison CompareSweeps(const QJsonObject& base, const std::string& baseFile, const TSweep& now);
-
-// The comparison as the report prints it, ending in the advice to trust ratios over absolute
-// times across runs.
-std::string FormatComparison(const TComparison& comparison);
-
-// The comparison as the JSON's `compare` object: {`base`, `base_version`, `ways`: [{`name`,
-// then for each figure its change: `median_change_percent`, `low95`, `high95`, `verdict`
-// for the median, and an object of the same keys for each other figure}], `ratio` {…}}.
-QJsonObject ComparisonJson(const TComparison& comparison);
+// over its reference's where both sweeps drew that too, replicate by replicate of the fits'
+// bootstraps. A figure at or below zero has no change in per cent, and is left out.
+TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, const std::string& baseFile,
+                          const TSweep& now, const TSweepSummary& nowSummary);
 
 } // namespace varnel

@@ -3,10 +3,12 @@
 #include <QFile>
 #include <QString>
 #include <QSysInfo>
+#include <QtGlobal>
 
 #include <cstdlib>
 #include <ctime>
 #include <thread>
+#include <utility>
 
 namespace varnel {
 
@@ -49,13 +51,16 @@ TMachine ThisMachine()
     machine.Os = (QSysInfo::prettyProductName() + QStringLiteral(" (") + QSysInfo::kernelType() + QLatin1Char(' ') +
                   QSysInfo::kernelVersion() + QLatin1Char(')'))
                      .toStdString();
+    machine.Qt = qVersion();
     machine.Compiler = CompilerName();
+    machine.Build = VARNEL_BUILD_TYPE;
     return machine;
 }
 
-std::string VarnelVersion()
+bool SameMachine(const TMachine& a, const TMachine& b)
 {
-    return VARNEL_VERSION_DESCRIBED;
+    return a.Cpu == b.Cpu && a.LogicalCores == b.LogicalCores && a.Os == b.Os && a.Qt == b.Qt &&
+           a.Compiler == b.Compiler;
 }
 
 std::string UtcNow()
@@ -74,6 +79,11 @@ std::optional<TLoadAverage> LoadAverageNow()
     if (getloadavg(load.data(), static_cast<int>(load.size())) != static_cast<int>(load.size()))
         return std::nullopt;
     return load;
+}
+
+TOrigin OriginNow(std::string commandLine)
+{
+    return TOrigin{VarnelVersion(), UtcNow(), std::move(commandLine), ThisMachine(), LoadAverageNow()};
 }
 
 } // namespace varnel

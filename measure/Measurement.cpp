@@ -16,13 +16,13 @@ std::vector<double> AsDoubles(const std::vector<std::int64_t>& samples)
     return std::vector<double>(samples.begin(), samples.end());
 }
 
+// The way's reference where that is a floor.
 std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
 {
-    switch (way) {
-    case TMeasuredWay::CanvasLines: return TMeasuredWay::PainterFloor;
-    case TMeasuredWay::ScanLines: return TMeasuredWay::RawFloor;
-    default: return std::nullopt;
-    }
+    const std::optional<TMeasuredWay> reference = WayOf(way).Reference;
+    if (reference && WayOf(*reference).Kind == TWayKind::Floor)
+        return reference;
+    return std::nullopt;
 }
 
 bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
@@ -92,82 +92,6 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
 }
 
 } // namespace
-
-std::string_view WayName(TMeasuredWay way)
-{
-    switch (way) {
-    case TMeasuredWay::CanvasLines: return "Canvas.Lines";
-    case TMeasuredWay::ScanLines: return "Scan Lines";
-    case TMeasuredWay::RawFloor: return "raw floor";
-    case TMeasuredWay::PainterFloor: return "painter floor";
-    case TMeasuredWay::Gd: return "libgd";
-    case TMeasuredWay::Cairo: return "Cairo";
-    case TMeasuredWay::Sdl: return "SDL2";
-    case TMeasuredWay::Agg: return "AGG";
-    }
-    throw std::logic_error("no name for this way");
-}
-
-std::string_view WayKey(TMeasuredWay way)
-{
-    switch (way) {
-    case TMeasuredWay::CanvasLines: return "canvas";
-    case TMeasuredWay::ScanLines: return "scan";
-    case TMeasuredWay::RawFloor: return "raw-floor";
-    case TMeasuredWay::PainterFloor: return "painter-floor";
-    case TMeasuredWay::Gd: return "libgd";
-    case TMeasuredWay::Cairo: return "cairo";
-    case TMeasuredWay::Sdl: return "sdl2";
-    case TMeasuredWay::Agg: return "agg";
-    }
-    throw std::logic_error("no key for this way");
-}
-
-std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list)
-{
-    std::array<bool, WayCount> chosen{};
-    chosen[IndexOf(TMeasuredWay::CanvasLines)] = chosen[IndexOf(TMeasuredWay::ScanLines)] = true;
-    if (list.empty())
-        return std::nullopt;
-    while (true) {
-        const std::size_t comma = list.find(',');
-        const std::string_view name = list.substr(0, comma);
-        if (name == "all") {
-            chosen.fill(true);
-        } else {
-            const auto way = std::find_if(AllWays.begin(), AllWays.end(),
-                                          [name](TMeasuredWay each) { return WayKey(each) == name; });
-            if (way == AllWays.end())
-                return std::nullopt;
-            chosen[IndexOf(*way)] = true;
-        }
-        if (comma == std::string_view::npos)
-            break;
-        list.remove_prefix(comma + 1);
-    }
-    std::vector<TMeasuredWay> ways;
-    std::copy_if(AllWays.begin(), AllWays.end(), std::back_inserter(ways),
-                 [&chosen](TMeasuredWay way) { return chosen[IndexOf(way)]; });
-    return ways;
-}
-
-TPixelAgreement Agreement(const TPixelMask& way, const TPixelMask& scanLines)
-{
-    if (way.size() != scanLines.size())
-        throw std::invalid_argument("pixel masks of different sizes");
-    TPixelAgreement agreement;
-    for (std::size_t k = 0; k < way.size(); ++k) {
-        agreement.Same += way[k] != 0 && scanLines[k] != 0;
-        agreement.Extra += way[k] != 0 && scanLines[k] == 0;
-        agreement.Missing += way[k] == 0 && scanLines[k] != 0;
-    }
-    return agreement;
-}
-
-const std::vector<std::int64_t>& TMeasurement::Samples(TMeasuredWay way) const
-{
-    return SamplesNs[IndexOf(way)];
-}
 
 std::string QuieterMachineAdvice(int runs)
 {

@@ -1,9 +1,9 @@
 #include "measure/Sweep.h"
 
-#include "measure/Statistics.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
 #include "runtime/DecimalText.h"
+#include "stats/Statistics.h"
 
 #include <algorithm>
 #include <stdexcept>
@@ -21,23 +21,31 @@ struct TBatch {
     std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
 };
 
-std::int64_t TimeBatch(const TLineWay& way, std::span<const TPixelLine> lines, const TBatch& batch)
+using TClock = std::function<std::int64_t()>;
+
+std::int64_t SteadyNowNs()
+{
+    return Nanoseconds(TPassClock::now().time_since_epoch());
+}
+
+std::int64_t TimeBatch(const TClock& now, const TLineWay& way, std::span<const TPixelLine> lines,
+                       const TBatch& batch)
 {
     const std::span<const TPixelLine> drawn = lines.first(batch.Lines);
-    const TPassClock::time_point start = TPassClock::now();
+    const std::int64_t start = now();
     for (std::int64_t repeat = 0; repeat < batch.Repeats; ++repeat)
-        way(drawn);
-    return Nanoseconds(TPassClock::now() - start);
+        way.Draw(drawn);
+    return now() - start;
 }
 
 // Doubles the batch, first its lines and then its repeats, until it takes long enough. Each
 // size is timed twice and the shorter time taken: a first draw that pays for a cold cache or
 // a moment off the processor would otherwise stop the doubling early.
-TBatch SizeBatch(const TLineWay& way, std::span<const TPixelLine> lines, double shortestNs)
+TBatch SizeBatch(const TClock& now, const TLineWay& way, std::span<const TPixelLine> lines, double shortestNs)
 {
     constexpr std::int64_t MostLines = std::int64_t{1} << 24;
     const auto shorterOfTwo = [&](const TBatch& batch) {
-        return static_cast<double>(std::min(TimeBatch(way, lines, batch), TimeBatch(way, lines, batch)));
+        return static_cast<double>(std::min(TimeBatch(now, way, lines, batch), TimeBatch(now, way, lines, batch)));
     };
     TBatch batch;
     while (shorterOfTwo(batch) < shortestNs && batch.Count() < MostLines) {
@@ -68,12 +76,15 @@ TSweepSamples TSweep::SamplesOf(TMeasuredWay way) const
     return samples;
 }
 
-TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSweepOptions& options)
+TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLineWays& ways,
+                const TSweepOptions& options)
 {
     if (options.Lengths.empty() || options.LinesPerLength < 1)
         throw std::invalid_argument("a sweep of no lines");
+    const TClock now = options.NowNs ? options.NowNs : TClock(SteadyNowNs);
     TSweep sweep;
     sweep.Plan = plan;
+    sweep.Origin = origin;
     sweep.Lengths = options.Lengths;
     std::vector<std::vector<TPixelLine>> lines;
     for (int length : options.Lengths)
@@ -82,9 +93,10 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSwee
     std::array<std::vector<TBatch>, WayCount> batches;
     for (TMeasuredWay way : plan.Ways) {
         TSweepWay& timed = sweep.Ways[IndexOf(way)];
+        sweep.Libraries[IndexOf(way)] = ways[IndexOf(way)].Library;
         timed.BatchNs.resize(lines.size());
         for (const std::vector<TPixelLine>& ofLength : lines) {
-            batches[IndexOf(way)].push_back(SizeBatch(ways[IndexOf(way)], ofLength, options.ShortestBatchNs));
+            batches[IndexOf(way)].push_back(SizeBatch(now, ways[IndexOf(way)], ofLength, options.ShortestBatchNs));
             timed.LinesPerBatch.push_back(batches[IndexOf(way)].back().Count());
         }
     }
@@ -96,43 +108,55 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSwee
         for (std::size_t length = 0; length < lines.size(); ++length)
             for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
                 const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
-                const std::int64_t ns = TimeBatch(ways[IndexOf(way)], lines[length], batches[IndexOf(way)][length]);
+                const std::int64_t ns =
+                    TimeBatch(now, ways[IndexOf(way)], lines[length], batches[IndexOf(way)][length]);
                 if (round >= plan.Warmup)
                     sweep.Ways[IndexOf(way)].BatchNs[length].push_back(ns);
             }
     }
+    sweep.LoadAtEnd = LoadAverageNow();
     return sweep;
 }
 
-std::array<std::optional<TLinearFit>, WayCount> FitSweep(const TSweep& sweep)
+namespace {
+
+// The way's spreads as a warning names them: "Scan Lines 10.0 % at 64 px", or nothing where
+// none exceeds BusySpreadPercent.
+std::string WorstSpread(TMeasuredWay way, const TSweepWaySummary& summary, const std::vector<int>& lengths)
 {
-    std::array<std::optional<TLinearFit>, WayCount> fits;
-    for (TMeasuredWay way : sweep.Plan.Ways)
-        fits[IndexOf(way)] = FitCallAndPixelCost(sweep.SamplesOf(way));
-    return fits;
+    double worst = 0.0;
+    std::size_t worstLength = 0;
+    for (std::size_t length = 0; length < summary.MadPercent.size(); ++length)
+        if (summary.MadPercent[length] > worst) {
+            worst = summary.MadPercent[length];
+            worstLength = length;
+        }
+    if (worst <= BusySpreadPercent)
+        return {};
+    return std::string(WayName(way)) + " " + FixedText(worst, 1) + " % at " + std::to_string(lengths[worstLength]) +
+           " px";
 }
 
-std::vector<std::string> SweepWarnings(const TSweep& sweep)
+} // namespace
+
+TSweepSummary Summarize(const TSweep& sweep)
 {
+    TSweepSummary summary;
     std::string spread;
     for (TMeasuredWay way : sweep.Plan.Ways) {
-        const std::vector<std::vector<double>> times = sweep.Ways[IndexOf(way)].NsPerLine();
-        double worst = 0.0;
-        std::size_t worstLength = 0;
-        for (std::size_t length = 0; length < times.size(); ++length)
-            if (const double mad = MadPercent(times[length]); mad > worst) {
-                worst = mad;
-                worstLength = length;
-            }
-        if (worst > BusySpreadPercent)
-            spread += (spread.empty() ? "" : ", ") + std::string(WayName(way)) + " " + FixedText(worst, 1) + " % at " +
-                      std::to_string(sweep.Lengths[worstLength]) + " px";
+        const TSweepSamples samples = sweep.SamplesOf(way);
+        TSweepWaySummary& of = summary.Ways[IndexOf(way)].emplace();
+        of.Fit = FitCallAndPixelCost(samples);
+        for (const std::vector<double>& times : samples.NsPerLine)
+            of.MadPercent.push_back(MadPercent(times));
+        if (const std::string worst = WorstSpread(way, of, sweep.Lengths); !worst.empty())
+            spread += (spread.empty() ? "" : ", ") + worst;
     }
-    if (spread.empty())
-        return {};
-    return {"the machine was busy: the batch times spread by more than " + FixedText(BusySpreadPercent, 0) +
-                " %: " + spread,
-            QuieterMachineAdvice(sweep.Plan.Runs)};
+    if (!spread.empty())
+        summary.Warnings = {"the machine was busy: the batch times spread by more than " +
+                                FixedText(BusySpreadPercent, 0) + " %: " + spread,
+                            QuieterMachineAdvice(sweep.Plan.Runs)};
+    return summary;
 }
 
 } // namespace varnel

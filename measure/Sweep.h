@@ -4,9 +4,11 @@
 // pixels), in rotating interleaved rounds as the measured run times its clicks, so that its
 // time per line can be split into a cost per call and a cost per pixel.
 
-#include "measure/Fit.h"
+#include "measure/Machine.h"
 #include "measure/Measurement.h"
-#include "render/WireframeDrawer.h"
+#include "measure/Ways.h"
+#include "scene/Pixels.h"
+#include "stats/Fit.h"
 
 #include <array>
 #include <cstdint>
@@ -18,8 +20,12 @@
 
 namespace varnel {
 
-// One way as a sweep draws it: each of the lines once, as the way draws the edges of a pass.
-using TLineWay = std::function<void(std::span<const TPixelLine> lines)>;
+// One way as a sweep draws it: Draw draws each of the lines once, as the way draws the edges
+// of a pass; Library is what it draws with.
+struct TLineWay {
+    std::function<void(std::span<const TPixelLine> lines)> Draw;
+    TLibrary Library;
+};
 
 // Indexed by TMeasuredWay; those of the plan's ways must be set.
 using TLineWays = std::array<TLineWay, WayCount>;
@@ -32,6 +38,8 @@ struct TSweepOptions {
     // A batch is made long enough to take at least this long, so that the clock's steps and
     // the cost of reading it stay small beside it.
     double ShortestBatchNs = 1e6;
+    // The clock that times the batches, in nanoseconds: the steady clock.
+    std::function<std::int64_t()> NowNs;
     // Called before each round with its number (from 1) and the count of all rounds.
     std::function<void(int round, int rounds)> Progress;
 };
@@ -48,33 +56,46 @@ struct TSweepWay {
 
 struct TSweep {
     TMeasurementPlan Plan; // the formula is not used
+    TOrigin Origin;
     std::vector<int> Lengths;
     std::array<TSweepWay, WayCount> Ways; // those of the plan filled
     std::array<TLibrary, WayCount> Libraries;
-    std::optional<TLoadAverage> LoadAtStart;
+    // After the last round; nothing where the system does not say.
     std::optional<TLoadAverage> LoadAtEnd;
-    std::string StartedAt;
-    std::string CommandLine;
 
     // The samples of a way of the plan, for a fit.
     TSweepSamples SamplesOf(TMeasuredWay way) const;
 };
 
-// Sizes each way's batch of each length (long enough to take ShortestBatchNs, or every line
-// of it many times over), runs plan.Warmup rounds that are thrown away, then plan.Runs
-// measured ones. A round draws, for each length, one batch of each way, in an order that
-// starts one way further on each round. The lines of a length are the same for every way.
-TSweep RunSweep(const TMeasurementPlan& plan, const TLineWays& ways, const TSweepOptions& options);
+// Sizes each way's batch of each length (by doubling it until it takes ShortestBatchNs, or
+// every line of it many times over), runs plan.Warmup rounds that are thrown away, then
+// plan.Runs measured ones. A round draws, for each length, one batch of each way, in an order
+// that starts one way further on each round. The lines of a length are the same for every way.
+TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLineWays& ways,
+                const TSweepOptions& options);
 
 // Below this a fit does not describe a way: its time is not a straight line in the pixels.
 inline constexpr double LeastStraightR2 = 0.98;
 
-// One line for each reason not to trust the figures, then what to do about it; empty when
-// they hold. A way whose batch times at some length spread (their median absolute deviation)
-// by more than BusySpreadPercent of their median is named with its worst length.
-std::vector<std::string> SweepWarnings(const TSweep& sweep);
+struct TSweepWaySummary {
+    // The fit through the medians at each length, with its replicates.
+    TLinearFit Fit;
+    // The spread of the batch times at each length: their median absolute deviation in
+    // percent of their median.
+    std::vector<double> MadPercent;
+};
 
-// The fit of each way of the plan, indexed by TMeasuredWay.
-std::array<std::optional<TLinearFit>, WayCount> FitSweep(const TSweep& sweep);
+struct TSweepSummary {
+    std::array<std::optional<TSweepWaySummary>, WayCount> Ways; // those of the plan filled
+    // One line for each reason not to trust the figures, then what to do about it; empty when
+    // they hold. A way whose batch times at some length spread by more than BusySpreadPercent
+    // of their median is named with its worst length.
+    std::vector<std::string> Warnings;
+
+    const TSweepWaySummary& Of(TMeasuredWay way) const { return *Ways[IndexOf(way)]; }
+};
+
+// Needs what FitCallAndPixelCost needs of every way of the plan.
+TSweepSummary Summarize(const TSweep& sweep);
 
 } // namespace varnel

@@ -1,6 +1,5 @@
 #include "peers/AggPeer.h"
 
-#include "render/WireframePasses.h"
 #include "toolkit/PictureFormat.h"
 
 #include <agg_pixfmt_gray.h>

@@ -1,6 +1,5 @@
 #include "peers/CairoPeer.h"
 
-#include "render/WireframePasses.h"
 #include "toolkit/PictureFormat.h"
 
 #include <cairo.h>

@@ -1,6 +1,5 @@
 #include "peers/GdPeer.h"
 
-#include "render/WireframePasses.h"
 #include "toolkit/PictureFormat.h"
 
 #include <gd.h>

@@ -6,9 +6,8 @@
 // and drawn on with one value of its own, so the pixels that one pass covers are those that
 // are no longer 0.
 
-#include "render/RasterLine.h"
+#include "render/MeshEdges.h"
 #include "render/WireframeDrawer.h"
-#include "render/WireframePasses.h"
 #include "scene/SceneState.h"
 
 #include <cstdint>
@@ -55,8 +54,5 @@ void DrawEach(Peer& peer, std::span<const TPixelLine> lines)
     for (const TPixelLine& line : lines)
         peer.DrawLine(line.From, line.To);
 }
-
-// 1 where a surface's byte is not 0, 0 where it is.
-TPixelMask NonZeroPixels(const std::vector<std::uint8_t>& surface);
 
 } // namespace varnel

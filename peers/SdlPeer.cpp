@@ -1,6 +1,5 @@
 #include "peers/SdlPeer.h"
 
-#include "render/WireframePasses.h"
 #include "toolkit/PictureFormat.h"
 
 #include <SDL.h>

@@ -27,14 +27,6 @@ void TScratchBitmap::Clear()
     std::fill(pixels_.begin(), pixels_.end(), WhiteIndex);
 }
 
-TPixelMask DrawnPixels(const std::vector<std::uint8_t>& pixels)
-{
-    TPixelMask mask(pixels.size());
-    std::transform(pixels.begin(), pixels.end(), mask.begin(),
-                   [](std::uint8_t pixel) { return static_cast<std::uint8_t>(pixel != WhiteIndex); });
-    return mask;
-}
-
 TLibrary TRawFloor::Library() const
 {
     return ScanLinesLibrary();
@@ -58,7 +50,7 @@ TPixelMask TRawFloor::OnePass(const TSceneState& scene)
 {
     bitmap_.Clear();
     DrawPasses(scene, 1);
-    return DrawnPixels(bitmap_.Bytes());
+    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
 }
 
 void TRawFloor::DrawLines(std::span<const TPixelLine> lines)
@@ -92,7 +84,7 @@ TPixelMask TPainterFloor::OnePass(const TSceneState& scene)
 {
     bitmap_.Clear();
     DrawPasses(scene, 1);
-    return DrawnPixels(bitmap_.Bytes());
+    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
 }
 
 void TPainterFloor::DrawLines(std::span<const TPixelLine> lines)

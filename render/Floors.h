@@ -37,9 +37,6 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
-// The pixels of the bitmap that are not white.
-TPixelMask DrawnPixels(const std::vector<std::uint8_t>& pixels);
-
 // RawLine in ScanLineColor, the program's own stepping with no accessor and no check.
 class TRawFloor : public TWireframeDrawer {
 public:

@@ -38,6 +38,24 @@ struct TThreadCpuClock {
     static time_point now() noexcept;
 };
 
+// How long a drawing took on the wall and on the thread's processor.
+struct TTimeTaken {
+    TPassClock::duration Wall{};
+    TThreadCpuClock::duration Cpu{};
+};
+
+// Times `draw`. The CPU clock is read around the wall clock, so that its readings stay out of
+// the timed interval.
+template <typename Draw>
+TTimeTaken TimeTaken(Draw&& draw)
+{
+    const TThreadCpuClock::time_point cpuStart = TThreadCpuClock::now();
+    const TPassClock::time_point start = TPassClock::now();
+    draw();
+    const TPassClock::duration wall = TPassClock::now() - start;
+    return TTimeTaken{wall, TThreadCpuClock::now() - cpuStart};
+}
+
 // An interval in whole milliseconds, truncated towards zero. A time beyond the 32-bit range
 // throws IntegerOverflowError.
 std::int32_t ElapsedMilliseconds(TPassClock::duration interval);

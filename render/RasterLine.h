@@ -11,6 +11,7 @@
 // inside the bitmap (and with them every pixel between), once for the whole line.
 
 #include "runtime/Checked.h"
+#include "scene/Pixels.h"
 #include "toolkit/Image.h"
 
 #include <cstdint>
@@ -18,12 +19,6 @@
 #include <utility>
 
 namespace varnel {
-
-// A pixel position: X the column, Y the row (0 = top).
-struct TPixelPoint {
-    std::int32_t X = 0;
-    std::int32_t Y = 0;
-};
 
 // Draws the line from p1 to p2 inclusive in `color` through the rows of the bitmap in
 // `image`'s picture. Every pixel from the first on is stored once, max(|dx|, |dy|) + 1 in

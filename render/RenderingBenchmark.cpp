@@ -20,18 +20,12 @@ TPassClock::duration TRenderingBenchmark::Click(TDrawingWay way, std::string_vie
     TWayRecord& record = RecordOf(way);
     record.LastClickCompleted = false;
     RebuildScene(formula, messages);
-    // The CPU clock is read around the wall clock, so that its readings stay out of the
-    // timed interval.
-    const TThreadCpuClock::time_point cpuStart = TThreadCpuClock::now();
-    const TPassClock::time_point start = TPassClock::now();
-    DrawPasses(way);
-    const TPassClock::duration interval = TPassClock::now() - start;
-    const TThreadCpuClock::duration cpuTime = TThreadCpuClock::now() - cpuStart;
+    const TTimeTaken taken = TimeTaken([&] { DrawPasses(way); });
     // A time that whole 32-bit milliseconds cannot show ends the click like any run-time
     // error, before it is kept.
-    ElapsedMilliseconds(interval);
-    record = TWayRecord{interval, cpuTime, true};
-    return interval;
+    ElapsedMilliseconds(taken.Wall);
+    record = TWayRecord{taken.Wall, taken.Cpu, true};
+    return taken.Wall;
 }
 
 void TRenderingBenchmark::DrawPasses(TDrawingWay way)

@@ -1,5 +1,6 @@
 #include "render/SweepLines.h"
 
+#include "stats/Statistics.h"
 #include "toolkit/PictureFormat.h"
 
 #include <cmath>
@@ -11,11 +12,11 @@ namespace varnel {
 
 namespace {
 
-// A whole number from 0 to count - 1, drawn the same way by every standard library (their
-// distributions may differ, and the lines must not).
+// A whole number from 0 to count - 1, the same on every machine: the lines must not depend on
+// the standard library.
 std::int32_t Draw(std::mt19937_64& generator, std::int32_t count)
 {
-    return static_cast<std::int32_t>((static_cast<unsigned __int128>(generator()) * static_cast<std::uint64_t>(count)) >> 64);
+    return static_cast<std::int32_t>(DrawIndex(generator, static_cast<std::size_t>(count)));
 }
 
 } // namespace

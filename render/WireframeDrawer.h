@@ -1,10 +1,10 @@
 #pragma once
 
-// A way of drawing the wireframe that is not one of the two buttons: a floor, or one of the
-// peer libraries. Each draws onto a surface of its own, of the picture's size, so that the
-// window's picture stays as the clicks leave it.
+// A way of drawing the wireframe apart from the window: the buttons' ways (ButtonDrawers.h), their
+// floors, and the peer libraries. Each draws onto a surface of its own, of the picture's size, so
+// that the window's picture stays as the clicks leave it.
 
-#include "render/RasterLine.h"
+#include "scene/Pixels.h"
 #include "scene/SceneState.h"
 
 #include <cstdint>
@@ -13,16 +13,6 @@
 #include <vector>
 
 namespace varnel {
-
-// Which pixels a drawing covers: ImageWidth x ImageHeight bytes, rows top to bottom, 1 where
-// it drew and 0 elsewhere.
-using TPixelMask = std::vector<std::uint8_t>;
-
-// A line from one pixel to another, both ends included.
-struct TPixelLine {
-    TPixelPoint From;
-    TPixelPoint To;
-};
 
 // The code that a way draws with, as the measurement names it: "Qt" and its version, say.
 struct TLibrary {

@@ -11,18 +11,6 @@
 
 namespace varnel {
 
-TPassSize MeasurePass(const TSceneState& scene)
-{
-    TPassSize size;
-    ForEachEdge(scene, [&size](const TMeshNode& from, const TMeshNode& to) {
-        const std::int64_t dx = std::int64_t{to.ScreenX} - from.ScreenX;
-        const std::int64_t dy = std::int64_t{to.ScreenY} - from.ScreenY;
-        ++size.Edges;
-        size.Pixels += std::max(std::abs(dx), std::abs(dy)) + 1;
-    });
-    return size;
-}
-
 void DrawScanLinePasses(TImage& image, const TSceneState& scene)
 {
     DrawScanLinePassesThrough(raster::ImageRows(image), scene);
@@ -69,16 +57,11 @@ private:
     TBitmap* bitmap_;
 };
 
+// The bitmap's rows lie one after another with no padding.
 TPixelMask DrawnPixelsOf(TBitmap& bitmap)
 {
-    TPixelMask mask(std::size_t{ImageWidth} * ImageHeight);
-    for (std::int32_t row = 0; row < ImageHeight; ++row) {
-        const std::uint8_t* pixels = bitmap.ScanLine(row);
-        for (std::int32_t column = 0; column < ImageWidth; ++column)
-            mask[std::size_t{ImageWidth} * static_cast<std::size_t>(row) + static_cast<std::size_t>(column)] =
-                pixels[column] != WhiteIndex;
-    }
-    return mask;
+    return DrawnPixels(std::span<const std::uint8_t>(bitmap.ScanLine(0), std::size_t{ImageWidth} * ImageHeight),
+                       WhiteIndex);
 }
 
 } // namespace

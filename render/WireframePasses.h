@@ -2,6 +2,7 @@
 
 // The two timed ways of drawing the wireframe of the projected mesh, 101 passes each.
 
+#include "render/MeshEdges.h"
 #include "render/RasterLine.h"
 #include "render/WireframeDrawer.h"
 #include "scene/SceneState.h"
@@ -13,47 +14,7 @@ namespace varnel {
 
 class TImage;
 
-inline constexpr int WireframePassCount = 101;
 inline constexpr std::uint8_t ScanLineColor = RedIndex;
-
-// Calls drawEdge(from, to) for every edge of the grid Mesh[0..LastX+1, 0..LastY+1] once:
-// for each i and within it each j, the edge to the right and the edge down; then the
-// closing column and the closing row. 2(LastX+1)(LastY+1) + (LastX+1) + (LastY+1) edges,
-// 7320 for the default 61 x 61 grid. Every mesh index is checked.
-template <typename DrawEdge>
-void ForEachEdge(const TSceneState& scene, DrawEdge&& drawEdge)
-{
-    const TMesh& mesh = scene.Mesh;
-    for (std::int32_t i = 0; i <= scene.LastX; ++i) {
-        for (std::int32_t j = 0; j <= scene.LastY; ++j) {
-            drawEdge(mesh(i, j), mesh(CheckedAdd(i, 1), j));
-            drawEdge(mesh(i, j), mesh(i, CheckedAdd(j, 1)));
-        }
-    }
-    const std::int32_t closingColumn = CheckedAdd(scene.LastX, 1);
-    for (std::int32_t j = 0; j <= scene.LastY; ++j)
-        drawEdge(mesh(closingColumn, j), mesh(closingColumn, CheckedAdd(j, 1)));
-    const std::int32_t closingRow = CheckedAdd(scene.LastY, 1);
-    for (std::int32_t i = 0; i <= scene.LastX; ++i)
-        drawEdge(mesh(i, closingRow), mesh(CheckedAdd(i, 1), closingRow));
-}
-
-// The edges of the grid that a complete sampling of the scene's formula gives, (Subdivisions
-// + 1) nodes a side: 7320 with the defaults. A mesh that a formula message left behind has
-// fewer.
-constexpr std::int64_t FullGridEdges(const TSceneState& scene)
-{
-    const std::int64_t side = std::int64_t{scene.Subdivisions};
-    return 2 * side * (side + 1);
-}
-
-// The size of one pass over the current mesh: its edges, and the pixels that the rasteriser
-// stores for them, max(|dx|, |dy|) + 1 for each edge.
-struct TPassSize {
-    std::int64_t Edges = 0;
-    std::int64_t Pixels = 0;
-};
-TPassSize MeasurePass(const TSceneState& scene);
 
 // 101 passes through the program's own rasteriser, in ScanLineColor, reaching the rows
 // through `rows` (see RasterLineThrough). An error ends the passes where it happens; what

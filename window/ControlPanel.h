@@ -38,6 +38,8 @@ public:
 
     // Types `text` into the formula box.
     void SetFormulaText(const QString& text);
+    // The formula box's text as the formula engine reads it: its Windows-1250 bytes.
+    std::string FormulaBytes() const;
     // Clicks the way's button; returns once the click has run to its end.
     void Click(TWay way);
 
@@ -65,7 +67,6 @@ private slots:
 
 private:
     void CreateControls();
-    std::string FormulaBytes() const;
     QPushButton* ButtonOf(TWay way) const;
     QLineEdit* TimeBoxOf(TWay way) const;
     // The work of both drawing buttons: one click of the way under the wait cursor, then its

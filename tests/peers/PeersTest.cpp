@@ -110,7 +110,7 @@ TEST_P(PeerLine, DrawsExactlyTheLibrarysPixelsAndNoPartialOnes)
     ASSERT_EQ(surface.size(), std::size_t{ImageWidth} * ImageHeight);
     EXPECT_NE(peer->DrawingValue(), 0);
     EXPECT_EQ(StrayValues(surface, peer->DrawingValue()), std::set<int>{});
-    const std::set<Pixel> drawn = PixelsOf(NonZeroPixels(surface));
+    const std::set<Pixel> drawn = PixelsOf(DrawnPixels(surface, 0));
     EXPECT_EQ(drawn, std::set<Pixel>(line.Pixels.begin(), line.Pixels.end())) << "drawn: " << Listed(drawn);
 }
 
@@ -275,7 +275,7 @@ TEST_P(PeerMesh, AllPassesLeaveThePixelsOfOne)
     peer->DrawPasses(*scene, WireframePassCount);
     const std::vector<std::uint8_t> surface = peer->Surface();
     EXPECT_EQ(StrayValues(surface, peer->DrawingValue()), std::set<int>{});
-    EXPECT_TRUE(NonZeroPixels(surface) == onePass);
+    EXPECT_TRUE(DrawnPixels(surface, 0) == onePass);
 }
 
 // Major, minor and patch: three runs of digits with a dot between each two.

@@ -84,10 +84,10 @@ TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
 
     // One pass covers what 101 do, and the buttons' one-pass pictures agree with the floors.
     const TPixelMask scanOnePass = ScanLinesOnePass(*scene);
-    EXPECT_TRUE(scanOnePass == DrawnPixels(scanPixels));
+    EXPECT_TRUE(scanOnePass == DrawnPixels(scanPixels, WhiteIndex));
     EXPECT_TRUE(rawFloor.OnePass(*scene) == scanOnePass);
     const TPixelMask canvasOnePass = CanvasLinesOnePass(*scene);
-    EXPECT_TRUE(canvasOnePass == DrawnPixels(canvasPixels));
+    EXPECT_TRUE(canvasOnePass == DrawnPixels(canvasPixels, WhiteIndex));
     EXPECT_TRUE(painterFloor.OnePass(*scene) == canvasOnePass);
 }
 

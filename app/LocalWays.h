@@ -1,0 +1,48 @@
+#pragma once
+
+// The ways of a measured run in this process: the two buttons clicked on the control panel,
+// exactly as at the window, and the other ways drawn by their drawers over the scene of the
+// last click.
+
+#include "app/Console.h"
+#include "measure/MeasuredRun.h"
+#include "window/ControlPanel.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+class TLocalWays final : public TWaysUnderTest {
+public:
+    // The control panel with `formula` (UTF-8) typed into its box; its errors go to `console`.
+    TLocalWays(const std::string& formula, TConsole& console);
+
+    // The pass that a click will draw, from the scene of the formula built once on its own;
+    // nothing where a run-time error ends that scene, as it will end the click.
+    std::optional<TPassSize> PassOfTheFormula() const;
+
+    // Makes the drawer of each of `ways`, for the pictures of one pass and the timings of the
+    // ways that are not buttons. Throws what a library that cannot make its surface throws.
+    void MakeDrawers(const std::vector<TMeasuredWay>& ways);
+
+    std::optional<TSample> Time(TMeasuredWay way) override;
+    TPassSize Pass() override;
+    TPixelMask OnePass(TMeasuredWay way) override;
+    TLibrary Library(TMeasuredWay way) override;
+    std::vector<std::string> Messages() override;
+
+    // The window, for what it shows and holds after the clicks: the times, the picture and the
+    // mesh.
+    const TControl_Panel& Panel() const { return panel_; }
+
+private:
+    TWireframeDrawer& DrawerOf(TMeasuredWay way);
+
+    TConsole& console_;
+    TControl_Panel panel_;
+    std::optional<TDrawers> drawers_;
+};
+
+} // namespace varnel

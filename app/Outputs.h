@@ -1,0 +1,35 @@
+#pragma once
+
+// The files that a headless run writes, each whole or not at all: the picture and the mesh of
+// the clicks, the measurement's JSON and chart, and the pictures of one pass of each way.
+
+#include "measure/Ways.h"
+#include "scene/Pixels.h"
+#include "scene/SceneState.h"
+
+#include <QImage>
+
+#include <array>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// The mesh as CSV, and a picture as PNG, as the output files hold them.
+std::string MeshBytes(const TSceneState& scene);
+std::string PngBytes(const QImage& image);
+
+// Writes one output file; a failure is reported on `err` as "error: cannot write the WHAT to
+// FILE: REASON". Returns whether it was written.
+bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err);
+
+// Each way's picture of one pass as KEY.png, and for each other than Scan Lines how it differs
+// from Scan Lines' as KEY-vs-scan.png, into `folder` (made where it is missing). Returns
+// whether all were written.
+bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
+                   const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
+
+} // namespace varnel

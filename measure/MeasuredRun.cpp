@@ -1,0 +1,51 @@
+#include "measure/MeasuredRun.h"
+
+#include <utility>
+
+namespace varnel {
+
+TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TWaysUnderTest& ways,
+                         const TMeasuredRunOptions& options)
+{
+    TTimedWays timed;
+    for (TMeasuredWay way : plan.Ways)
+        timed[IndexOf(way)] = [&ways, way] { return ways.Time(way); };
+    TRoundsResult rounds = RunRounds(plan, timed, options.Rounds);
+    const std::optional<TLoadAverage> loadAtEnd = LoadAverageNow();
+
+    TMeasuredRun run;
+    run.Completed = !rounds.Failed;
+    if (!run.Completed || !(options.Measure || options.Pictures))
+        return run;
+    const TPassSize pass = ways.Pass();
+    if (pass.Edges < pass.FullEdges) {
+        // The times of a few edges of another mesh say nothing of this formula.
+        run.Failure = "nothing was measured: the formula's message left the mesh incomplete (" +
+                      std::to_string(pass.Edges) + " of " + std::to_string(pass.FullEdges) + " edges)";
+        return run;
+    }
+    std::array<TPixelMask, WayCount> pictures;
+    for (TMeasuredWay way : plan.Ways)
+        pictures[IndexOf(way)] = ways.OnePass(way);
+    if (options.Measure) {
+        TMeasurement measurement;
+        measurement.Plan = plan;
+        measurement.Origin = origin;
+        measurement.Pass = pass;
+        measurement.SamplesNs = std::move(rounds.SamplesNs);
+        measurement.CpuNs = std::move(rounds.CpuNs);
+        for (TMeasuredWay way : plan.Ways) {
+            measurement.Libraries[IndexOf(way)] = ways.Library(way);
+            measurement.Pixels[IndexOf(way)] =
+                Agreement(pictures[IndexOf(way)], pictures[IndexOf(TMeasuredWay::ScanLines)]);
+        }
+        measurement.Messages = ways.Messages();
+        measurement.LoadAtEnd = loadAtEnd;
+        run.Measurement = std::move(measurement);
+    }
+    if (options.Pictures)
+        run.Pictures = std::move(pictures);
+    return run;
+}
+
+} // namespace varnel

@@ -1,0 +1,27 @@
+#pragma once
+
+// What a run hands to its reporters, every figure made once by the code that measures: the
+// measurement or the sweep, what is read off it, and its comparison with a base where one was
+// asked for. Reporters only format these.
+
+#include "measure/Comparison.h"
+#include "measure/Measurement.h"
+#include "measure/Sweep.h"
+
+#include <optional>
+
+namespace varnel {
+
+struct TMeasuredResult {
+    TMeasurement Measurement;
+    TMeasurementSummary Summary;
+    std::optional<TComparison> Comparison;
+};
+
+struct TSweepResult {
+    TSweep Sweep;
+    TSweepSummary Summary;
+    std::optional<TComparison> Comparison;
+};
+
+} // namespace varnel

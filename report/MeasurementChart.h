@@ -1,0 +1,43 @@
+#pragma once
+
+#include "measure/Results.h"
+#include "report/ChartKit.h"
+
+#include <QColor>
+#include <QFont>
+#include <QImage>
+#include <QRectF>
+#include <QString>
+
+#include <cstddef>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// The chart's size: a row for each way of the plan between the title and the time axis.
+inline constexpr int ChartWidth = 1000;
+inline constexpr int ChartPlotTop = 78;
+inline constexpr int ChartRowHeight = 93;
+inline constexpr int ChartBelowPlot = 70;
+constexpr int ChartHeight(std::size_t ways)
+{
+    return ChartPlotTop + static_cast<int>(ways) * ChartRowHeight + ChartBelowPlot;
+}
+
+// A formula as the chart's title shows it: control characters as visible escapes ("\n",
+// "\t", "\x01"), and elided with "…" to fit `width` pixels of `font`.
+QString TitleFormula(std::string_view formula, const QFont& font, int width);
+
+// The ticks that the chart of `measurement` labels, from left to right: the labels never
+// overlap and stay inside the chart.
+std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
+
+// The measurement as a picture: a row per way, every sample a dot on one logarithmic time
+// axis in milliseconds, each way's median marked and written beside its mark, and a title
+// with the formula, the number of runs and the ratio with its interval; each dot in its way's
+// colour, each median in a darker shade of it. ChartWidth x
+// ChartHeight(ways of the plan) pixels: 1000 x 520 for the four ways of DefaultWays.
+QImage DrawMeasurementChart(const TMeasuredResult& result);
+
+} // namespace varnel

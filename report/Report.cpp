@@ -1,0 +1,203 @@
+#include "report/Report.h"
+
+#include "runtime/DecimalText.h"
+
+#include <algorithm>
+#include <cmath>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+namespace {
+
+// The decimals that give `value` three significant digits.
+int DecimalsFor3Digits(double value)
+{
+    if (!(value > 0.0) || !std::isfinite(value))
+        return 3;
+    return std::max(0, 2 - static_cast<int>(std::floor(std::log10(value))));
+}
+
+std::string PadLeft(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PadRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
+
+} // namespace
+
+std::string FormatMilliseconds(double nanoseconds)
+{
+    if (nanoseconds < 1000.0)
+        return FixedText(nanoseconds, 0) + " ns";
+    const double ms = nanoseconds / 1e6;
+    return FixedText(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
+}
+
+std::string FormatRatio(const TMeasurementSummary& summary)
+{
+    const int decimals = DecimalsFor3Digits(summary.Ratio);
+    return FixedText(summary.Ratio, decimals) + " (95 % interval " + FixedText(summary.RatioInterval.Low, decimals) +
+           " .. " + FixedText(summary.RatioInterval.High, decimals) + ")";
+}
+
+std::string FormatReport(const TMeasuredResult& result)
+{
+    const TMeasurement& measurement = result.Measurement;
+    const TMeasurementSummary& summary = result.Summary;
+    constexpr std::size_t NameWidth = 13;
+    std::string report = PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
+                         PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
+                         PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + PadLeft("vs Scan Lines", 15) +
+                         PadLeft("pixels", 10) + "\n";
+    for (TMeasuredWay way : measurement.Plan.Ways) {
+        const TWaySummary& s = summary.Of(way);
+        report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
+                  PadLeft(FormatMilliseconds(s.MinNs), 10) + PadLeft(FormatMilliseconds(s.MaxNs), 10) +
+                  PadLeft(FixedText(s.MadPercent, 1) + " %", 8) + PadLeft(FixedText(s.NsPerLine, 1), 10) +
+                  PadLeft(FixedText(s.MpixelPerS, 1), 10) +
+                  PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10) + PadLeft(FixedText(s.VsScanLines, 2), 15) +
+                  PadLeft(s.PixelsPercent ? FixedText(*s.PixelsPercent, 1) + " %" : "", 10);
+        while (!report.empty() && report.back() == ' ')
+            report.pop_back();
+        report += '\n';
+    }
+    // What the peers' own rounding makes of the same lines.
+    for (TMeasuredWay way : measurement.Plan.Ways) {
+        const std::optional<TPixelAgreement>& pixels = measurement.Pixels[IndexOf(way)];
+        if (WayOf(way).Kind != TWayKind::Peer || !pixels)
+            continue;
+        report += std::string(WayName(way)) + ": " + std::to_string(pixels->Same) + " of Scan Lines' " +
+                  std::to_string(pixels->Same + pixels->Missing) + " pixels, " + std::to_string(pixels->Extra) +
+                  " extra, " + std::to_string(pixels->Missing) + " missing\n";
+    }
+    report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Plan.Runs) +
+              (measurement.Plan.Runs == 1 ? " run" : " runs") + "\n";
+    return report;
+}
+
+namespace {
+
+// `value` to three significant digits, or whole where it has more before the point.
+std::string ThreeDigits(double value)
+{
+    return FixedText(value, DecimalsFor3Digits(std::fabs(value)));
+}
+
+std::string WithInterval(double value, double low, double high)
+{
+    return ThreeDigits(value) + " (" + ThreeDigits(low) + " .. " + ThreeDigits(high) + ")";
+}
+
+} // namespace
+
+std::string FormatSweepReport(const TSweepResult& result)
+{
+    const TSweep& sweep = result.Sweep;
+    constexpr std::size_t NameWidth = 13;
+    std::string report = "ns per line by length in pixels (median of " + std::to_string(sweep.Plan.Runs) +
+                         (sweep.Plan.Runs == 1 ? " run" : " runs") + ")\n" + PadRight("way", NameWidth);
+    for (int length : sweep.Lengths)
+        report += PadLeft(std::to_string(length), 9);
+    report += '\n';
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        report += PadRight(std::string(WayName(way)), NameWidth);
+        for (double median : result.Summary.Of(way).Fit.MedianNsPerLine)
+            report += PadLeft(ThreeDigits(median), 9);
+        report += '\n';
+    }
+    report += "\nfit: ns per line = a + b * pixels, weighted by relative error\n" + PadRight("way", NameWidth) +
+              PadLeft("a: ns/call (95 %)", 28) + PadLeft("b: ns/pixel (95 %)", 28) + PadLeft("R2", 8) +
+              PadLeft("a/b", 10) + '\n';
+    std::string crooked;
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        const TLinearFit& fit = result.Summary.Of(way).Fit;
+        const bool crossing = fit.NsPerCall > 0 && fit.NsPerPixel > 0;
+        report += PadRight(std::string(WayName(way)), NameWidth) +
+                  PadLeft(WithInterval(fit.NsPerCall, fit.NsPerCallLow95, fit.NsPerCallHigh95), 28) +
+                  PadLeft(WithInterval(fit.NsPerPixel, fit.NsPerPixelLow95, fit.NsPerPixelHigh95), 28) +
+                  PadLeft(FixedText(fit.R2, 4), 8) +
+                  PadLeft(crossing ? ThreeDigits(fit.NsPerCall / fit.NsPerPixel) + " px" : "-", 10) + '\n';
+        if (fit.R2 < LeastStraightR2)
+            crooked += std::string(WayName(way)) + ": not a straight line in the pixels (R2 " + FixedText(fit.R2, 4) +
+                       ", below " + FixedText(LeastStraightR2, 2) + "); the chart shows where its curve leaves the fit\n";
+    }
+    return report + crooked;
+}
+
+namespace {
+
+std::string Signed(double percent)
+{
+    std::string text = percent >= 0 ? "+" : "";
+    text += FixedText(percent, 1);
+    return text;
+}
+
+// "median", "vs floor", "ns/call", "ns/pixel vs Scan Lines".
+std::string FigureLabel(const TFigureChange& figure)
+{
+    std::vector<std::string_view> words;
+    if (figure.Quantity == TQuantity::NsPerCall)
+        words.push_back("ns/call");
+    if (figure.Quantity == TQuantity::NsPerPixel)
+        words.push_back("ns/pixel");
+    if (figure.Against == TAgainst::Floor)
+        words.push_back("vs floor");
+    if (figure.Against == TAgainst::ScanLines)
+        words.push_back("vs Scan Lines");
+    if (words.empty())
+        return "median";
+    std::string label;
+    for (std::string_view word : words) {
+        if (!label.empty())
+            label += ' ';
+        label += word;
+    }
+    return label;
+}
+
+// "+7.7 % (+6.0 .. +8.8) slower"; an interval with an end that is not finite is "unbounded".
+std::string ChangeText(const TChange& c)
+{
+    const std::string interval = std::isfinite(c.Low95) && std::isfinite(c.High95)
+                                     ? Signed(c.Low95) + " .. " + Signed(c.High95)
+                                     : std::string("unbounded");
+    return Signed(c.Percent) + " % (" + interval + ") " + std::string(VerdictName(c.Verdict));
+}
+
+} // namespace
+
+std::string FormatComparison(const TComparison& comparison)
+{
+    std::string text = "compared with " + comparison.BaseFile;
+    if (!comparison.BaseVersion.empty())
+        text += " (Varnel " + comparison.BaseVersion + ", " + comparison.BaseStartedAt + ")";
+    text += ":\n";
+    for (const TWayComparison& way : comparison.Ways) {
+        text += "  " + std::string(WayName(way.Way)) + ": ";
+        for (std::size_t k = 0; k < way.Changes.size(); ++k)
+            text += (k == 0 ? "" : "; ") + FigureLabel(way.Changes[k]) + " " + ChangeText(way.Changes[k].Change);
+        text += '\n';
+    }
+    if (comparison.Ratio)
+        text += "  Speed Ratio: " + ChangeText(*comparison.Ratio) + '\n';
+    text += "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
+            "machine's drift between runs moves too.\n";
+    return text;
+}
+
+std::string ProgressLine(int round, int rounds, int warmup)
+{
+    return "round " + std::to_string(round) + " of " + std::to_string(rounds) +
+           (round <= warmup ? " (warm-up)" : "           ");
+}
+
+} // namespace varnel

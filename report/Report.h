@@ -1,0 +1,48 @@
+#pragma once
+
+// The texts of a run: its times as the report and the chart write them, the tables that the
+// headless run prints, the comparison with a base, and the progress line. They format what
+// they are given and compute no figure. Every number goes through runtime/DecimalText.h, so
+// that no locale changes a byte.
+
+#include "measure/Results.h"
+
+#include <string>
+
+namespace varnel {
+
+// A time in milliseconds, with three decimals below 1 ms, two below 10 ms and one from there
+// on: "0.052 ms", "7.46 ms", "175.2 ms"; below 1 µs in whole nanoseconds: "420 ns".
+std::string FormatMilliseconds(double nanoseconds);
+
+// The ratio with its interval, to three significant digits of the ratio (the precision
+// that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
+std::string FormatRatio(const TMeasurementSummary& summary);
+
+// The table of the plan's ways, a line for each peer's pixels, and the ratio line, as the
+// headless run prints them:
+//   way            median      min      max  spread  ns/line  Mpixel/s  vs floor  vs Scan Lines  pixels
+//   Canvas.Lines  175.2 ms  171.0 ms  180.3 ms  0.9 %  237.0      28.4      1.03          23.49  96.6 %
+//   ...
+//   libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing
+//   Speed Ratio: 0.0426 (95 % interval 0.0419 .. 0.0433), 7 runs
+std::string FormatReport(const TMeasuredResult& result);
+
+// The sweep's two tables: each way's median time per line at each length, then its fit
+// t = a + b · pixels with the intervals, R² and the length at which the pixels come to cost
+// as much as the call (a / b); a line for each way that a straight line does not describe.
+std::string FormatSweepReport(const TSweepResult& result);
+
+// The comparison: a line for each way with the change of each of its figures in per cent, its
+// interval and its verdict, then the speed ratio's, then the advice to trust ratios over
+// absolute times across runs:
+//   compared with base.json (Varnel 4d1cc24, 2026-12-15T16:31:13Z):
+//     Scan Lines: median +7.7 % (+6.0 .. +8.8) slower; vs floor +6.7 % (+4.8 .. +8.1) slower
+std::string FormatComparison(const TComparison& comparison);
+
+// The progress of round `round` (from 1) of `rounds`, of which the first `warmup` are
+// warm-up rounds: "round 1 of 8 (warm-up)", or "round 2 of 8" padded with blanks, so that it
+// covers a warm-up line when written over it.
+std::string ProgressLine(int round, int rounds, int warmup);
+
+} // namespace varnel

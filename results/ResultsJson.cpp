@@ -1,0 +1,482 @@
+#include "results/ResultsJson.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonValue>
+#include <QString>
+#include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <optional>
+
+namespace varnel {
+
+namespace {
+
+// Every key of both kinds of file, written and read through these names alone.
+namespace key {
+const QString Schema = QStringLiteral("schema");
+const QString VarnelVersion = QStringLiteral("varnel_version");
+const QString StartedAt = QStringLiteral("started_at");
+const QString CommandLine = QStringLiteral("command_line");
+const QString Machine = QStringLiteral("machine");
+const QString Cpu = QStringLiteral("cpu");
+const QString LogicalCores = QStringLiteral("logical_cores");
+const QString Os = QStringLiteral("os");
+const QString Qt = QStringLiteral("qt");
+const QString Compiler = QStringLiteral("compiler");
+const QString Build = QStringLiteral("build");
+const QString LoadAverage = QStringLiteral("load_average");
+const QString Start = QStringLiteral("start");
+const QString End = QStringLiteral("end");
+const QString Formula = QStringLiteral("formula");
+const QString EdgesPerPass = QStringLiteral("edges_per_pass");
+const QString Passes = QStringLiteral("passes");
+const QString LinesPerClick = QStringLiteral("lines_per_click");
+const QString PixelsPerClick = QStringLiteral("pixels_per_click");
+const QString Runs = QStringLiteral("runs");
+const QString Warmup = QStringLiteral("warmup");
+const QString Ways = QStringLiteral("ways");
+const QString Name = QStringLiteral("name");
+const QString Library = QStringLiteral("library");
+const QString LibraryVersion = QStringLiteral("library_version");
+const QString SamplesNs = QStringLiteral("samples_ns");
+const QString CpuNs = QStringLiteral("cpu_ns");
+const QString MedianNs = QStringLiteral("median_ns");
+const QString MinNs = QStringLiteral("min_ns");
+const QString MaxNs = QStringLiteral("max_ns");
+const QString MadPercent = QStringLiteral("mad_percent");
+const QString NsPerLine = QStringLiteral("ns_per_line");
+const QString NsPerPixel = QStringLiteral("ns_per_pixel");
+const QString MpixelPerS = QStringLiteral("mpixel_per_s");
+const QString VsScanLines = QStringLiteral("vs_scan_lines");
+const QString VsFloor = QStringLiteral("vs_floor");
+const QString Pixels = QStringLiteral("pixels");
+const QString Same = QStringLiteral("same");
+const QString Extra = QStringLiteral("extra");
+const QString Missing = QStringLiteral("missing");
+const QString Ratio = QStringLiteral("ratio");
+const QString ScanToCanvas = QStringLiteral("scan_to_canvas");
+const QString Low95 = QStringLiteral("low95");
+const QString High95 = QStringLiteral("high95");
+const QString Messages = QStringLiteral("messages");
+const QString Warnings = QStringLiteral("warnings");
+const QString Sweep = QStringLiteral("sweep");
+const QString Lengths = QStringLiteral("lengths");
+const QString LinesPerBatch = QStringLiteral("lines_per_batch");
+const QString Fit = QStringLiteral("fit");
+const QString NsPerCall = QStringLiteral("ns_per_call");
+const QString NsPerCallLow95 = QStringLiteral("ns_per_call_low95");
+const QString NsPerCallHigh95 = QStringLiteral("ns_per_call_high95");
+const QString NsPerPixelLow95 = QStringLiteral("ns_per_pixel_low95");
+const QString NsPerPixelHigh95 = QStringLiteral("ns_per_pixel_high95");
+const QString R2 = QStringLiteral("r2");
+const QString Compare = QStringLiteral("compare");
+const QString Base = QStringLiteral("base");
+const QString BaseVersion = QStringLiteral("base_version");
+const QString MedianChangePercent = QStringLiteral("median_change_percent");
+const QString ChangePercent = QStringLiteral("change_percent");
+const QString Verdict = QStringLiteral("verdict");
+} // namespace key
+
+// The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
+// from no run.
+constexpr double LargestWholeNs = 9007199254740992.0; // 2^53
+
+QString Text(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+std::string String(const QJsonValue& value)
+{
+    return value.toString().toStdString();
+}
+
+QJsonArray Numbers(const std::vector<std::int64_t>& values)
+{
+    QJsonArray array;
+    for (std::int64_t value : values)
+        array.append(static_cast<qint64>(value));
+    return array;
+}
+
+QJsonArray Texts(const std::vector<std::string>& texts)
+{
+    QJsonArray array;
+    for (const std::string& text : texts)
+        array.append(Text(text));
+    return array;
+}
+
+QJsonValue Load(const std::optional<TLoadAverage>& load)
+{
+    if (!load)
+        return QJsonValue::Null;
+    return QJsonArray{(*load)[0], (*load)[1], (*load)[2]};
+}
+
+QJsonObject MachineJson(const TMachine& machine, const std::optional<TLoadAverage>& loadAtStart,
+                        const std::optional<TLoadAverage>& loadAtEnd)
+{
+    return QJsonObject{
+        {key::Cpu, Text(machine.Cpu)},
+        {key::LogicalCores, machine.LogicalCores},
+        {key::Os, Text(machine.Os)},
+        {key::Qt, Text(machine.Qt)},
+        {key::Compiler, Text(machine.Compiler)},
+        {key::Build, Text(machine.Build)},
+        {key::LoadAverage, QJsonObject{{key::Start, Load(loadAtStart)}, {key::End, Load(loadAtEnd)}}},
+    };
+}
+
+// Where the run came from, the keys that both kinds of file begin with.
+QJsonObject OriginJson(const TOrigin& origin, const std::optional<TLoadAverage>& loadAtEnd)
+{
+    return QJsonObject{
+        {key::Schema, ResultsSchema},
+        {key::VarnelVersion, Text(origin.Version)},
+        {key::StartedAt, Text(origin.StartedAt)},
+        {key::CommandLine, Text(origin.CommandLine)},
+        {key::Machine, MachineJson(origin.Machine, origin.LoadAtStart, loadAtEnd)},
+    };
+}
+
+// A change with its interval and verdict, its per cent under `percentKey`. An end that is not
+// finite (a fitted figure near 0) is written as null, which JSON can hold.
+QJsonObject ChangeJson(const TChange& change, const QString& percentKey)
+{
+    const auto number = [](double value) { return std::isfinite(value) ? QJsonValue(value) : QJsonValue::Null; };
+    return QJsonObject{{percentKey, number(change.Percent)},
+                       {key::Low95, number(change.Low95)},
+                       {key::High95, number(change.High95)},
+                       {key::Verdict, Text(VerdictName(change.Verdict))}};
+}
+
+// A figure of a comparison other than a way's median: its quantity, then what it is taken
+// against, joined by "_": "vs_floor", "ns_per_call", "ns_per_pixel_vs_scan_lines".
+QString FigureKey(const TFigureChange& figure)
+{
+    QStringList parts;
+    if (figure.Quantity == TQuantity::NsPerCall)
+        parts << key::NsPerCall;
+    if (figure.Quantity == TQuantity::NsPerPixel)
+        parts << key::NsPerPixel;
+    if (figure.Against == TAgainst::Floor)
+        parts << key::VsFloor;
+    if (figure.Against == TAgainst::ScanLines)
+        parts << key::VsScanLines;
+    return parts.join(QLatin1Char('_'));
+}
+
+QJsonObject ComparisonJson(const TComparison& comparison)
+{
+    QJsonArray ways;
+    for (const TWayComparison& way : comparison.Ways) {
+        QJsonObject object{{key::Name, Text(WayName(way.Way))}};
+        for (const TFigureChange& figure : way.Changes) {
+            if (figure.Quantity == TQuantity::Median && figure.Against == TAgainst::Nothing) {
+                const QJsonObject median = ChangeJson(figure.Change, key::MedianChangePercent);
+                for (auto entry = median.begin(); entry != median.end(); ++entry)
+                    object.insert(entry.key(), entry.value());
+            } else {
+                object.insert(FigureKey(figure), ChangeJson(figure.Change, key::ChangePercent));
+            }
+        }
+        ways.append(object);
+    }
+    QJsonObject result{{key::Base, Text(comparison.BaseFile)},
+                       {key::BaseVersion, Text(comparison.BaseVersion)},
+                       {key::Ways, ways}};
+    if (comparison.Ratio)
+        result.insert(key::Ratio, ChangeJson(*comparison.Ratio, key::ChangePercent));
+    return result;
+}
+
+QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWaySummary& summary)
+{
+    QJsonObject object{
+        {key::Name, Text(WayName(way))},
+        {key::SamplesNs, Numbers(measurement.Samples(way))},
+        {key::CpuNs, Numbers(measurement.CpuNs[IndexOf(way)])},
+        {key::Library, Text(measurement.Libraries[IndexOf(way)].Name)},
+        {key::LibraryVersion, Text(measurement.Libraries[IndexOf(way)].Version)},
+        {key::VsScanLines, summary.VsScanLines},
+        {key::MedianNs, summary.MedianNs},
+        {key::MinNs, summary.MinNs},
+        {key::MaxNs, summary.MaxNs},
+        {key::MadPercent, summary.MadPercent},
+        {key::NsPerLine, summary.NsPerLine},
+        {key::NsPerPixel, summary.NsPerPixel},
+        {key::MpixelPerS, summary.MpixelPerS},
+    };
+    if (summary.VsFloor)
+        object.insert(key::VsFloor, *summary.VsFloor);
+    if (const std::optional<TPixelAgreement>& pixels = measurement.Pixels[IndexOf(way)])
+        object.insert(key::Pixels, QJsonObject{{key::Same, static_cast<qint64>(pixels->Same)},
+                                               {key::Extra, static_cast<qint64>(pixels->Extra)},
+                                               {key::Missing, static_cast<qint64>(pixels->Missing)}});
+    return object;
+}
+
+QByteArray Document(const QJsonObject& object)
+{
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+// A value as JSON writes it: 2, "two", [2].
+std::string JsonText(const QJsonValue& value)
+{
+    const QByteArray inArray = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return inArray.mid(1, inArray.size() - 2).toStdString();
+}
+
+// Reading back. Each reader says why a part cannot be read, or fills its part.
+
+// A whole, positive number of nanoseconds (or of lines) that a run can have written.
+enum class TCount { Whole, Missing, NotWhole, TooLarge };
+
+TCount CountOf(const QJsonValue& value)
+{
+    if (!value.isDouble() || !(value.toDouble() > 0) || !std::isfinite(value.toDouble()))
+        return TCount::Missing;
+    if (value.toDouble() != std::floor(value.toDouble()))
+        return TCount::NotWhole;
+    if (value.toDouble() > LargestWholeNs)
+        return TCount::TooLarge;
+    return TCount::Whole;
+}
+
+// The counts of an array, or why they cannot be read: "its times of NAME are …".
+std::optional<std::string> ReadCounts(const QJsonValue& value, const std::string& name,
+                                      std::vector<std::int64_t>& counts)
+{
+    const QJsonArray array = value.toArray();
+    const std::string whose = "its times of " + (name.empty() ? std::string("a way") : name);
+    if (array.isEmpty())
+        return whose + " are missing or not positive";
+    for (const QJsonValue& each : array) {
+        switch (CountOf(each)) {
+        case TCount::Missing: return whose + " are missing or not positive";
+        case TCount::NotWhole: return whose + " are not whole nanoseconds";
+        case TCount::TooLarge: return whose + " are longer than any run (above 2^53 ns)";
+        case TCount::Whole: counts.push_back(static_cast<std::int64_t>(each.toDouble())); break;
+        }
+    }
+    return std::nullopt;
+}
+
+// Counts that only describe the run (its CPU times): read where they are whole numbers,
+// left out where they are not.
+std::vector<std::int64_t> LenientCounts(const QJsonValue& value)
+{
+    std::vector<std::int64_t> counts;
+    for (const QJsonValue& each : value.toArray()) {
+        if (CountOf(each) != TCount::Whole)
+            return {};
+        counts.push_back(static_cast<std::int64_t>(each.toDouble()));
+    }
+    return counts;
+}
+
+std::optional<TLoadAverage> ReadLoad(const QJsonValue& value)
+{
+    const QJsonArray array = value.toArray();
+    if (array.size() != 3)
+        return std::nullopt;
+    return TLoadAverage{array[0].toDouble(), array[1].toDouble(), array[2].toDouble()};
+}
+
+TOrigin ReadOrigin(const QJsonObject& root)
+{
+    const QJsonObject machine = root[key::Machine].toObject();
+    TOrigin origin;
+    origin.Version = String(root[key::VarnelVersion]);
+    origin.StartedAt = String(root[key::StartedAt]);
+    origin.CommandLine = String(root[key::CommandLine]);
+    origin.Machine = TMachine{String(machine[key::Cpu]), machine[key::LogicalCores].toInt(), String(machine[key::Os]),
+                              String(machine[key::Qt]),  String(machine[key::Compiler]),      String(machine[key::Build])};
+    origin.LoadAtStart = ReadLoad(machine[key::LoadAverage].toObject()[key::Start]);
+    return origin;
+}
+
+std::optional<TLoadAverage> ReadLoadAtEnd(const QJsonObject& root)
+{
+    return ReadLoad(root[key::Machine].toObject()[key::LoadAverage].toObject()[key::End]);
+}
+
+std::variant<TMeasurement, TSweep, TUnreadable> ReadMeasurement(const QJsonObject& root)
+{
+    if (root[key::Passes].toInt() != WireframePassCount)
+        return TUnreadable{"it drew another number of passes (" + std::to_string(root[key::Passes].toInt()) + ")"};
+    TMeasurement measurement;
+    measurement.Origin = ReadOrigin(root);
+    measurement.LoadAtEnd = ReadLoadAtEnd(root);
+    measurement.Plan.Formula = String(root[key::Formula]);
+    measurement.Plan.Runs = root[key::Runs].toInt();
+    measurement.Plan.Warmup = root[key::Warmup].toInt();
+    measurement.Plan.Ways.clear();
+    measurement.Pass.Edges = root[key::EdgesPerPass].toInteger();
+    measurement.Pass.Pixels = root[key::PixelsPerClick].toInteger() / WireframePassCount;
+    std::optional<std::size_t> rounds;
+    for (const QJsonValue& value : root[key::Ways].toArray()) {
+        const QJsonObject object = value.toObject();
+        const std::string name = String(object[key::Name]);
+        std::vector<std::int64_t> samples;
+        if (std::optional<std::string> fault = ReadCounts(object[key::SamplesNs], name, samples))
+            return TUnreadable{*fault};
+        if (rounds && samples.size() != *rounds)
+            return TUnreadable{"its times of " + name + " are missing or not positive"};
+        rounds = samples.size();
+        const std::optional<TMeasuredWay> way = WayNamed(name);
+        // A way that this build does not know, or one named twice, is not compared.
+        if (!way || !measurement.SamplesNs[IndexOf(*way)].empty())
+            continue;
+        measurement.Plan.Ways.push_back(*way);
+        measurement.SamplesNs[IndexOf(*way)] = std::move(samples);
+        measurement.CpuNs[IndexOf(*way)] = LenientCounts(object[key::CpuNs]);
+        measurement.Libraries[IndexOf(*way)] = {String(object[key::Library]), String(object[key::LibraryVersion])};
+        if (const QJsonObject pixels = object[key::Pixels].toObject(); !pixels.isEmpty())
+            measurement.Pixels[IndexOf(*way)] = TPixelAgreement{
+                pixels[key::Same].toInteger(), pixels[key::Extra].toInteger(), pixels[key::Missing].toInteger()};
+    }
+    for (TMeasuredWay button : {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines})
+        if (measurement.SamplesNs[IndexOf(button)].empty())
+            return TUnreadable{"it has no times of " + std::string(WayName(button))};
+    // In the order of the table, as a run plans them.
+    std::sort(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end());
+    for (const QJsonValue& message : root[key::Messages].toArray())
+        measurement.Messages.push_back(String(message));
+    return measurement;
+}
+
+std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& root)
+{
+    const QJsonObject block = root[key::Sweep].toObject();
+    TSweep sweep;
+    sweep.Origin = ReadOrigin(root);
+    sweep.LoadAtEnd = ReadLoadAtEnd(root);
+    sweep.Plan.Formula.clear();
+    sweep.Plan.Runs = root[key::Runs].toInt();
+    sweep.Plan.Warmup = root[key::Warmup].toInt();
+    sweep.Plan.Ways.clear();
+    for (const QJsonValue& length : block[key::Lengths].toArray())
+        sweep.Lengths.push_back(length.toInt());
+    for (const QJsonValue& value : block[key::Ways].toArray()) {
+        const QJsonObject object = value.toObject();
+        const std::string name = String(object[key::Name]);
+        const std::string fault = "its times of " + (name.empty() ? std::string("a way") : name) +
+                                  " are missing or not positive";
+        const QJsonArray batches = object[key::SamplesNs].toArray();
+        TSweepWay timed;
+        if (static_cast<std::size_t>(batches.size()) != sweep.Lengths.size())
+            return TUnreadable{fault};
+        for (const QJsonValue& batch : batches)
+            if (std::optional<std::string> bad = ReadCounts(batch, name, timed.BatchNs.emplace_back()))
+                return TUnreadable{*bad};
+        if (std::optional<std::string> bad = ReadCounts(object[key::LinesPerBatch], name, timed.LinesPerBatch))
+            return TUnreadable{*bad};
+        if (timed.LinesPerBatch.size() != sweep.Lengths.size())
+            return TUnreadable{fault};
+        const std::optional<TMeasuredWay> way = WayNamed(name);
+        if (!way || !sweep.Ways[IndexOf(*way)].BatchNs.empty())
+            continue;
+        sweep.Plan.Ways.push_back(*way);
+        sweep.Ways[IndexOf(*way)] = std::move(timed);
+        sweep.Libraries[IndexOf(*way)] = {String(object[key::Library]), String(object[key::LibraryVersion])};
+    }
+    std::sort(sweep.Plan.Ways.begin(), sweep.Plan.Ways.end());
+    return sweep;
+}
+
+} // namespace
+
+QByteArray MeasurementJson(const TMeasuredResult& result)
+{
+    const TMeasurement& measurement = result.Measurement;
+    const TMeasurementSummary& summary = result.Summary;
+    QJsonArray ways;
+    for (TMeasuredWay way : measurement.Plan.Ways)
+        ways.append(WayJson(way, measurement, summary.Of(way)));
+    QJsonObject root = OriginJson(measurement.Origin, measurement.LoadAtEnd);
+    root.insert(key::Formula, Text(measurement.Plan.Formula));
+    root.insert(key::EdgesPerPass, static_cast<qint64>(measurement.Pass.Edges));
+    root.insert(key::Passes, WireframePassCount);
+    root.insert(key::LinesPerClick, static_cast<qint64>(measurement.LinesPerClick()));
+    root.insert(key::PixelsPerClick, static_cast<qint64>(measurement.PixelsPerClick()));
+    root.insert(key::Runs, measurement.Plan.Runs);
+    root.insert(key::Warmup, measurement.Plan.Warmup);
+    root.insert(key::Ways, ways);
+    root.insert(key::Ratio, QJsonObject{{key::ScanToCanvas, summary.Ratio},
+                                        {key::Low95, summary.RatioInterval.Low},
+                                        {key::High95, summary.RatioInterval.High}});
+    root.insert(key::Messages, Texts(measurement.Messages));
+    root.insert(key::Warnings, Texts(summary.Warnings));
+    if (result.Comparison)
+        root.insert(key::Compare, ComparisonJson(*result.Comparison));
+    return Document(root);
+}
+
+QByteArray SweepJson(const TSweepResult& result)
+{
+    const TSweep& sweep = result.Sweep;
+    QJsonArray lengths;
+    for (int length : sweep.Lengths)
+        lengths.append(length);
+    QJsonArray ways;
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        const TSweepWay& timed = sweep.Ways[IndexOf(way)];
+        const TLinearFit& fit = result.Summary.Of(way).Fit;
+        QJsonArray medians;
+        for (double median : fit.MedianNsPerLine)
+            medians.append(median);
+        QJsonArray samples;
+        for (const std::vector<std::int64_t>& batches : timed.BatchNs)
+            samples.append(Numbers(batches));
+        ways.append(QJsonObject{
+            {key::Name, Text(WayName(way))},
+            {key::Library, Text(sweep.Libraries[IndexOf(way)].Name)},
+            {key::LibraryVersion, Text(sweep.Libraries[IndexOf(way)].Version)},
+            {key::NsPerLine, medians},
+            {key::SamplesNs, samples},
+            {key::LinesPerBatch, Numbers(timed.LinesPerBatch)},
+            {key::Fit, QJsonObject{{key::NsPerCall, fit.NsPerCall},
+                                   {key::NsPerCallLow95, fit.NsPerCallLow95},
+                                   {key::NsPerCallHigh95, fit.NsPerCallHigh95},
+                                   {key::NsPerPixel, fit.NsPerPixel},
+                                   {key::NsPerPixelLow95, fit.NsPerPixelLow95},
+                                   {key::NsPerPixelHigh95, fit.NsPerPixelHigh95},
+                                   {key::R2, fit.R2}}},
+        });
+    }
+    QJsonObject root = OriginJson(sweep.Origin, sweep.LoadAtEnd);
+    root.insert(key::Runs, sweep.Plan.Runs);
+    root.insert(key::Warmup, sweep.Plan.Warmup);
+    root.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
+    root.insert(key::Warnings, Texts(result.Summary.Warnings));
+    if (result.Comparison)
+        root.insert(key::Compare, ComparisonJson(*result.Comparison));
+    return Document(root);
+}
+
+std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view bytes)
+{
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!document.isObject())
+        return TUnreadable{"it is no JSON object"};
+    const QJsonObject root = document.object();
+    if (root.contains(key::Schema) && root[key::Schema] != QJsonValue(ResultsSchema))
+        return TUnreadable{"it is of schema " + JsonText(root[key::Schema]) +
+                           ", which this build does not read (it reads schema " + std::to_string(ResultsSchema) + ")"};
+    if (root.contains(key::Sweep))
+        return ReadSweep(root);
+    if (root.contains(key::Ways))
+        return ReadMeasurement(root);
+    return TUnreadable{"it is no measurement of Varnel's"};
+}
+
+} // namespace varnel

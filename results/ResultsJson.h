@@ -1,0 +1,41 @@
+#pragma once
+
+// The JSON of a run, written and read back in one place, so that each key is spelt once. A
+// measured run's file holds where it came from (`schema`, `varnel_version`, `started_at`,
+// `command_line`, `machine`), the formula and the counts of one click, every sample of each
+// way and what is read off them, the ratio with its interval, the messages and the warnings;
+// a sweep's holds where it came from, its warnings and `sweep` {`lengths`, `ways`}; either
+// holds `compare` where its run was compared with a base. The keys are listed in the README.
+
+#include "measure/Results.h"
+
+#include <QByteArray>
+
+#include <string>
+#include <string_view>
+#include <variant>
+
+namespace varnel {
+
+// The layout of the files this build writes. A file without the key is of the layout before
+// the key was added, which is schema 1.
+inline constexpr int ResultsSchema = 1;
+
+// The run as one JSON object, indented, UTF-8. An interval end that is not finite (a fitted
+// figure near 0) is written as null.
+QByteArray MeasurementJson(const TMeasuredResult& result);
+QByteArray SweepJson(const TSweepResult& result);
+
+// Why a file cannot be read as a run of Varnel's, in a sentence.
+struct TUnreadable {
+    std::string Reason;
+};
+
+// A file's bytes read back into what was measured: a measured run's measurement or a sweep.
+// What is read off them is not read back; it is made again from them. Refused with the reason:
+// no JSON object; another schema; neither kind of run; a way's times missing, not positive or
+// not whole nanoseconds; a measured run without times of both buttons, or of another number
+// of passes. A way of a name that this build does not know is left out.
+std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view bytes);
+
+} // namespace varnel

@@ -1,0 +1,142 @@
+#include "stats/Change.h"
+
+#include "stats/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <random>
+#include <stdexcept>
+
+namespace varnel {
+
+namespace {
+
+void CheckTimes(const std::vector<double>& samples)
+{
+    if (samples.empty())
+        throw std::invalid_argument("a comparison needs samples on both sides");
+    if (!AllPositiveFinite(samples))
+        throw std::invalid_argument("a time that is not positive and finite");
+}
+
+double Percent(double ratio)
+{
+    return 100.0 * (ratio - 1.0);
+}
+
+TVerdict VerdictOf(double low, double high)
+{
+    if (low > 0.0)
+        return TVerdict::Slower;
+    if (high < 0.0)
+        return TVerdict::Faster;
+    return TVerdict::NoDifference;
+}
+
+TChange ChangeOf(double ratio, double lowRatio, double highRatio)
+{
+    TChange change;
+    change.Percent = Percent(ratio);
+    change.Low95 = Percent(lowRatio);
+    change.High95 = Percent(highRatio);
+    change.Verdict = VerdictOf(change.Low95, change.High95);
+    return change;
+}
+
+// median(numerators) / median(denominators) of the rounds drawn with replacement, a round's
+// two samples together.
+double ResampledRoundRatio(std::mt19937_64& generator, const std::vector<double>& numerators,
+                           const std::vector<double>& denominators, std::vector<double>& numeratorScratch,
+                           std::vector<double>& denominatorScratch)
+{
+    numeratorScratch.resize(numerators.size());
+    denominatorScratch.resize(denominators.size());
+    for (std::size_t k = 0; k < numerators.size(); ++k) {
+        const std::size_t round = DrawIndex(generator, numerators.size());
+        numeratorScratch[k] = numerators[round];
+        denominatorScratch[k] = denominators[round];
+    }
+    return Median(numeratorScratch) / Median(denominatorScratch);
+}
+
+void CheckRounds(const std::vector<double>& numerators, const std::vector<double>& denominators)
+{
+    CheckTimes(numerators);
+    CheckTimes(denominators);
+    if (numerators.size() != denominators.size())
+        throw std::invalid_argument("a ratio of rounds needs as many numerators as denominators");
+}
+
+} // namespace
+
+TChange MedianChange(const std::vector<double>& base, const std::vector<double>& now, int resamples)
+{
+    CheckTimes(base);
+    CheckTimes(now);
+    if (resamples < 1)
+        throw std::invalid_argument("a bootstrap needs resamples");
+    const TInterval ratio = BootstrapRatioInterval(now, base, resamples);
+    return ChangeOf(Median(now) / Median(base), ratio.Low, ratio.High);
+}
+
+TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector<double>& baseDenominators,
+                    const std::vector<double>& nowNumerators, const std::vector<double>& nowDenominators,
+                    int resamples)
+{
+    CheckRounds(baseNumerators, baseDenominators);
+    CheckRounds(nowNumerators, nowDenominators);
+    if (resamples < 1)
+        throw std::invalid_argument("a bootstrap needs resamples");
+    std::mt19937_64 generator(20260419);
+    std::vector<double> changes;
+    changes.reserve(static_cast<std::size_t>(resamples));
+    std::vector<double> numeratorScratch;
+    std::vector<double> denominatorScratch;
+    for (int k = 0; k < resamples; ++k) {
+        const double base =
+            ResampledRoundRatio(generator, baseNumerators, baseDenominators, numeratorScratch, denominatorScratch);
+        const double now =
+            ResampledRoundRatio(generator, nowNumerators, nowDenominators, numeratorScratch, denominatorScratch);
+        changes.push_back(now / base);
+    }
+    const TInterval interval = Interval95(std::move(changes));
+    const double base = Median(baseNumerators) / Median(baseDenominators);
+    const double now = Median(nowNumerators) / Median(nowDenominators);
+    return ChangeOf(now / base, interval.Low, interval.High);
+}
+
+TChange ReplicateChange(double base, double now, const std::vector<double>& baseReplicates,
+                        const std::vector<double>& nowReplicates)
+{
+    if (!IsPositiveFinite(base) || !std::isfinite(now))
+        throw std::invalid_argument("a change in per cent needs a positive base");
+    if (baseReplicates.empty() || baseReplicates.size() != nowReplicates.size())
+        throw std::invalid_argument("a change needs as many replicates on both sides");
+    const auto finite = [](double value) { return std::isfinite(value); };
+    if (!std::all_of(baseReplicates.begin(), baseReplicates.end(), finite) ||
+        !std::all_of(nowReplicates.begin(), nowReplicates.end(), finite))
+        throw std::invalid_argument("a replicate that is not finite");
+    if (std::any_of(baseReplicates.begin(), baseReplicates.end(), [](double value) { return !(value > 0.0); })) {
+        constexpr double infinity = std::numeric_limits<double>::infinity();
+        return TChange{Percent(now / base), -infinity, infinity, TVerdict::NoDifference};
+    }
+    std::vector<double> changes;
+    changes.reserve(baseReplicates.size());
+    for (std::size_t k = 0; k < baseReplicates.size(); ++k)
+        changes.push_back(nowReplicates[k] / baseReplicates[k]);
+    const TInterval interval = Interval95(std::move(changes));
+    return ChangeOf(now / base, interval.Low, interval.High);
+}
+
+std::string_view VerdictName(TVerdict verdict)
+{
+    switch (verdict) {
+    case TVerdict::Faster: return "faster";
+    case TVerdict::Slower: return "slower";
+    case TVerdict::NoDifference: return "no difference";
+    }
+    throw std::logic_error("no name for this verdict");
+}
+
+} // namespace varnel

@@ -1,0 +1,94 @@
+#include "stats/Statistics.h"
+
+#include <algorithm>
+#include <cmath>
+#include <random>
+#include <stdexcept>
+
+namespace varnel {
+
+bool IsPositiveFinite(double value)
+{
+    return value > 0.0 && std::isfinite(value);
+}
+
+bool AllPositiveFinite(std::span<const double> values)
+{
+    return !values.empty() && std::all_of(values.begin(), values.end(), IsPositiveFinite);
+}
+
+// An index below `count`, drawn the same way on every platform: std::uniform_int_distribution
+// may differ between standard libraries, and the interval must not.
+std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count)
+{
+    // Multiply and shift: the high half of a 64 x 64-bit product is uniform enough for the
+    // few thousand samples a measurement has.
+    return static_cast<std::size_t>((static_cast<unsigned __int128>(generator()) * count) >> 64);
+}
+
+double ResampledMedian(std::mt19937_64& generator, const std::vector<double>& values, std::vector<double>& scratch)
+{
+    scratch.resize(values.size());
+    for (double& value : scratch)
+        value = values[DrawIndex(generator, values.size())];
+    return Median(scratch);
+}
+
+double Percentile(const std::vector<double>& sorted, double p)
+{
+    const double position = p * static_cast<double>(sorted.size() - 1);
+    const auto below = static_cast<std::size_t>(std::floor(position));
+    const std::size_t above = std::min(below + 1, sorted.size() - 1);
+    const double fraction = position - static_cast<double>(below);
+    return sorted[below] + fraction * (sorted[above] - sorted[below]);
+}
+
+double Median(std::vector<double> values)
+{
+    if (values.empty())
+        throw std::invalid_argument("the median of no values");
+    const std::size_t middle = values.size() / 2;
+    std::nth_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle), values.end());
+    const double upper = values[middle];
+    if (values.size() % 2 == 1)
+        return upper;
+    const double lower = *std::max_element(values.begin(), values.begin() + static_cast<std::ptrdiff_t>(middle));
+    return lower + (upper - lower) / 2;
+}
+
+double MadPercent(const std::vector<double>& values)
+{
+    const double median = Median(values);
+    if (median == 0.0)
+        return 0.0;
+    std::vector<double> deviations;
+    deviations.reserve(values.size());
+    for (double value : values)
+        deviations.push_back(std::fabs(value - median));
+    return 100.0 * Median(std::move(deviations)) / median;
+}
+
+TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
+                                 int resamples)
+{
+    if (numerators.empty() || denominators.empty() || resamples < 1)
+        throw std::invalid_argument("a bootstrap needs samples and resamples");
+    std::mt19937_64 generator(20261215);
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(resamples));
+    std::vector<double> scratch;
+    for (int k = 0; k < resamples; ++k) {
+        const double numerator = ResampledMedian(generator, numerators, scratch);
+        const double denominator = ResampledMedian(generator, denominators, scratch);
+        ratios.push_back(numerator / denominator);
+    }
+    return Interval95(std::move(ratios));
+}
+
+TInterval Interval95(std::vector<double> estimates)
+{
+    std::sort(estimates.begin(), estimates.end());
+    return {Percentile(estimates, 0.025), Percentile(estimates, 0.975)};
+}
+
+} // namespace varnel

@@ -1,0 +1,61 @@
+#pragma once
+
+// Robust statistics of repeated timings, and the bootstrap that gives their intervals: a few
+// slow runs of a busy machine move them little. Every formula that the measurements use lives
+// in this folder once.
+
+#include <cstddef>
+#include <cstdint>
+#include <random>
+#include <span>
+#include <vector>
+
+namespace varnel {
+
+// Whether a time (or a count) can be measured at all: above 0 and finite. A subnormal value is
+// above 0 here; its ratios are the caller's to check.
+bool IsPositiveFinite(double value);
+// Every value so, and at least one.
+bool AllPositiveFinite(std::span<const double> values);
+
+// The middle value; for an even count the mean of the two middle values. Needs at least one
+// value.
+double Median(std::vector<double> values);
+
+// The median absolute deviation from the median, as a percentage of the median: the spread
+// of the values that a few outliers do not inflate. 0 for a single value or a median of 0.
+double MadPercent(const std::vector<double>& values);
+
+// An index below `count` (at least 1), drawn the same way on every platform from the
+// generator's next number: a resample of a bootstrap, and a random line of a sweep, must not
+// depend on the standard library.
+std::size_t DrawIndex(std::mt19937_64& generator, std::size_t count);
+
+// The median of as many values as `values` holds, drawn from it with replacement: one
+// resample of a bootstrap. The draws are the same on every platform for the same generator
+// state, so that a fixed seed gives the same interval everywhere. `scratch` holds the draws,
+// to spare an allocation per resample. Needs at least one value.
+double ResampledMedian(std::mt19937_64& generator, const std::vector<double>& values, std::vector<double>& scratch);
+
+// The percentile p (0..1) of values sorted in ascending order, interpolated between
+// neighbours. Needs at least one value.
+double Percentile(const std::vector<double>& sorted, double p);
+
+// A 95 % percentile interval, from the 2.5th to the 97.5th percentile.
+struct TInterval {
+    double Low = 0.0;
+    double High = 0.0;
+};
+
+// The 95 % percentile interval of a bootstrap's estimates, in any order. Needs at least one.
+TInterval Interval95(std::vector<double> estimates);
+
+// The 95 % bootstrap interval of median(numerators) / median(denominators): each of
+// `resamples` times, both sets are resampled with replacement on their own and the ratio of
+// the two medians taken. The generator starts from a fixed seed, so the same samples always
+// give the same interval. Needs at least one value in each set and a positive median of
+// every resampled denominator set (all denominators positive).
+TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
+                                 int resamples = 4000);
+
+} // namespace varnel
