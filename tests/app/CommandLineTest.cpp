@@ -206,8 +206,7 @@ TEST(CommandLine, WaysAndPictures)
     EXPECT_EQ(chosen.Plan.Ways, (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
                                                             TMeasuredWay::Cairo, TMeasuredWay::Agg}));
     EXPECT_EQ(chosen.PicturesFolder, "p\xff");
-    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways,
-              std::vector<TMeasuredWay>(AllWays.begin(), AllWays.end()));
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), WayCount);
 }
 
 } // namespace

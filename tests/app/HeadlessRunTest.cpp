@@ -196,8 +196,8 @@ TEST(MeasuredRun, ReportJsonAndChart)
 
     const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object();
     const QStringList keys = {"command_line", "edges_per_pass", "formula", "lines_per_click", "machine", "messages",
-                              "passes", "pixels_per_click", "ratio", "runs", "started_at", "varnel_version",
-                              "warmup", "warnings", "ways"};
+                              "passes", "pixels_per_click", "ratio", "runs", "schema", "started_at",
+                              "varnel_version", "warmup", "warnings", "ways"};
     EXPECT_EQ(json.keys(), keys);
     EXPECT_EQ(json["formula"].toString(), "-4*exp(-x^2-y^2)");
     // Where it came from: the program's version, when and how it was started.
@@ -499,8 +499,8 @@ TEST(Sweep, ReportJsonAndChart)
         EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
 
     const QJsonObject json = QJsonDocument::fromJson(Contents(dir.filePath("s.json"))).object();
-    EXPECT_EQ(json.keys(), (QStringList{"command_line", "machine", "runs", "started_at", "sweep", "varnel_version",
-                                        "warmup", "warnings"}));
+    EXPECT_EQ(json.keys(), (QStringList{"command_line", "machine", "runs", "schema", "started_at", "sweep",
+                                        "varnel_version", "warmup", "warnings"}));
     EXPECT_EQ(json["warnings"].toArray().size(), run.Err.count("warning: "));
     const QJsonObject sweep = json["sweep"].toObject();
     EXPECT_EQ(sweep["lengths"].toArray(), (QJsonArray{1, 2, 4, 8, 16, 32, 64, 128, 256, 512}));

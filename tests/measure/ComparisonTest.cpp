@@ -1,14 +1,10 @@
-// A run held against an earlier JSON of its kind, both written here from known times: a way
-// made 10 % slower, ways left as they were, the bases that cannot be compared, and a base
-// from another machine.
+// A run held against an earlier one of its kind, both made here from known times: a way made
+// 10 % slower, ways left as they were, the bases that cannot be compared, and a base from
+// another machine.
 
 #include "measure/Comparison.h"
-#include "measure/MeasurementJson.h"
 
 #include <gtest/gtest.h>
-
-#include <QJsonArray>
-#include <QJsonDocument>
 
 #include <cstdint>
 #include <cstdio>
@@ -39,21 +35,13 @@ TMeasurement MeasurementOf(unsigned seed, double scanSlowdown = 1.0, const std::
     std::mt19937_64 generator(seed);
     TMeasurement measurement;
     measurement.Plan = TMeasurementPlan{formula, Rounds, 1, DefaultWays};
-    measurement.Pass = TPassSize{7320, 49212};
-    measurement.StartedAt = "2026-12-15T10:00:00Z";
+    measurement.Pass = TPassSize{7320, 49212, 7320};
+    measurement.Origin.StartedAt = "2026-12-15T10:00:00Z";
     const double times[] = {170e6, 5e6 * scanSlowdown, 4.6e6, 165e6};
     for (int round = 0; round < Rounds; ++round)
         for (std::size_t way = 0; way < DefaultWays.size(); ++way)
             measurement.SamplesNs[way].push_back(Noisy(generator, times[way]));
     return measurement;
-}
-
-QJsonObject BaseOf(const TMeasurement& measurement)
-{
-    const QByteArray json = MeasurementJson(measurement, Summarize(measurement));
-    const std::optional<QJsonObject> base = ReadBase(json.toStdString());
-    EXPECT_TRUE(base.has_value());
-    return base.value_or(QJsonObject{});
 }
 
 // A way of a synthetic sweep: each line takes a + b · n ns.
@@ -91,42 +79,50 @@ TSweep SweepOf(unsigned seed, double nsPerCall, double nsPerPixel)
     return SweepOf(seed, {{TMeasuredWay::ScanLines, nsPerCall, nsPerPixel}});
 }
 
-QJsonObject BaseOf(const TSweep& sweep)
+TComparison Compare(const TSweep& base, const TSweep& now)
 {
-    const std::optional<QJsonObject> base = ReadBase(SweepJson(sweep, FitSweep(sweep)).toStdString());
-    EXPECT_TRUE(base.has_value());
-    return base.value_or(QJsonObject{});
+    return CompareSweeps(base, Summarize(base), "base.json", now, Summarize(now));
 }
 
-const TChange* FigureOf(const TComparison& comparison, const std::string& way, const std::string& figure)
+const TChange* FigureOf(const TComparison& comparison, TMeasuredWay way, TQuantity quantity,
+                        TAgainst against = TAgainst::Nothing)
 {
     for (const TWayComparison& compared : comparison.Ways)
-        if (compared.Name == way)
+        if (compared.Way == way)
             for (const TFigureChange& change : compared.Changes)
-                if (change.Figure == figure)
+                if (change.Quantity == quantity && change.Against == against)
                     return &change.Change;
     return nullptr;
 }
 
+using W = TMeasuredWay;
+using Q = TQuantity;
+using A = TAgainst;
+
 struct VerdictCase {
-    std::string Way;
-    std::string Figure;
+    W Way;
+    Q Quantity;
+    A Against;
     TVerdict Verdict;
 };
 
 TEST(CompareMeasurements, AWayMadeTenPerCentSlowerAndTheOthersAsTheyWere)
 {
-    const TComparison comparison =
-        CompareMeasurements(BaseOf(MeasurementOf(1)), "base.json", MeasurementOf(2, 1.10));
+    const TComparison comparison = CompareMeasurements(MeasurementOf(1), "base.json", MeasurementOf(2, 1.10));
     EXPECT_FALSE(comparison.OtherMachine);
+    EXPECT_EQ(comparison.BaseFile, "base.json");
+    EXPECT_EQ(comparison.BaseStartedAt, "2026-12-15T10:00:00Z");
     const VerdictCase cases[] = {
-        {"Canvas.Lines", "median", TVerdict::NoDifference}, {"Canvas.Lines", "vs floor", TVerdict::NoDifference},
-        {"Scan Lines", "median", TVerdict::Slower},         {"Scan Lines", "vs floor", TVerdict::Slower},
-        {"raw floor", "median", TVerdict::NoDifference},    {"painter floor", "median", TVerdict::NoDifference},
+        {W::CanvasLines, Q::Median, A::Nothing, TVerdict::NoDifference},
+        {W::CanvasLines, Q::Median, A::Floor, TVerdict::NoDifference},
+        {W::ScanLines, Q::Median, A::Nothing, TVerdict::Slower},
+        {W::ScanLines, Q::Median, A::Floor, TVerdict::Slower},
+        {W::RawFloor, Q::Median, A::Nothing, TVerdict::NoDifference},
+        {W::PainterFloor, Q::Median, A::Nothing, TVerdict::NoDifference},
     };
     for (const VerdictCase& c : cases) {
-        SCOPED_TRACE(c.Way + " " + c.Figure);
-        const TChange* change = FigureOf(comparison, c.Way, c.Figure);
+        SCOPED_TRACE(std::string(WayName(c.Way)) + (c.Against == A::Floor ? " vs floor" : " median"));
+        const TChange* change = FigureOf(comparison, c.Way, c.Quantity, c.Against);
         ASSERT_NE(change, nullptr);
         EXPECT_EQ(change->Verdict, c.Verdict);
         EXPECT_LE(change->Low95, change->Percent);
@@ -137,27 +133,36 @@ TEST(CompareMeasurements, AWayMadeTenPerCentSlowerAndTheOthersAsTheyWere)
         }
     }
     // A floor has no floor of its own to be taken against.
-    EXPECT_EQ(FigureOf(comparison, "raw floor", "vs floor"), nullptr);
+    EXPECT_EQ(comparison.Ways[2].Changes.size(), 1u);
     ASSERT_TRUE(comparison.Ratio.has_value());
     EXPECT_EQ(comparison.Ratio->Verdict, TVerdict::Slower);
     EXPECT_NEAR(comparison.Ratio->Percent, 10.0, 2.5);
+}
 
-    const std::string report = FormatComparison(comparison);
-    EXPECT_EQ(report.rfind("compared with base.json (Varnel ", 0), 0u) << report;
-    EXPECT_NE(report.find("\n  Scan Lines: median +"), std::string::npos) << report;
-    EXPECT_NE(report.find("\n  Speed Ratio: +"), std::string::npos) << report;
-    EXPECT_NE(report.find("A ratio measured in the same rounds holds across runs better than an absolute time"),
-              std::string::npos);
+// A peer is taken against Scan Lines, measured in the same rounds: a library made slower moves
+// its ratio to Scan Lines, and a Scan Lines made slower moves every peer's the other way.
+TEST(CompareMeasurements, APeerAgainstScanLines)
+{
+    const auto withAgg = [](unsigned seed, double scanSlowdown, double aggSlowdown) {
+        TMeasurement measurement = MeasurementOf(seed, scanSlowdown);
+        measurement.Plan.Ways.push_back(W::Agg);
+        std::mt19937_64 generator(seed + 7);
+        for (int round = 0; round < Rounds; ++round)
+            measurement.SamplesNs[IndexOf(W::Agg)].push_back(Noisy(generator, 20e6 * aggSlowdown));
+        return measurement;
+    };
+    const TComparison slowerPeer = CompareMeasurements(withAgg(1, 1.0, 1.0), "base.json", withAgg(2, 1.0, 1.2));
+    ASSERT_EQ(slowerPeer.Ways.back().Way, W::Agg);
+    ASSERT_EQ(slowerPeer.Ways.back().Changes.size(), 2u);
+    EXPECT_EQ(FigureOf(slowerPeer, W::Agg, Q::Median, A::Floor), nullptr);
+    const TChange* vsScan = FigureOf(slowerPeer, W::Agg, Q::Median, A::ScanLines);
+    ASSERT_NE(vsScan, nullptr);
+    EXPECT_EQ(vsScan->Verdict, TVerdict::Slower);
+    EXPECT_NEAR(vsScan->Percent, 20.0, 3.0);
 
-    const QJsonObject json = ComparisonJson(comparison);
-    EXPECT_EQ(json["base"].toString(), "base.json");
-    const QJsonObject scan = json["ways"].toArray()[1].toObject();
-    EXPECT_EQ(scan["name"].toString(), "Scan Lines");
-    EXPECT_EQ(scan["verdict"].toString(), "slower");
-    EXPECT_EQ(scan["median_change_percent"].toDouble(), FigureOf(comparison, "Scan Lines", "median")->Percent);
-    EXPECT_LT(scan["low95"].toDouble(), scan["high95"].toDouble());
-    EXPECT_EQ(scan["vs_floor"].toObject()["verdict"].toString(), "slower");
-    EXPECT_EQ(json["ratio"].toObject()["verdict"].toString(), "slower");
+    const TComparison slowerScan = CompareMeasurements(withAgg(1, 1.0, 1.0), "base.json", withAgg(2, 1.25, 1.0));
+    EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::Nothing)->Verdict, TVerdict::NoDifference);
+    EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::ScanLines)->Verdict, TVerdict::Faster);
 }
 
 // A 95 % interval leaves out 0 in about one comparison of twenty where nothing changed; an
@@ -167,8 +172,7 @@ TEST(CompareMeasurements, TwoRunsOfTheSameTimesMostlySayNoDifference)
     constexpr unsigned Pairs = 60;
     int figures = 0, differences = 0, ratioDifferences = 0;
     for (unsigned seed = 100; seed < 100 + Pairs; ++seed) {
-        const TComparison comparison = CompareMeasurements(BaseOf(MeasurementOf(seed)), "base.json",
-                                                           MeasurementOf(seed + 1000));
+        const TComparison comparison = CompareMeasurements(MeasurementOf(seed), "base.json", MeasurementOf(seed + 1000));
         for (const TWayComparison& way : comparison.Ways)
             for (const TFigureChange& figure : way.Changes) {
                 ++figures;
@@ -183,13 +187,34 @@ TEST(CompareMeasurements, TwoRunsOfTheSameTimesMostlySayNoDifference)
     EXPECT_LE(ratioDifferences, static_cast<int>(Pairs / 10));
 }
 
+// Each part of the machine that its times depend on is compared; how the program was built is
+// not, since another build is what a comparison is often made for.
 TEST(CompareMeasurements, ABaseFromAnotherMachineIsComparedWithAWarning)
 {
-    QJsonObject base = BaseOf(MeasurementOf(1));
-    QJsonObject machine = base["machine"].toObject();
-    machine["cpu"] = "another processor";
-    base["machine"] = machine;
-    EXPECT_TRUE(CompareMeasurements(base, "base.json", MeasurementOf(2)).OtherMachine);
+    const TMachine machine{"a processor", 2, "a system", "6.4.2", "GCC 12.2.0", "Release"};
+    struct Case {
+        const char* Name;
+        std::function<void(TMachine&)> Change;
+        bool Other;
+    };
+    const Case cases[] = {
+        {"the same", [](TMachine&) {}, false},
+        {"processor", [](TMachine& m) { m.Cpu = "another processor"; }, true},
+        {"cores", [](TMachine& m) { m.LogicalCores = 4; }, true},
+        {"system", [](TMachine& m) { m.Os = "another system"; }, true},
+        {"Qt", [](TMachine& m) { m.Qt = "6.5.0"; }, true},
+        {"compiler", [](TMachine& m) { m.Compiler = "clang 14"; }, true},
+        {"build", [](TMachine& m) { m.Build = "RelWithDebInfo"; }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        TMeasurement base = MeasurementOf(1);
+        TMeasurement now = MeasurementOf(2);
+        base.Origin.Machine = machine;
+        now.Origin.Machine = machine;
+        c.Change(base.Origin.Machine);
+        EXPECT_EQ(CompareMeasurements(base, "base.json", now).OtherMachine, c.Other);
+    }
 }
 
 // A machine 30 % slower on the second day moves every absolute figure, and no ratio of two
@@ -199,123 +224,71 @@ TEST(CompareSweeps, RatiosToTheFloorSeeThroughTheDrift)
     const auto sweep = [](unsigned seed, double scanPixel, double drift) {
         return SweepOf(seed, {{TMeasuredWay::ScanLines, 1.0, scanPixel}, {TMeasuredWay::RawFloor, 0.8, 0.7}}, drift);
     };
-    const QJsonObject base = BaseOf(sweep(1, 0.65, 1.0));
-    const TComparison drifted = CompareSweeps(base, "base.json", sweep(2, 0.65, 1.3));
-    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/pixel")->Verdict, TVerdict::Slower);
-    EXPECT_EQ(FigureOf(drifted, "raw floor", "ns/pixel")->Verdict, TVerdict::Slower);
-    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/call vs floor")->Verdict, TVerdict::NoDifference);
-    EXPECT_EQ(FigureOf(drifted, "Scan Lines", "ns/pixel vs floor")->Verdict, TVerdict::NoDifference);
+    const TSweep base = sweep(1, 0.65, 1.0);
+    const TComparison drifted = Compare(base, sweep(2, 0.65, 1.3));
+    EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerPixel)->Verdict, TVerdict::Slower);
+    EXPECT_EQ(FigureOf(drifted, W::RawFloor, Q::NsPerPixel)->Verdict, TVerdict::Slower);
+    EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict, TVerdict::NoDifference);
+    EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerPixel, A::Floor)->Verdict, TVerdict::NoDifference);
     // A floor is taken against nothing.
-    EXPECT_EQ(FigureOf(drifted, "raw floor", "ns/pixel vs floor"), nullptr);
+    EXPECT_EQ(FigureOf(drifted, W::RawFloor, Q::NsPerPixel, A::Floor), nullptr);
 
-    const TComparison dearer = CompareSweeps(base, "base.json", sweep(3, 0.65 * 1.1, 1.0));
-    const TChange* ratio = FigureOf(dearer, "Scan Lines", "ns/pixel vs floor");
+    const TComparison dearer = Compare(base, sweep(3, 0.65 * 1.1, 1.0));
+    const TChange* ratio = FigureOf(dearer, W::ScanLines, Q::NsPerPixel, A::Floor);
     ASSERT_NE(ratio, nullptr);
     EXPECT_EQ(ratio->Verdict, TVerdict::Slower);
     EXPECT_NEAR(ratio->Percent, 10.0, 2.0);
-    EXPECT_EQ(FigureOf(dearer, "Scan Lines", "ns/call vs floor")->Verdict, TVerdict::NoDifference);
-    EXPECT_EQ(ComparisonJson(dearer)["ways"].toArray()[0].toObject()["ns_per_pixel_vs_floor"].toObject()["verdict"],
-              "slower");
+    EXPECT_EQ(FigureOf(dearer, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict, TVerdict::NoDifference);
+}
+
+// A peer's costs are taken against Scan Lines', in the same rounds.
+TEST(CompareSweeps, APeerAgainstScanLines)
+{
+    const auto sweep = [](unsigned seed, double aggPixel) {
+        return SweepOf(seed, {{W::ScanLines, 1.0, 0.65}, {W::Agg, 5.5, aggPixel}});
+    };
+    const TComparison comparison = Compare(sweep(1, 2.3), sweep(2, 2.3 * 1.2));
+    const TChange* pixel = FigureOf(comparison, W::Agg, Q::NsPerPixel, A::ScanLines);
+    ASSERT_NE(pixel, nullptr);
+    EXPECT_EQ(pixel->Verdict, TVerdict::Slower);
+    EXPECT_NEAR(pixel->Percent, 20.0, 3.0);
+    EXPECT_EQ(FigureOf(comparison, W::Agg, Q::NsPerPixel, A::Floor), nullptr);
 }
 
 TEST(CompareSweeps, APixelCostMadeTenPerCentDearer)
 {
-    const TComparison comparison = CompareSweeps(BaseOf(SweepOf(1, 6.0, 1.0)), "base.json", SweepOf(2, 6.0, 1.1));
+    const TComparison comparison = Compare(SweepOf(1, 6.0, 1.0), SweepOf(2, 6.0, 1.1));
     ASSERT_EQ(comparison.Ways.size(), 1u);
     EXPECT_FALSE(comparison.Ratio.has_value());
-    const TChange* perCall = FigureOf(comparison, "Scan Lines", "ns/call");
-    const TChange* perPixel = FigureOf(comparison, "Scan Lines", "ns/pixel");
+    const TChange* perCall = FigureOf(comparison, W::ScanLines, Q::NsPerCall);
+    const TChange* perPixel = FigureOf(comparison, W::ScanLines, Q::NsPerPixel);
     ASSERT_NE(perCall, nullptr);
     ASSERT_NE(perPixel, nullptr);
     EXPECT_EQ(perCall->Verdict, TVerdict::NoDifference);
     EXPECT_EQ(perPixel->Verdict, TVerdict::Slower);
     EXPECT_NEAR(perPixel->Percent, 10.0, 2.0);
-    EXPECT_EQ(ComparisonJson(comparison)["ways"].toArray()[0].toObject()["ns_per_pixel"].toObject()["verdict"],
-              "slower");
 }
 
-// A base edited by hand: `edit` changes one thing of a good one.
-struct RefusalCase {
-    const char* Name;
-    bool Sweep;
-    std::function<void(QJsonObject&)> Edit;
-    std::string Reason;
-};
-
-void PrintTo(const RefusalCase& c, std::ostream* os)
+// A base of this formula and mesh is compared; another formula or another number of edges a
+// pass is refused, the edges only where the pass is known.
+TEST(MeasurementBaseRefusal, AnotherFormulaOrMesh)
 {
-    *os << c.Name;
-}
-
-class BaseRefused : public ::testing::TestWithParam<RefusalCase> {};
-
-TEST_P(BaseRefused, SaysWhy)
-{
-    const RefusalCase& c = GetParam();
-    const TSweep sweep = SweepOf(1, 6.0, 1.0);
-    QJsonObject base = c.Sweep ? BaseOf(sweep) : BaseOf(MeasurementOf(1));
-    const std::optional<std::string> untouched = BaseRefusal(base, c.Sweep, "x", sweep.Lengths);
-    EXPECT_FALSE(untouched.has_value()) << *untouched;
-    c.Edit(base);
-    EXPECT_EQ(BaseRefusal(base, c.Sweep, "x", sweep.Lengths).value_or("compared"), c.Reason);
-}
-
-// Sets the `key` of the way at `index` to `value`; in a sweep's ways with `sweep`.
-std::function<void(QJsonObject&)> WayAt(qsizetype index, bool sweep, const char* key, QJsonValue value)
-{
-    return [=](QJsonObject& base) {
-        QJsonObject holder = sweep ? base["sweep"].toObject() : base;
-        QJsonArray ways = holder["ways"].toArray();
-        QJsonObject way = ways[index].toObject();
-        way[key] = value;
-        ways[index] = way;
-        holder["ways"] = ways;
-        if (sweep)
-            base["sweep"] = holder;
-        else
-            base = holder;
-    };
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Bases, BaseRefused,
-    ::testing::Values(
-        RefusalCase{"another formula", false, [](QJsonObject& b) { b["formula"] = "sin(x)"; },
-                    "it measured another formula (sin(x))"},
-        RefusalCase{"other passes", false, [](QJsonObject& b) { b["passes"] = 100; },
-                    "it drew another number of passes (100)"},
-        RefusalCase{"a sweep for a measured run", false, [](QJsonObject& b) { b["sweep"] = QJsonObject{}; },
-                    "it is a sweep, this run a measured run"},
-        RefusalCase{"a measured run for a sweep", true, [](QJsonObject& b) { b.remove("sweep"); b["ways"] = QJsonArray{}; },
-                    "it is a measured run, this run a sweep"},
-        RefusalCase{"no measurement", false, [](QJsonObject& b) { b = QJsonObject{{"ways2", 1}}; },
-                    "it is no measurement of Varnel's"},
-        RefusalCase{"a time cut off", false, WayAt(1, false, "samples_ns", QJsonArray{5e6}),
-                    "its times of Scan Lines are missing or not positive"},
-        RefusalCase{"a negative time", false, WayAt(0, false, "samples_ns", QJsonArray{-1.0}),
-                    "its times of Canvas.Lines are missing or not positive"},
-        RefusalCase{"no button", false, WayAt(0, false, "name", "Canvas"), "it has no times of Canvas.Lines"},
-        RefusalCase{"other lengths", true,
-                    [](QJsonObject& b) {
-                        QJsonObject sweep = b["sweep"].toObject();
-                        sweep["lengths"] = QJsonArray{1, 2, 4};
-                        b["sweep"] = sweep;
-                    },
-                    "its sweep has other lengths"},
-        RefusalCase{"a sweep's batch missing", true, WayAt(0, true, "lines_per_batch", QJsonArray{1000}),
-                    "its times of Scan Lines are missing or not positive"},
-        RefusalCase{"a sweep's time text", true, WayAt(0, true, "samples_ns", QJsonArray{"fast"}),
-                    "its times of Scan Lines are missing or not positive"}));
-
-TEST(EdgesRefusal, AnotherMeshOfTheSameFormula)
-{
-    const TMeasurement measurement = MeasurementOf(1);
-    const QJsonObject base = BaseOf(measurement);
-    EXPECT_FALSE(EdgesRefusal(base, measurement).has_value());
-    TMeasurement other = MeasurementOf(2);
-    other.Pass.Edges = 7000;
-    EXPECT_EQ(EdgesRefusal(base, other).value_or("compared"),
+    const TMeasurement base = MeasurementOf(1);
+    const TMeasurementPlan plan = MeasurementOf(2).Plan;
+    EXPECT_EQ(MeasurementBaseRefusal(base, plan, TPassSize{7320, 49212, 7320}), std::nullopt);
+    EXPECT_EQ(MeasurementBaseRefusal(base, plan, TPassSize{7000, 40000, 7320}).value_or("compared"),
               "it drew another number of edges a pass (7320, now 7000)");
+    EXPECT_EQ(MeasurementBaseRefusal(base, plan, std::nullopt), std::nullopt);
+    TMeasurementPlan other = plan;
+    other.Formula = "sin(x)";
+    EXPECT_EQ(MeasurementBaseRefusal(base, other, std::nullopt).value_or("compared"), "it measured another formula (x)");
+}
+
+TEST(SweepBaseRefusal, OtherLengths)
+{
+    const TSweep base = SweepOf(1, 6.0, 1.0);
+    EXPECT_EQ(SweepBaseRefusal(base, base.Lengths), std::nullopt);
+    EXPECT_EQ(SweepBaseRefusal(base, {1, 2, 4}).value_or("compared"), "its sweep has other lengths");
 }
 
 } // namespace

@@ -103,7 +103,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundsOrder, ::testing::Values(
     OrderCase{"a failure in the last round's canvas click", 2, 0, true, false, 8, "CSRP SRPC", true},
     // Chosen ways rotate among themselves alone.
     OrderCase{"every way", 2, 1, true, true, std::nullopt, "CSRPgcsa SRPgcsaC RPgcsaCS", false,
-              std::vector<TMeasuredWay>(AllWays.begin(), AllWays.end())},
+              *ParseWays("all")},
     OrderCase{"buttons and two peers", 3, 0, true, true, std::nullopt, "CSga SgaC gaCS", false,
               {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd, TMeasuredWay::Agg}}));
 

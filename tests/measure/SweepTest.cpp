@@ -37,7 +37,7 @@ TEST(RunSweep, SameLinesForEveryWayInRotatingRounds)
     std::vector<int> rounds;
     TLineWays ways;
     for (TMeasuredWay way : order)
-        ways[IndexOf(way)] = [&calls, way](std::span<const TPixelLine> lines) {
+        ways[IndexOf(way)].Draw = [&calls, way](std::span<const TPixelLine> lines) {
             calls.push_back({way, PixelsOf(lines.front()), lines.data(), lines.size()});
         };
     TSweepOptions options;
@@ -51,7 +51,7 @@ TEST(RunSweep, SameLinesForEveryWayInRotatingRounds)
         if (round == 1)
             calls.clear(); // what sizing the batches drew
     };
-    const TSweep sweep = RunSweep(plan, ways, options);
+    const TSweep sweep = RunSweep(plan, TOrigin{}, ways, options);
     EXPECT_EQ(rounds, (std::vector<int>{1, 2, 3, 4, 5}));
     EXPECT_EQ(sweep.Lengths, options.Lengths);
 
@@ -87,6 +87,73 @@ TEST(RunSweep, SameLinesForEveryWayInRotatingRounds)
             }
 }
 
+struct SizingCase {
+    const char* Name;
+    std::int64_t NsPerLine;
+    // Added to the first of each two timings: a cold cache, or a moment off the processor.
+    std::int64_t ColdNs;
+    double ShortestBatchNs;
+    int LinesPerLength;
+    std::int64_t LinesPerBatch;
+};
+
+void PrintTo(const SizingCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class BatchSizing : public ::testing::TestWithParam<SizingCase> {};
+
+// A batch doubles, its lines first and then its repeats, until it takes the shortest batch's
+// time; the measured rounds then time batches of that size. The clock is one that only the
+// way moves: each line it draws takes NsPerLine.
+TEST_P(BatchSizing, DoublesUntilLongEnough)
+{
+    const SizingCase& c = GetParam();
+    std::int64_t now = 0;
+    std::int64_t reads = 0;
+    TSweepOptions options;
+    options.Lengths = {4, 32};
+    options.LinesPerLength = c.LinesPerLength;
+    options.ShortestBatchNs = c.ShortestBatchNs;
+    options.NowNs = [&]() {
+        // Read before and after each timing; the first of every two timings ends late.
+        const bool end = reads % 2 == 1;
+        const bool firstOfTwo = reads / 2 % 2 == 0;
+        ++reads;
+        if (end && firstOfTwo)
+            now += c.ColdNs;
+        return now;
+    };
+    std::size_t lastDrawn = 0;
+    TLineWays ways;
+    ways[IndexOf(TMeasuredWay::ScanLines)].Draw = [&](std::span<const TPixelLine> lines) {
+        now += c.NsPerLine * static_cast<std::int64_t>(lines.size());
+        lastDrawn = lines.size();
+    };
+    const TMeasurementPlan plan{"x", 2, 0, {TMeasuredWay::ScanLines}};
+    const TSweep sweep = RunSweep(plan, TOrigin{}, ways, options);
+    const TSweepWay& timed = sweep.Ways[IndexOf(TMeasuredWay::ScanLines)];
+    EXPECT_EQ(timed.LinesPerBatch, (std::vector<std::int64_t>{c.LinesPerBatch, c.LinesPerBatch}));
+    // A batch repeats its lines only once it draws every different line of its length.
+    EXPECT_EQ(lastDrawn, static_cast<std::size_t>(std::min<std::int64_t>(c.LinesPerBatch, c.LinesPerLength)));
+    if (c.ColdNs == 0) {
+        for (const std::vector<std::int64_t>& batches : timed.BatchNs)
+            EXPECT_EQ(batches, (std::vector<std::int64_t>(2, c.LinesPerBatch * c.NsPerLine)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batches, BatchSizing, ::testing::Values(
+    // 16 lines take 16 µs: their repeats double to 8, 128 lines, 128 µs.
+    SizingCase{"repeats after the lines", 1000, 0, 100'000, 16, 128},
+    // 1024 of the 2048 lines take 1.024 ms.
+    SizingCase{"lines alone", 1000, 0, 1e6, 2048, 1024},
+    // A cold first timing of each size does not stop the doubling early: the shorter of two
+    // timings is taken.
+    SizingCase{"a cold first timing", 1000, 10'000'000, 100'000, 16, 128},
+    // A way that takes no time at all stops at 2^24 lines.
+    SizingCase{"no time at all", 0, 0, 1e6, 16, std::int64_t{1} << 24}));
+
 // Three rounds of two ways at lengths 1 and 64, each batch of 100 lines: Scan Lines' times
 // as given at 64 pixels, every other batch 1000 ns.
 TSweep SpreadSweep(const std::vector<std::int64_t>& scanAt64)
@@ -104,8 +171,10 @@ TSweep SpreadSweep(const std::vector<std::int64_t>& scanAt64)
 
 TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
 {
-    EXPECT_TRUE(SweepWarnings(SpreadSweep({1000, 1040, 960})).empty()); // 4 %
-    EXPECT_EQ(SweepWarnings(SpreadSweep({1000, 1100, 800})),
+    EXPECT_TRUE(Summarize(SpreadSweep({1000, 1040, 960})).Warnings.empty()); // 4 %
+    const TSweepSummary spread = Summarize(SpreadSweep({1000, 1100, 800}));
+    EXPECT_EQ(spread.Of(TMeasuredWay::ScanLines).MadPercent, (std::vector<double>{0.0, 10.0}));
+    EXPECT_EQ(spread.Warnings,
               (std::vector<std::string>{"the machine was busy: the batch times spread by more than 5 %: "
                                         "Scan Lines 10.0 % at 64 px",
                                         "run again on a quiet machine, with more runs (--runs 30)"}));

@@ -1,1 +1,109 @@
-// placeholder
+// The table of ways: what each way is taken against, how the command line names the ways to
+// time, and the drawers that the table makes.
+
+#include "measure/Ways.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+std::vector<TMeasuredWay> Every()
+{
+    std::vector<TMeasuredWay> ways;
+    for (const TWayFacts& way : AllWays())
+        ways.push_back(way.Way);
+    return ways;
+}
+
+struct ReferenceCase {
+    TMeasuredWay Way;
+    TWayKind Kind;
+    std::optional<TMeasuredWay> Reference;
+};
+
+// A button is taken against its floor, a peer against Scan Lines, a floor against nothing:
+// a peer taken against a floor would compare a library with a bare loop of ours.
+TEST(WayTable, KindsAndReferences)
+{
+    using W = TMeasuredWay;
+    const ReferenceCase cases[] = {
+        {W::CanvasLines, TWayKind::Button, W::PainterFloor}, {W::ScanLines, TWayKind::Button, W::RawFloor},
+        {W::RawFloor, TWayKind::Floor, std::nullopt},        {W::PainterFloor, TWayKind::Floor, std::nullopt},
+        {W::Gd, TWayKind::Peer, W::ScanLines},               {W::Cairo, TWayKind::Peer, W::ScanLines},
+        {W::Sdl, TWayKind::Peer, W::ScanLines},              {W::Agg, TWayKind::Peer, W::ScanLines},
+    };
+    ASSERT_EQ(std::size(cases), WayCount);
+    for (const ReferenceCase& c : cases) {
+        SCOPED_TRACE(std::string(WayName(c.Way)));
+        EXPECT_EQ(WayOf(c.Way).Way, c.Way);
+        EXPECT_EQ(WayOf(c.Way).Kind, c.Kind);
+        EXPECT_EQ(WayOf(c.Way).Reference, c.Reference);
+    }
+}
+
+// Keys and names are what files and reports find a way by: each names one way, and a name
+// read back finds its way.
+TEST(WayTable, KeysAndNamesAreEachOnesOwn)
+{
+    std::set<std::string_view> keys;
+    std::set<std::string_view> names;
+    std::set<std::uint32_t> colors;
+    for (const TWayFacts& way : AllWays()) {
+        EXPECT_TRUE(keys.insert(way.Key).second) << way.Key;
+        EXPECT_TRUE(names.insert(way.Name).second) << way.Name;
+        EXPECT_TRUE(colors.insert(way.Color).second) << way.Name;
+        EXPECT_EQ(WayNamed(way.Name), way.Way) << way.Name;
+    }
+    EXPECT_EQ(WayNamed("scan"), std::nullopt);
+    EXPECT_EQ(WayNamed(""), std::nullopt);
+}
+
+// Each way's drawer comes from the table: it draws the way's pixels under the way's library.
+TEST(Drawers, MadeFromTheTableForTheChosenWaysAlone)
+{
+    const TDrawers drawers({TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::RawFloor,
+                            TMeasuredWay::Agg});
+    EXPECT_EQ(drawers.Of(TMeasuredWay::ScanLines)->Library().Name, "Varnel");
+    EXPECT_EQ(drawers.Of(TMeasuredWay::RawFloor)->Library().Name, "Varnel");
+    EXPECT_EQ(drawers.Of(TMeasuredWay::CanvasLines)->Library().Name, "Qt");
+    EXPECT_EQ(drawers.Of(TMeasuredWay::Agg)->Library().Name, "AGG");
+    EXPECT_EQ(drawers.Of(TMeasuredWay::PainterFloor), nullptr);
+    EXPECT_EQ(drawers.Of(TMeasuredWay::Gd), nullptr);
+}
+
+struct WaysCase {
+    const char* List;
+    std::optional<std::vector<TMeasuredWay>> Ways;
+};
+
+class WaysList : public ::testing::TestWithParam<WaysCase> {};
+
+// Both buttons are always among the ways, each way once, in the report's order.
+TEST_P(WaysList, NamesTheWaysToTime)
+{
+    EXPECT_EQ(ParseWays(GetParam().List), GetParam().Ways) << GetParam().List;
+}
+
+using W = TMeasuredWay;
+INSTANTIATE_TEST_SUITE_P(Lists, WaysList, ::testing::Values(
+    WaysCase{"canvas,scan,raw-floor,painter-floor", DefaultWays},
+    WaysCase{"libgd", std::vector{W::CanvasLines, W::ScanLines, W::Gd}},
+    WaysCase{"agg,libgd,agg", std::vector{W::CanvasLines, W::ScanLines, W::Gd, W::Agg}},
+    WaysCase{"scan", std::vector{W::CanvasLines, W::ScanLines}},
+    WaysCase{"all", Every()},
+    WaysCase{"cairo,all", Every()},
+    WaysCase{"sdl2,painter-floor,cairo", std::vector{W::CanvasLines, W::ScanLines, W::PainterFloor, W::Cairo, W::Sdl}},
+    WaysCase{"", std::nullopt},
+    WaysCase{"libgd,", std::nullopt},
+    WaysCase{"LibGD", std::nullopt},
+    WaysCase{"raw floor", std::nullopt},
+    WaysCase{"libgd,gd", std::nullopt}));
+
+} // namespace
+} // namespace varnel

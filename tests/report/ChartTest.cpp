@@ -1,4 +1,4 @@
-#include "measure/MeasurementChart.h"
+#include "report/MeasurementChart.h"
 
 #include <QColor>
 #include <QFont>
@@ -20,7 +20,7 @@ TMeasurement DecadesApart()
 {
     TMeasurement measurement;
     measurement.Plan = TMeasurementPlan{"x", 1, 0, DefaultWays};
-    measurement.Pass = TPassSize{7320, 49212};
+    measurement.Pass = TPassSize{7320, 49212, 7320};
     measurement.SamplesNs[IndexOf(TMeasuredWay::CanvasLines)] = {1'000'000'000};
     measurement.SamplesNs[IndexOf(TMeasuredWay::ScanLines)] = {1'000'000};
     measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)] = {10'000'000};
@@ -57,7 +57,7 @@ double MarkColumn(const QImage& chart, int rowTop, int rowBottom, QColor mark)
 TEST(MeasurementChart, TimeAxisIsLogarithmic)
 {
     const TMeasurement measurement = DecadesApart();
-    const QImage chart = DrawMeasurementChart(measurement, Summarize(measurement)).convertToFormat(QImage::Format_RGB32);
+    const QImage chart = DrawMeasurementChart(TMeasuredResult{measurement, Summarize(measurement), std::nullopt}).convertToFormat(QImage::Format_RGB32);
     ASSERT_EQ(chart.size(), QSize(1000, 520));
     // The rows of the four ways between the title and the axis, in the order of the plan, and
     // the colours of their median marks.
@@ -88,7 +88,7 @@ TEST(MeasurementChart, AxisLabelsNeverOverlap)
             EXPECT_GE(ticks[k].LabelRect.left(), 0.0);
             EXPECT_LE(ticks[k].LabelRect.right(), ChartWidth);
             if (k > 0) {
-                EXPECT_LT(ticks[k - 1].X, ticks[k].X);
+                EXPECT_LT(ticks[k - 1].At, ticks[k].At);
                 EXPECT_LT(ticks[k - 1].LabelRect.right(), ticks[k].LabelRect.left())
                     << ticks[k - 1].Label.toStdString() << " and " << ticks[k].Label.toStdString();
             }

@@ -1,1 +1,119 @@
-// placeholder
+// The texts of a run as the headless run prints them: the table of a measurement, the numbers
+// in it, the comparison and the progress line.
+
+#include "report/Report.h"
+
+#include "MeasurementFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+using testing::MeasurementOf;
+
+TMeasuredResult ResultOf(const TMeasurement& measurement)
+{
+    return TMeasuredResult{measurement, Summarize(measurement), std::nullopt};
+}
+
+TEST(FormatReport, TableAndRatio)
+{
+    TMeasurement measurement =
+        MeasurementOf({{175.2, 171.0, 180.3}, {7.46, 7.31, 7.90}, {5.95, 5.90, 6.00}, {170.1, 169.0, 171.0}});
+    measurement.Pixels[IndexOf(TMeasuredWay::ScanLines)] = TPixelAgreement{33095, 0, 0};
+    measurement.Pixels[IndexOf(TMeasuredWay::CanvasLines)] = TPixelAgreement{31964, 1200, 1131};
+    const std::string report = FormatReport(ResultOf(measurement));
+    // Spread: the median deviation over the median, 4.2 / 175.2 for Canvas.Lines. Pixels: the
+    // share of Scan Lines' pixels covered, 31964 of 33095.
+    const std::string expectedStart =
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
+        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03          23.49    96.6 %\n"
+        "Scan Lines       7.46 ms   7.31 ms   7.90 ms   2.0 %      10.1     666.3      1.25           1.00   100.0 %\n"
+        "raw floor        5.95 ms   5.90 ms   6.00 ms   0.8 %       8.0     835.4                     0.80\n"
+        "painter floor   170.1 ms  169.0 ms  171.0 ms   0.5 %     230.1      29.2                    22.80\n"
+        "Speed Ratio: 0.0426 (95 % interval ";
+    EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << report;
+    EXPECT_TRUE(report.ends_with("), 3 runs\n")) << report;
+}
+
+// A peer gets its row, its ratio to Scan Lines, and a line of how its pixels agree.
+TEST(FormatReport, APeersRowAndPixels)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::Gd)] = {46'400'000};
+    measurement.Pixels[IndexOf(TMeasuredWay::Gd)] = TPixelAgreement{31357, 1777, 1738};
+    const TMeasuredResult result = ResultOf(measurement);
+    EXPECT_FALSE(result.Summary.Of(TMeasuredWay::CanvasLines).VsFloor); // its floor was not timed
+    const std::string report = FormatReport(result);
+    const std::string expected =
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
+        "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49\n"
+        "Scan Lines       7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00\n"
+        "libgd            46.4 ms   46.4 ms   46.4 ms   0.0 %      62.8     107.1                     6.22    94.7 %\n"
+        "libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing\n"
+        "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
+    EXPECT_EQ(report, expected);
+}
+
+TEST(FormatMilliseconds, DecimalsByMagnitude)
+{
+    EXPECT_EQ(FormatMilliseconds(52000), "0.052 ms");
+    EXPECT_EQ(FormatMilliseconds(7460000), "7.46 ms");
+    EXPECT_EQ(FormatMilliseconds(175240000), "175.2 ms");
+    EXPECT_EQ(FormatMilliseconds(12345678901), "12345.7 ms");
+    // Below a microsecond, where "0.001 ms" would hide the figure.
+    EXPECT_EQ(FormatMilliseconds(1000), "0.001 ms");
+    EXPECT_EQ(FormatMilliseconds(420), "420 ns");
+    EXPECT_EQ(FormatMilliseconds(7), "7 ns");
+}
+
+// The progress goes over itself on a terminal: a line that says which rounds are thrown
+// away, and a later line that covers it whole.
+TEST(ProgressLine, NamesTheWarmUpRoundsAndKeepsItsLength)
+{
+    EXPECT_EQ(ProgressLine(1, 4, 1), "round 1 of 4 (warm-up)");
+    EXPECT_EQ(ProgressLine(2, 4, 1), "round 2 of 4           ");
+    EXPECT_EQ(ProgressLine(3, 5, 3), "round 3 of 5 (warm-up)");
+    EXPECT_EQ(ProgressLine(4, 5, 3), "round 4 of 5           ");
+    EXPECT_EQ(ProgressLine(1, 3, 0), "round 1 of 3           ");
+    EXPECT_GE(ProgressLine(2, 4, 1).size(), ProgressLine(1, 4, 1).size());
+}
+
+// Each figure under its label, a peer's ratio as "vs Scan Lines", an interval that a figure near
+// 0 leaves without ends as "unbounded", and the speed ratio last.
+TEST(FormatComparison, EachFigureWithItsLabel)
+{
+    TComparison comparison;
+    comparison.BaseFile = "before.json";
+    comparison.BaseVersion = "4d1cc24";
+    comparison.BaseStartedAt = "2026-12-15T16:31:13Z";
+    const TChange slower{7.7, 6.04, 8.8, TVerdict::Slower};
+    const TChange faster{-2.25, -3.0, -1.5, TVerdict::Faster};
+    const TChange unbounded{12.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                            TVerdict::NoDifference};
+    comparison.Ways = {
+        {TMeasuredWay::ScanLines, {{TQuantity::Median, TAgainst::Nothing, slower}, {TQuantity::Median, TAgainst::Floor, faster}}},
+        {TMeasuredWay::Agg, {{TQuantity::Median, TAgainst::Nothing, faster}, {TQuantity::Median, TAgainst::ScanLines, slower}}},
+        {TMeasuredWay::Cairo, {{TQuantity::NsPerCall, TAgainst::Nothing, unbounded}, {TQuantity::NsPerPixel, TAgainst::ScanLines, faster}}},
+    };
+    comparison.Ratio = slower;
+    EXPECT_EQ(FormatComparison(comparison),
+              "compared with before.json (Varnel 4d1cc24, 2026-12-15T16:31:13Z):\n"
+              "  Scan Lines: median +7.7 % (+6.0 .. +8.8) slower; vs floor -2.2 % (-3.0 .. -1.5) faster\n"
+              "  AGG: median -2.2 % (-3.0 .. -1.5) faster; vs Scan Lines +7.7 % (+6.0 .. +8.8) slower\n"
+              "  Cairo: ns/call +12.0 % (unbounded) no difference; ns/pixel vs Scan Lines -2.2 % (-3.0 .. -1.5) faster\n"
+              "  Speed Ratio: +7.7 % (+6.0 .. +8.8) slower\n"
+              "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
+              "machine's drift between runs moves too.\n");
+}
+
+} // namespace
+} // namespace varnel

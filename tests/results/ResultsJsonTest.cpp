@@ -1,1 +1,290 @@
-// placeholder
+// The JSON of a run: what is written is read back into what was measured, a comparison's
+// figures under their keys, and the files that cannot be read as a run, each with its reason.
+
+#include "results/ResultsJson.h"
+
+#include <gtest/gtest.h>
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <ostream>
+#include <string>
+#include <variant>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+TOrigin Origin()
+{
+    return TOrigin{"1666385-dirty.0123abc", "2026-12-15T10:00:00Z", "varnel --bench --runs 3",
+                   TMachine{"a processor", 2, "a system", "6.4.2", "GCC 12.2.0", "Release"},
+                   TLoadAverage{0.5, 0.25, 0.125}};
+}
+
+// Three rounds of the default ways and AGG, with every part that a file holds.
+TMeasurement Measured()
+{
+    TMeasurement measurement;
+    measurement.Plan = TMeasurementPlan{"-4*exp(-x^2-y^2)", 3, 1, DefaultWays};
+    measurement.Plan.Ways.push_back(TMeasuredWay::Agg);
+    measurement.Origin = Origin();
+    measurement.Pass = TPassSize{7320, 49212, 7320};
+    std::int64_t ns = 100'000'000;
+    for (TMeasuredWay way : measurement.Plan.Ways) {
+        for (int round = 0; round < 3; ++round) {
+            measurement.SamplesNs[IndexOf(way)].push_back(ns + round * 1000);
+            measurement.CpuNs[IndexOf(way)].push_back(ns - round * 1000);
+        }
+        measurement.Libraries[IndexOf(way)] = TLibrary{"library of " + std::string(WayName(way)), "1.2.3"};
+        measurement.Pixels[IndexOf(way)] = TPixelAgreement{33000, ns / 100'000, 95};
+        ns /= 2;
+    }
+    measurement.Messages = {"Chybny vyraz", "Záporný argument logaritmu"};
+    measurement.LoadAtEnd = TLoadAverage{1.5, 1.25, 1.0};
+    return measurement;
+}
+
+// Scan Lines and AGG over three lengths, two rounds.
+TSweep Swept()
+{
+    TSweep sweep;
+    sweep.Plan = TMeasurementPlan{"", 2, 0, {TMeasuredWay::ScanLines, TMeasuredWay::Agg}};
+    sweep.Origin = Origin();
+    sweep.Lengths = {1, 8, 64};
+    for (TMeasuredWay way : sweep.Plan.Ways) {
+        TSweepWay& timed = sweep.Ways[IndexOf(way)];
+        for (int length : sweep.Lengths) {
+            timed.LinesPerBatch.push_back(4096 / length);
+            timed.BatchNs.push_back({1'000'000 + length, 1'010'000 - length});
+        }
+        sweep.Libraries[IndexOf(way)] = TLibrary{std::string(WayName(way)) + " library", "9"};
+    }
+    sweep.LoadAtEnd = std::nullopt;
+    return sweep;
+}
+
+QJsonObject Parsed(const QByteArray& json)
+{
+    return QJsonDocument::fromJson(json).object();
+}
+
+template <typename Run>
+Run ReadBack(const QByteArray& json)
+{
+    const auto read = ReadResults(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    if (const TUnreadable* unreadable = std::get_if<TUnreadable>(&read))
+        ADD_FAILURE() << unreadable->Reason;
+    EXPECT_TRUE(std::holds_alternative<Run>(read));
+    return std::holds_alternative<Run>(read) ? std::get<Run>(read) : Run{};
+}
+
+void ExpectSameOrigin(const TOrigin& read, const TOrigin& written)
+{
+    EXPECT_EQ(read.Version, written.Version);
+    EXPECT_EQ(read.StartedAt, written.StartedAt);
+    EXPECT_EQ(read.CommandLine, written.CommandLine);
+    EXPECT_EQ(read.Machine, written.Machine);
+    EXPECT_EQ(read.LoadAtStart, written.LoadAtStart);
+}
+
+TEST(ResultsJson, AMeasurementReadsBackAsItWasWritten)
+{
+    const TMeasurement written = Measured();
+    const QByteArray json = MeasurementJson(TMeasuredResult{written, Summarize(written), std::nullopt});
+    EXPECT_EQ(Parsed(json)["schema"].toInt(), ResultsSchema);
+    const TMeasurement read = ReadBack<TMeasurement>(json);
+    ExpectSameOrigin(read.Origin, written.Origin);
+    EXPECT_EQ(read.LoadAtEnd, written.LoadAtEnd);
+    EXPECT_EQ(read.Plan.Formula, written.Plan.Formula);
+    EXPECT_EQ(read.Plan.Runs, written.Plan.Runs);
+    EXPECT_EQ(read.Plan.Warmup, written.Plan.Warmup);
+    EXPECT_EQ(read.Plan.Ways, written.Plan.Ways);
+    EXPECT_EQ(read.Pass.Edges, written.Pass.Edges);
+    EXPECT_EQ(read.Pass.Pixels, written.Pass.Pixels);
+    EXPECT_EQ(read.SamplesNs, written.SamplesNs);
+    EXPECT_EQ(read.CpuNs, written.CpuNs);
+    EXPECT_EQ(read.Pixels, written.Pixels);
+    for (TMeasuredWay way : written.Plan.Ways) {
+        EXPECT_EQ(read.Libraries[IndexOf(way)].Name, written.Libraries[IndexOf(way)].Name);
+        EXPECT_EQ(read.Libraries[IndexOf(way)].Version, written.Libraries[IndexOf(way)].Version);
+    }
+    EXPECT_EQ(read.Messages, written.Messages);
+}
+
+TEST(ResultsJson, ASweepReadsBackAsItWasWritten)
+{
+    const TSweep written = Swept();
+    const TSweepSummary summary = Summarize(written);
+    const QByteArray json = SweepJson(TSweepResult{written, summary, std::nullopt});
+    const QJsonObject root = Parsed(json);
+    EXPECT_EQ(root["schema"].toInt(), ResultsSchema);
+    // The medians at each length are the fit's, as the report shows them.
+    const QJsonArray medians = root["sweep"].toObject()["ways"].toArray()[1].toObject()["ns_per_line"].toArray();
+    ASSERT_EQ(medians.size(), 3);
+    for (qsizetype length = 0; length < 3; ++length)
+        EXPECT_EQ(medians[length].toDouble(), summary.Of(TMeasuredWay::Agg).Fit.MedianNsPerLine[length]);
+
+    const TSweep read = ReadBack<TSweep>(json);
+    ExpectSameOrigin(read.Origin, written.Origin);
+    EXPECT_EQ(read.LoadAtEnd, std::nullopt);
+    EXPECT_EQ(read.Plan.Runs, written.Plan.Runs);
+    EXPECT_EQ(read.Plan.Ways, written.Plan.Ways);
+    EXPECT_EQ(read.Lengths, written.Lengths);
+    for (TMeasuredWay way : written.Plan.Ways) {
+        EXPECT_EQ(read.Ways[IndexOf(way)].LinesPerBatch, written.Ways[IndexOf(way)].LinesPerBatch);
+        EXPECT_EQ(read.Ways[IndexOf(way)].BatchNs, written.Ways[IndexOf(way)].BatchNs);
+        EXPECT_EQ(read.Libraries[IndexOf(way)].Name, written.Libraries[IndexOf(way)].Name);
+    }
+}
+
+// Each figure of a comparison under its own key: a button's ratio to its floor, a peer's to
+// Scan Lines, a sweep's costs and their ratios; an interval end that is not finite as null.
+TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
+{
+    const TMeasurement measurement = Measured();
+    const TChange slower{10.0, 8.0, 12.0, TVerdict::Slower};
+    const TChange same{0.5, -1.0, 2.0, TVerdict::NoDifference};
+    const TChange unbounded{3.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
+                            TVerdict::NoDifference};
+    TComparison comparison;
+    comparison.BaseFile = "before.json";
+    comparison.BaseVersion = "4d1cc24";
+    comparison.Ways = {
+        {TMeasuredWay::ScanLines, {{TQuantity::Median, TAgainst::Nothing, slower}, {TQuantity::Median, TAgainst::Floor, same}}},
+        {TMeasuredWay::Agg, {{TQuantity::Median, TAgainst::Nothing, same}, {TQuantity::Median, TAgainst::ScanLines, slower}}},
+    };
+    comparison.Ratio = same;
+    const QJsonObject compare =
+        Parsed(MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), comparison}))["compare"].toObject();
+    EXPECT_EQ(compare["base"].toString(), "before.json");
+    EXPECT_EQ(compare["base_version"].toString(), "4d1cc24");
+    const QJsonObject scan = compare["ways"].toArray()[0].toObject();
+    EXPECT_EQ(scan.keys(), (QStringList{"high95", "low95", "median_change_percent", "name", "verdict", "vs_floor"}));
+    EXPECT_EQ(scan["name"].toString(), "Scan Lines");
+    EXPECT_EQ(scan["median_change_percent"].toDouble(), 10.0);
+    EXPECT_EQ(scan["verdict"].toString(), "slower");
+    EXPECT_EQ(scan["vs_floor"].toObject(), (QJsonObject{{"change_percent", 0.5}, {"low95", -1.0}, {"high95", 2.0},
+                                                        {"verdict", "no difference"}}));
+    const QJsonObject agg = compare["ways"].toArray()[1].toObject();
+    EXPECT_EQ(agg["name"].toString(), "AGG");
+    EXPECT_EQ(agg["vs_scan_lines"].toObject()["verdict"].toString(), "slower");
+    EXPECT_FALSE(agg.contains("vs_floor"));
+    EXPECT_EQ(compare["ratio"].toObject()["verdict"].toString(), "no difference");
+
+    const TSweep sweep = Swept();
+    TComparison swept;
+    swept.BaseFile = "sweep.json";
+    swept.Ways = {{TMeasuredWay::Agg,
+                   {{TQuantity::NsPerCall, TAgainst::Nothing, slower},
+                    {TQuantity::NsPerPixel, TAgainst::Nothing, unbounded},
+                    {TQuantity::NsPerCall, TAgainst::ScanLines, same},
+                    {TQuantity::NsPerPixel, TAgainst::ScanLines, slower}}}};
+    const QJsonObject sweepCompare =
+        Parsed(SweepJson(TSweepResult{sweep, Summarize(sweep), swept}))["compare"].toObject();
+    const QJsonObject way = sweepCompare["ways"].toArray()[0].toObject();
+    EXPECT_EQ(way.keys(), (QStringList{"name", "ns_per_call", "ns_per_call_vs_scan_lines", "ns_per_pixel",
+                                       "ns_per_pixel_vs_scan_lines"}));
+    EXPECT_TRUE(way["ns_per_pixel"].toObject()["low95"].isNull());
+    EXPECT_TRUE(way["ns_per_pixel"].toObject()["high95"].isNull());
+    EXPECT_EQ(way["ns_per_pixel"].toObject()["change_percent"].toDouble(), 3.0);
+    EXPECT_FALSE(sweepCompare.contains("ratio"));
+}
+
+// A file edited by hand: `Edit` changes one thing of a good one.
+struct UnreadableCase {
+    const char* Name;
+    bool Sweep;
+    std::function<void(QJsonObject&)> Edit;
+    std::string Reason;
+};
+
+void PrintTo(const UnreadableCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class Unreadable : public ::testing::TestWithParam<UnreadableCase> {};
+
+TEST_P(Unreadable, SaysWhy)
+{
+    const UnreadableCase& c = GetParam();
+    const TMeasurement measurement = Measured();
+    const TSweep sweep = Swept();
+    QJsonObject root = Parsed(c.Sweep ? SweepJson(TSweepResult{sweep, Summarize(sweep), std::nullopt})
+                                      : MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt}));
+    c.Edit(root);
+    const QByteArray bytes = QJsonDocument(root).toJson();
+    const auto read = ReadResults(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    ASSERT_TRUE(std::holds_alternative<TUnreadable>(read));
+    EXPECT_EQ(std::get<TUnreadable>(read).Reason, c.Reason);
+}
+
+// Sets the `key` of the way at `index` to `value`; in a sweep's ways with `sweep`.
+std::function<void(QJsonObject&)> WayAt(qsizetype index, bool sweep, const char* key, QJsonValue value)
+{
+    return [=](QJsonObject& root) {
+        QJsonObject holder = sweep ? root["sweep"].toObject() : root;
+        QJsonArray ways = holder["ways"].toArray();
+        QJsonObject way = ways[index].toObject();
+        way[key] = value;
+        ways[index] = way;
+        holder["ways"] = ways;
+        if (sweep)
+            root["sweep"] = holder;
+        else
+            root = holder;
+    };
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, Unreadable,
+    ::testing::Values(
+        UnreadableCase{"another schema", false, [](QJsonObject& r) { r["schema"] = 2; },
+                       "it is of schema 2, which this build does not read (it reads schema 1)"},
+        UnreadableCase{"a schema of text", true, [](QJsonObject& r) { r["schema"] = "one"; },
+                       "it is of schema \"one\", which this build does not read (it reads schema 1)"},
+        UnreadableCase{"no measurement", false, [](QJsonObject& r) { r = QJsonObject{{"ways2", 1}}; },
+                       "it is no measurement of Varnel's"},
+        UnreadableCase{"other passes", false, [](QJsonObject& r) { r["passes"] = 100; },
+                       "it drew another number of passes (100)"},
+        UnreadableCase{"a time cut off", false, WayAt(1, false, "samples_ns", QJsonArray{5e6}),
+                       "its times of Scan Lines are missing or not positive"},
+        UnreadableCase{"a negative time", false, WayAt(0, false, "samples_ns", QJsonArray{-1.0, 2.0, 3.0}),
+                       "its times of Canvas.Lines are missing or not positive"},
+        UnreadableCase{"a time of a fraction", false, WayAt(0, false, "samples_ns", QJsonArray{1.5, 2.0, 3.0}),
+                       "its times of Canvas.Lines are not whole nanoseconds"},
+        UnreadableCase{"a time beyond any run", false, WayAt(2, false, "samples_ns", QJsonArray{1e300, 2.0, 3.0}),
+                       "its times of raw floor are longer than any run (above 2^53 ns)"},
+        UnreadableCase{"no button", false, WayAt(0, false, "name", "Canvas"), "it has no times of Canvas.Lines"},
+        UnreadableCase{"a sweep's batch missing", true, WayAt(0, true, "lines_per_batch", QJsonArray{1000}),
+                       "its times of Scan Lines are missing or not positive"},
+        UnreadableCase{"a sweep's time text", true, WayAt(1, true, "samples_ns", QJsonArray{"fast", "x", "y"}),
+                       "its times of AGG are missing or not positive"}));
+
+TEST(ReadResults, WhatIsNoJsonObject)
+{
+    for (const char* bytes : {"", "[1, 2]", "{\"ways\": ", "\x89PNG\r\n"}) {
+        const auto read = ReadResults(bytes);
+        ASSERT_TRUE(std::holds_alternative<TUnreadable>(read)) << bytes;
+        EXPECT_EQ(std::get<TUnreadable>(read).Reason, "it is no JSON object");
+    }
+}
+
+// A file from before the schema key was written reads as schema 1.
+TEST(ReadResults, AFileWithoutASchemaIsOfTheFirst)
+{
+    const TMeasurement measurement = Measured();
+    QJsonObject root = Parsed(MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt}));
+    root.remove("schema");
+    const QByteArray bytes = QJsonDocument(root).toJson();
+    EXPECT_EQ(ReadBack<TMeasurement>(bytes).SamplesNs, measurement.SamplesNs);
+}
+
+} // namespace
+} // namespace varnel

@@ -2,8 +2,8 @@
 // that got slower or faster, one that did not change, a ratio whose parts changed alike, and
 // fitted figures compared replicate by replicate.
 
-#include "measure/Compare.h"
-#include "measure/Fit.h"
+#include "stats/Change.h"
+#include "stats/Fit.h"
 
 #include <gtest/gtest.h>
 
@@ -235,11 +235,11 @@ TEST(ReplicateChange, OfFittedSweeps)
     const TLinearFit baseFit = FitCallAndPixelCost(base);
     const TLinearFit nowFit = FitCallAndPixelCost(now);
     std::vector<double> baseCalls, basePixels, nowCalls, nowPixels;
-    for (const auto& [call, pixel] : FitReplicates(base, 2000)) {
+    for (const auto& [call, pixel] : baseFit.Replicates) {
         baseCalls.push_back(call);
         basePixels.push_back(pixel);
     }
-    for (const auto& [call, pixel] : FitReplicates(now, 2000)) {
+    for (const auto& [call, pixel] : nowFit.Replicates) {
         nowCalls.push_back(call);
         nowPixels.push_back(pixel);
     }

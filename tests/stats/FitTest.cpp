@@ -1,8 +1,8 @@
 // The split of a way's time into a cost per call and a cost per pixel, on sweeps whose
 // answer is known: exact lines, lines with a few per cent of noise, and a curve with a step.
 
-#include "measure/Fit.h"
-#include "measure/Statistics.h"
+#include "stats/Fit.h"
+#include "stats/Statistics.h"
 
 #include <gtest/gtest.h>
 
@@ -183,7 +183,7 @@ class InvalidSweep : public ::testing::TestWithParam<InvalidCase> {};
 TEST_P(InvalidSweep, Throws)
 {
     EXPECT_THROW(FitCallAndPixelCost(GetParam().Sweep), std::invalid_argument);
-    EXPECT_THROW(FitReplicates(GetParam().Sweep, 10), std::invalid_argument);
+    EXPECT_THROW(FitCallAndPixelCost(GetParam().Sweep, 10), std::invalid_argument);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sweeps, InvalidSweep, ::testing::Values(
@@ -199,15 +199,20 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, InvalidSweep, ::testing::Values(
 TEST(FitCallAndPixelCost, NeedsResamples)
 {
     EXPECT_THROW(FitCallAndPixelCost(Exact({1, 2}, {3, 4}, 1), 0), std::invalid_argument);
-    EXPECT_THROW(FitReplicates(Exact({1, 2}, {3, 4}, 1), 0), std::invalid_argument);
 }
 
-TEST(FitReplicates, AreTheResamplesOfTheIntervals)
+// The replicates that a comparison of two sweeps pairs, and the medians that the reports show:
+// the fit keeps both, and its intervals are the percentiles of those replicates.
+TEST(FitCallAndPixelCost, KeepsItsReplicatesAndItsMedians)
 {
     const TSweepSamples sweep = Noisy(6, 1.1, 0.03, 7, 3);
-    const std::vector<std::pair<double, double>> replicates = FitReplicates(sweep, 500);
+    const TLinearFit fit = FitCallAndPixelCost(sweep, 500);
+    const std::vector<std::pair<double, double>>& replicates = fit.Replicates;
     ASSERT_EQ(replicates.size(), 500u);
-    EXPECT_EQ(FitReplicates(sweep, 500), replicates);
+    EXPECT_EQ(FitCallAndPixelCost(sweep, 500).Replicates, replicates);
+    ASSERT_EQ(fit.MedianNsPerLine.size(), sweep.Pixels.size());
+    for (std::size_t length = 0; length < sweep.Pixels.size(); ++length)
+        EXPECT_EQ(fit.MedianNsPerLine[length], Median(sweep.NsPerLine[length]));
 
     std::vector<double> intercepts;
     std::vector<double> slopes;
@@ -223,7 +228,6 @@ TEST(FitReplicates, AreTheResamplesOfTheIntervals)
     EXPECT_LT(slopes.front(), 1.1);
     EXPECT_GT(slopes.back(), 1.1);
 
-    const TLinearFit fit = FitCallAndPixelCost(sweep, 500);
     EXPECT_EQ(fit.NsPerCallLow95, Percentile(intercepts, 0.025));
     EXPECT_EQ(fit.NsPerCallHigh95, Percentile(intercepts, 0.975));
     EXPECT_EQ(fit.NsPerPixelLow95, Percentile(slopes, 0.025));

@@ -1,1 +1,95 @@
-// placeholder
+// The robust statistics and the bootstrap that every figure of a measurement is read with.
+
+#include "stats/Statistics.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+struct MedianCase {
+    std::vector<double> Values;
+    double Median;
+    double MadPercent;
+};
+
+class MedianAndSpread : public ::testing::TestWithParam<MedianCase> {};
+
+TEST_P(MedianAndSpread, OfTheValues)
+{
+    EXPECT_DOUBLE_EQ(Median(GetParam().Values), GetParam().Median);
+    EXPECT_DOUBLE_EQ(MadPercent(GetParam().Values), GetParam().MadPercent);
+}
+
+INSTANTIATE_TEST_SUITE_P(Values, MedianAndSpread, ::testing::Values(
+    MedianCase{{7}, 7, 0},
+    MedianCase{{3, 1, 2}, 2, 50},              // deviations 1, 1, 0
+    MedianCase{{4, 1, 3, 2}, 2.5, 40},         // deviations 1.5, 0.5, 0.5, 1.5: their median 1
+    MedianCase{{10, 10, 10, 10, 1000}, 10, 0}, // one slow run moves neither
+    MedianCase{{100, 102, 98, 101, 99, 250}, 100.5, 1.4925373134328358},
+    MedianCase{{0, 0, 0}, 0, 0}));
+
+TEST(BootstrapRatioInterval, ReproducibleAndAroundTheRatio)
+{
+    const std::vector<double> scan = {7.46, 7.31, 7.90, 7.52, 7.40, 7.61, 7.38};
+    const std::vector<double> canvas = {175.2, 171.0, 180.3, 176.1, 174.4, 173.9, 177.0};
+    const TInterval interval = BootstrapRatioInterval(scan, canvas);
+    const TInterval again = BootstrapRatioInterval(scan, canvas);
+    EXPECT_EQ(interval.Low, again.Low);
+    EXPECT_EQ(interval.High, again.High);
+    const double ratio = Median(scan) / Median(canvas);
+    EXPECT_LT(interval.Low, ratio);
+    EXPECT_GT(interval.High, ratio);
+    // No wider than the extremes of the two sets allow.
+    EXPECT_GE(interval.Low, 7.31 / 180.3);
+    EXPECT_LE(interval.High, 7.90 / 171.0);
+    // More samples of the same spread narrow it.
+    std::vector<double> moreScan;
+    std::vector<double> moreCanvas;
+    for (int k = 0; k < 10; ++k) {
+        moreScan.insert(moreScan.end(), scan.begin(), scan.end());
+        moreCanvas.insert(moreCanvas.end(), canvas.begin(), canvas.end());
+    }
+    const TInterval narrower = BootstrapRatioInterval(moreScan, moreCanvas);
+    EXPECT_LT(narrower.High - narrower.Low, interval.High - interval.Low);
+}
+
+TEST(BootstrapRatioInterval, OneSampleEachIsTheRatioItself)
+{
+    const TInterval interval = BootstrapRatioInterval({3.0}, {12.0});
+    EXPECT_EQ(interval.Low, 0.25);
+    EXPECT_EQ(interval.High, 0.25);
+}
+
+// What can be timed at all: a figure above 0 and finite; a list of them, never an empty one.
+TEST(IsPositiveFinite, OnlyTimesThatCanBeMeasured)
+{
+    constexpr double Infinity = std::numeric_limits<double>::infinity();
+    for (double value : {1e-320, 0.5, 3.0, 1e300})
+        EXPECT_TRUE(IsPositiveFinite(value)) << value;
+    for (double value : {0.0, -0.0, -1.0, Infinity, -Infinity, std::numeric_limits<double>::quiet_NaN()})
+        EXPECT_FALSE(IsPositiveFinite(value)) << value;
+    EXPECT_TRUE(AllPositiveFinite(std::vector<double>{1, 2, 3}));
+    EXPECT_FALSE(AllPositiveFinite(std::vector<double>{1, 0, 3}));
+    EXPECT_FALSE(AllPositiveFinite(std::vector<double>{}));
+}
+
+// The interval of a bootstrap's estimates does not depend on their order.
+TEST(Interval95, OfTheEstimatesInAnyOrder)
+{
+    std::vector<double> estimates;
+    for (int k = 200; k >= 0; --k)
+        estimates.push_back(k);
+    const TInterval interval = Interval95(estimates);
+    EXPECT_DOUBLE_EQ(interval.Low, 5.0);
+    EXPECT_DOUBLE_EQ(interval.High, 195.0);
+    const TInterval one = Interval95({7.0});
+    EXPECT_EQ(one.Low, 7.0);
+    EXPECT_EQ(one.High, 7.0);
+}
+
+} // namespace
+} // namespace varnel
