@@ -82,7 +82,6 @@ void TCairoPeer::DrawLine(TPixelPoint from, TPixelPoint to)
 
 std::vector<std::uint8_t> TCairoPeer::Surface()
 {
-    cairo_surface_flush(surface_);
     const unsigned char* const data = cairo_image_surface_get_data(surface_);
     const int stride = cairo_image_surface_get_stride(surface_);
     std::vector<std::uint8_t> bytes;

@@ -22,7 +22,7 @@ public:
     TCairoPeer& operator=(const TCairoPeer&) = delete;
 
     TLibrary Library() const override;
-    // Ends with a flush of the surface, so that no drawing is left over for after the
+    // Each ends with a flush of the surface, so that no drawing is left over for after the
     // caller's clock stops.
     void DrawPasses(const TSceneState& scene, int passes) override;
     void DrawLines(std::span<const TPixelLine> lines) override;

@@ -22,11 +22,14 @@ public:
 
     // Draws the one edge from `from` to `to` exactly as each pass of DrawPasses draws it,
     // with no clipping or checks of the peer's own. What it draws may still wait inside the
-    // library: Surface() and the end of DrawPasses finish it.
+    // library, and the surface may not show it yet.
     virtual void DrawLine(TPixelPoint from, TPixelPoint to) = 0;
 
-    // The surface's bytes as the library stores them, ImageWidth x ImageHeight, rows top to
-    // bottom, after anything the library still held back has been drawn.
+    // The surface's bytes as they stand, ImageWidth x ImageHeight, rows top to bottom; it
+    // finishes nothing of its own. DrawPasses and DrawLines finish everything they draw before
+    // they return, which puts a library's queued or deferred work inside the caller's timed
+    // interval rather than after it, where no clock would see it. DrawLine alone may leave
+    // work pending, and a pass that left some undone shows it here rather than being mended.
     virtual std::vector<std::uint8_t> Surface() = 0;
 
     // The value that a drawn pixel holds in Surface().

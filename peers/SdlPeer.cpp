@@ -101,7 +101,6 @@ void TSdlPeer::DrawLine(TPixelPoint from, TPixelPoint to)
 
 std::vector<std::uint8_t> TSdlPeer::Surface()
 {
-    SDL_RenderFlush(renderer_);
     if (SDL_MUSTLOCK(surface_))
         SDL_LockSurface(surface_);
     const auto* const pixels = static_cast<const std::uint8_t*>(surface_->pixels);

@@ -22,8 +22,8 @@ public:
     TSdlPeer& operator=(const TSdlPeer&) = delete;
 
     TLibrary Library() const override;
-    // Ends with a flush of the renderer's queue, so that no drawing is left over for after
-    // the caller's clock stops.
+    // Each ends with a flush of the renderer's queue, so that no drawing is left over for
+    // after the caller's clock stops.
     void DrawPasses(const TSceneState& scene, int passes) override;
     void DrawLines(std::span<const TPixelLine> lines) override;
     void Clear() override;

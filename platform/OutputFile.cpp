@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
@@ -76,7 +77,8 @@ bool KeepOwnership(int descriptor, const struct stat& existing)
            fchown(descriptor, static_cast<uid_t>(-1), existing.st_gid) == 0;
 }
 
-std::optional<std::string> ReplaceFile(const std::string& target, const struct stat* existing, std::string_view bytes)
+std::optional<std::string> ReplaceFile(const std::string& target, const struct stat* existing, std::string_view bytes,
+                                       const TReplaceCalls& calls)
 {
     std::string temporary = DirectoryOf(target) + "/.varnel-XXXXXX";
     const int descriptor = mkostemp(temporary.data(), O_CLOEXEC);
@@ -93,11 +95,11 @@ std::optional<std::string> ReplaceFile(const std::string& target, const struct s
     if (!failure)
         failure = WriteToDescriptor(descriptor, bytes);
     // A rename after a crash must not leave a file whose bytes never reached the disk.
-    if (!failure && fsync(descriptor) != 0)
+    if (!failure && calls.Sync(descriptor) != 0)
         failure = Reason(errno);
     if (close(descriptor) != 0 && !failure)
         failure = Reason(errno);
-    if (!failure && rename(temporary.c_str(), target.c_str()) != 0)
+    if (!failure && calls.Rename(temporary.c_str(), target.c_str()) != 0)
         failure = Reason(errno);
     if (failure)
         unlink(temporary.c_str());
@@ -207,6 +209,13 @@ bool IsRegularFileOf(int descriptor, const std::string& path)
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes)
 {
+    static const TReplaceCalls systemCalls{[](int descriptor) { return fsync(descriptor); },
+                                           [](const char* from, const char* to) { return rename(from, to); }};
+    return WriteWholeFile(path, bytes, systemCalls);
+}
+
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes, const TReplaceCalls& calls)
+{
     if (path.empty())
         return Reason(ENOENT);
     struct stat file {};
@@ -215,7 +224,7 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
             return Reason(errno);
         // A symbolic link to nothing stays, and the file it points to is made.
         const std::string created = CreatedName(path);
-        return created.empty() ? Reason(errno) : ReplaceFile(created, nullptr, bytes);
+        return created.empty() ? Reason(errno) : ReplaceFile(created, nullptr, bytes, calls);
     }
     if (S_ISDIR(file.st_mode))
         return Reason(EISDIR);
@@ -236,7 +245,7 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
         return Reason(errno);
     const std::string target(real);
     std::free(real);
-    return ReplaceFile(target, &file, bytes);
+    return ReplaceFile(target, &file, bytes, calls);
 }
 
 } // namespace varnel

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,18 @@ namespace varnel {
 // "Is a directory", "No space left on device", "File too large", "Permission denied"), or
 // nothing when the file was written.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes);
+
+// The two calls that decide what a crash leaves of a replaced file: the one that carries the
+// temporary's bytes to the disk, and the one that puts the temporary in the file's place. Each
+// returns 0, or -1 with errno set, as fsync and rename do. WriteWholeFile makes them with the
+// system's own; other calls in their place show their order, or fail as a failing disk would.
+struct TReplaceCalls {
+    std::function<int(int descriptor)> Sync;
+    std::function<int(const char* from, const char* to)> Rename;
+};
+
+// WriteWholeFile with `calls` in place of fsync and rename where a file is replaced.
+std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes, const TReplaceCalls& calls);
 
 // Makes the folder `path` where it does not exist yet (its parent must), with what the umask
 // leaves of rwxrwxrwx. Returns the reason of a failure in the system's words, or nothing when

@@ -6,6 +6,7 @@
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
+#include "render/SweepLines.h"
 #include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
 #include "toolkit/PictureFormat.h"
@@ -15,10 +16,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <memory>
 #include <ostream>
 #include <set>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -105,7 +108,10 @@ TEST_P(PeerLine, DrawsExactlyTheLibrarysPixelsAndNoPartialOnes)
     const LineCase& line = GetParam();
     const std::unique_ptr<TPeerDrawer> peer = line.Drawer.Make();
     peer->Clear();
-    peer->DrawLine(line.From, line.To);
+    // Through DrawLines, as the sweep draws it: DrawLine alone may leave it waiting in the
+    // library, and Surface() finishes nothing.
+    const TPixelLine one{line.From, line.To};
+    peer->DrawLines(std::span(&one, 1));
     const std::vector<std::uint8_t> surface = peer->Surface();
     ASSERT_EQ(surface.size(), std::size_t{ImageWidth} * ImageHeight);
     EXPECT_NE(peer->DrawingValue(), 0);
@@ -276,6 +282,63 @@ TEST_P(PeerMesh, AllPassesLeaveThePixelsOfOne)
     const std::vector<std::uint8_t> surface = peer->Surface();
     EXPECT_EQ(StrayValues(surface, peer->DrawingValue()), std::set<int>{});
     EXPECT_TRUE(DrawnPixels(surface, 0) == onePass);
+}
+
+// The edges of one pass as lines, in the order in which a pass draws them.
+std::vector<TPixelLine> EdgesOf(const TSceneState& scene)
+{
+    std::vector<TPixelLine> lines;
+    ForEachEdge(scene, [&lines](const TMeshNode& a, const TMeshNode& b) {
+        lines.push_back({{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+    });
+    return lines;
+}
+
+// The sweep draws the mesh's lines through DrawLines rather than DrawPasses: both must leave
+// the same pixels on the surface, everything drawn by the time they return.
+TEST_P(PeerMesh, DrawLinesOfTheEdgesLeaveThePixelsOfAPass)
+{
+    const auto scene = DefaultScene();
+    const auto peer = GetParam().Drawer.Make();
+    const TPixelMask onePass = peer->OnePass(*scene);
+    peer->Clear();
+    peer->DrawLines(EdgesOf(*scene));
+    const std::vector<std::uint8_t> surface = peer->Surface();
+    EXPECT_EQ(StrayValues(surface, peer->DrawingValue()), std::set<int>{});
+    // Every pixel of a pass as pinned above, those it shares with ours and those only it draws.
+    const Agreement allOfAPass{GetParam().WithOurs.Same + GetParam().WithOurs.Extra, 0, 0};
+    EXPECT_EQ(Compare(DrawnPixels(surface, 0), onePass), allOfAPass);
+}
+
+// Lines of the sweep's lengths at many angles, drawn in one call, leave exactly the pixels
+// that each leaves drawn alone: none is lost at the end of the call, none drawn differently
+// for what was drawn before it.
+TEST_P(PeerMesh, DrawLinesLeaveEachLineAsItIsDrawnAlone)
+{
+    std::vector<TPixelLine> lines;
+    std::uint64_t seed = 1;
+    for (const int pixels : {1, 2, 3, 8, 64, 300})
+        for (const TPixelLine& line : SweepLines(pixels, 8, seed++))
+            lines.push_back(line);
+    const auto peer = GetParam().Drawer.Make();
+    TPixelMask alone(std::size_t{ImageWidth} * ImageHeight, 0);
+    for (const TPixelLine& line : lines) {
+        peer->Clear();
+        peer->DrawLines(std::span(&line, 1));
+        const TPixelMask drawn = DrawnPixels(peer->Surface(), 0);
+        // Cairo leaves off one end pixel; every other peer draws them all.
+        const auto length = std::max(std::abs(line.To.X - line.From.X), std::abs(line.To.Y - line.From.Y)) + 1;
+        EXPECT_GE(std::count(drawn.begin(), drawn.end(), 1), length - 1)
+            << "(" << line.From.X << ", " << line.From.Y << ") to (" << line.To.X << ", " << line.To.Y << ")";
+        for (std::size_t k = 0; k < drawn.size(); ++k)
+            alone[k] |= drawn[k];
+    }
+    peer->Clear();
+    peer->DrawLines(lines);
+    const std::vector<std::uint8_t> surface = peer->Surface();
+    EXPECT_EQ(StrayValues(surface, peer->DrawingValue()), std::set<int>{});
+    const Agreement allOfThem{std::count(alone.begin(), alone.end(), 1), 0, 0};
+    EXPECT_EQ(Compare(DrawnPixels(surface, 0), alone), allOfThem);
 }
 
 // Major, minor and patch: three runs of digits with a dot between each two.

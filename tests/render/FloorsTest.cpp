@@ -14,8 +14,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <fstream>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <sstream>
 #include <string>
@@ -132,6 +134,63 @@ TEST(RawFloor, DrawsOnlyAMeshInsideTheBitmap)
     RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     EXPECT_TRUE(floor.CanDraw(*scene));
 }
+
+// The raw floor writes where the nodes project with no check, so a node one past the last
+// column or row would be written outside the bitmap's rows or beyond its end.
+struct NodeCase {
+    const char* Name;
+    std::int32_t X;
+    std::int32_t Y;
+    bool Inside;
+};
+
+void PrintTo(const NodeCase& c, std::ostream* os)
+{
+    *os << c.Name << " (" << c.X << ", " << c.Y << ')';
+}
+
+class NodeOfTheMesh : public ::testing::TestWithParam<NodeCase> {};
+
+TEST_P(NodeOfTheMesh, IsInsideOnlyOnAPixelOfTheBitmap)
+{
+    // A grid of 3 x 3 nodes, well inside, with each node moved in turn to the case's place:
+    // the corners, the closing column and row and the middle all count.
+    auto scene = std::make_unique<TSceneState>();
+    scene->LastX = 1;
+    scene->LastY = 1;
+    for (std::int32_t i = 0; i <= 2; ++i)
+        for (std::int32_t j = 0; j <= 2; ++j)
+            scene->Mesh(i, j) = TMeshNode{.ScreenX = 100 + 10 * i, .ScreenY = 100 + 10 * j};
+    // Beyond the grid that LastX and LastY define, a node is no edge's end.
+    scene->Mesh(3, 0) = TMeshNode{.ScreenX = -1, .ScreenY = ImageHeight};
+    scene->Mesh(0, 3) = TMeshNode{.ScreenX = ImageWidth, .ScreenY = -1};
+    ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
+    for (std::int32_t i = 0; i <= 2; ++i)
+        for (std::int32_t j = 0; j <= 2; ++j) {
+            const TMeshNode kept = scene->Mesh(i, j);
+            scene->Mesh(i, j).ScreenX = GetParam().X;
+            scene->Mesh(i, j).ScreenY = GetParam().Y;
+            EXPECT_EQ(EdgesInside(*scene, ImageWidth, ImageHeight), GetParam().Inside) << "node " << i << ", " << j;
+            scene->Mesh(i, j) = kept;
+        }
+}
+
+// The bitmap is ImageWidth x ImageHeight: columns 0 to 599, rows 0 to 549.
+INSTANTIATE_TEST_SUITE_P(Places, NodeOfTheMesh, ::testing::Values(
+    NodeCase{"top_left_pixel", 0, 0, true},
+    NodeCase{"bottom_right_pixel", ImageWidth - 1, ImageHeight - 1, true},
+    NodeCase{"last_column", ImageWidth - 1, 200, true},
+    NodeCase{"last_row", 200, ImageHeight - 1, true},
+    NodeCase{"one_past_the_last_column", ImageWidth, 200, false},
+    NodeCase{"one_past_the_last_row", 200, ImageHeight, false},
+    NodeCase{"one_past_both", ImageWidth, ImageHeight, false},
+    NodeCase{"one_past_the_last_column_on_the_last_row", ImageWidth, ImageHeight - 1, false},
+    NodeCase{"one_past_the_last_row_in_the_last_column", ImageWidth - 1, ImageHeight, false},
+    NodeCase{"left_of_the_first_column", -1, 200, false},
+    NodeCase{"above_the_first_row", 200, -1, false},
+    NodeCase{"far_left_and_above", INT32_MIN, INT32_MIN, false},
+    NodeCase{"far_right_and_below", INT32_MAX, INT32_MAX, false}),
+    [](const ::testing::TestParamInfo<NodeCase>& tested) { return std::string(tested.param.Name); });
 
 TEST(ScratchBitmap, IsWhiteAgainAfterAClear)
 {
