@@ -56,8 +56,9 @@ void TAggPeer::Clear()
     parts_->base.clear(agg::gray8(0));
 }
 
-// With `last` set the line includes its final pixel, as every other way here does: each edge
-// is a line of its own, not a step of a polyline whose next step would draw that pixel.
+// With `last` set the line includes its final pixel, as the program's rasteriser does (Cairo's
+// stroke, which ends at the centres of the end pixels, leaves one of them out): each edge is a
+// line of its own, not a step of a polyline whose next step would draw that pixel.
 void TAggPeer::DrawLine(TPixelPoint from, TPixelPoint to)
 {
     constexpr bool DrawLastPixel = true;

@@ -2,8 +2,8 @@
 
 // The floor for the scan-line way: the same algorithm as RasterLine, with the same row
 // changes, but each row's address computed from a raw pointer to the pixels, and no
-// accessor and no checks. The caller keeps both points inside the image (Floors.h checks
-// them before it draws).
+// accessor and no checks. The caller keeps both points inside the image: TRawFloor::CanDraw
+// tells whether a scene's do, and its callers ask it before they draw.
 
 #include <cstdint>
 #include <cstdlib>

@@ -589,12 +589,31 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
     EXPECT_TRUE(sweepAgain.Out.contains("; ns/pixel "));
     EXPECT_FALSE(sweepAgain.Out.contains("Speed Ratio"));
 
+    // A base of another mesh: the edges are counted before the first round, so fifty rounds are
+    // not run before the refusal, and no file of the run is written.
+    // A formula whose message leaves a mesh of four edges is refused the same way, before any
+    // click could show its message.
+    const auto edited = [&](const char* name, const QString& formula, int edges) {
+        QJsonObject base = QJsonDocument::fromJson(Contents(measured)).object();
+        base["formula"] = formula;
+        base["edges_per_pass"] = edges;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(base).toJson());
+        return dir.filePath(name);
+    };
+    const QString otherMesh = edited("other-mesh.json", "-4*exp(-x^2-y^2)", 7000);
+    const QString fullMesh = edited("full-mesh.json", "sin(x", 7320);
     struct Refused {
         QStringList Arguments;
         QString Base;
         QString Reason;
     };
     const Refused refusals[] = {
+        {{"--bench", "--runs", "50", "--png", dir.filePath("p.png")}, otherMesh,
+         "it drew another number of edges a pass (7000, now 7320)"},
+        {{"--bench", "--runs", "3", "--formula", "sin(x"}, fullMesh,
+         "it drew another number of edges a pass (7320, now 4)"},
         {{"--bench"}, swept, "it is a sweep, this run a measured run"},
         {{"--bench", "--sweep"}, measured, "it is a measured run, this run a sweep"},
         {{"--bench", "--formula", "x*y"}, measured, "it measured another formula (-4*exp(-x^2-y^2))"},
@@ -610,6 +629,7 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
         EXPECT_EQ(run.Err.toStdString(),
                   ("error: cannot compare with " + refused.Base + ": " + refused.Reason + "\n").toStdString());
     }
+    EXPECT_FALSE(QFile::exists(dir.filePath("p.png")));
 }
 
 TEST(HeadlessRun, UsageAndHelp)
