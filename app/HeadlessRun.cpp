@@ -39,6 +39,19 @@ std::function<void(int, int)> ProgressOn(TConsole& console, int warmup)
     return [&console, warmup](int round, int rounds) { console.ShowProgress(ProgressLine(round, rounds, warmup)); };
 }
 
+// Makes the drawers of `ways` into `drawers`; false where a library cannot make its surface,
+// whose reason is shown.
+bool MakeDrawers(const std::vector<TMeasuredWay>& ways, std::optional<TDrawers>& drawers, TConsole& console)
+{
+    try {
+        drawers.emplace(ways);
+        return true;
+    } catch (const std::exception& failure) {
+        console.ShowFailure(failure.what());
+        return false;
+    }
+}
+
 // What the window shows after the clicks; a way that no click has measured says so rather
 // than show its time box's initial "0" as if it were a time.
 void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
@@ -90,14 +103,11 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
             return RefuseBase(command.CompareFile, *refusal, err);
 
     // A plain run times only the buttons, and makes no drawer unless it is to draw a picture.
+    std::optional<TDrawers> drawers;
     if (measure || pictures) {
-        try {
-            ways.MakeDrawers(plan.Ways);
-        } catch (const std::exception& failure) {
-            // A library that cannot make its surface.
-            console.ShowFailure(failure.what());
+        if (!MakeDrawers(plan.Ways, drawers, console))
             return 1;
-        }
+        ways.DrawWith(*drawers);
     }
     TMeasuredRunOptions options;
     options.Rounds.ButtonsOnly = !measure;
@@ -150,12 +160,8 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
             return RefuseBase(command.CompareFile, *refusal, err);
     TConsole console(err, errIsTerminal, true);
     std::optional<TDrawers> drawers;
-    try {
-        drawers.emplace(plan.Ways);
-    } catch (const std::exception& failure) {
-        console.ShowFailure(failure.what());
+    if (!MakeDrawers(plan.Ways, drawers, console))
         return 1;
-    }
     // Each way draws the lines as it draws the edges of a pass: the buttons' ways as their
     // clicks draw, onto pictures of their own, with no click and no window.
     TLineWays ways;

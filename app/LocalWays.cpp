@@ -45,11 +45,6 @@ std::optional<TPassSize> TLocalWays::PassOfTheFormula() const
     return MeasurePass(*scene);
 }
 
-void TLocalWays::MakeDrawers(const std::vector<TMeasuredWay>& ways)
-{
-    drawers_.emplace(ways);
-}
-
 TWireframeDrawer& TLocalWays::DrawerOf(TMeasuredWay way)
 {
     TWireframeDrawer* drawer = drawers_ ? drawers_->Of(way) : nullptr;

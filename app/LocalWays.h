@@ -23,9 +23,9 @@ public:
     // nothing where a run-time error ends that scene, as it will end the click.
     std::optional<TPassSize> PassOfTheFormula() const;
 
-    // Makes the drawer of each of `ways`, for the pictures of one pass and the timings of the
-    // ways that are not buttons. Throws what a library that cannot make its surface throws.
-    void MakeDrawers(const std::vector<TMeasuredWay>& ways);
+    // The drawers of the ways, for the pictures of one pass and the timings of the ways that
+    // are not buttons; they outlive this object's use of them.
+    void DrawWith(const TDrawers& drawers) { drawers_ = &drawers; }
 
     std::optional<TSample> Time(TMeasuredWay way) override;
     TPassSize Pass() override;
@@ -42,7 +42,7 @@ private:
 
     TConsole& console_;
     TControl_Panel panel_;
-    std::optional<TDrawers> drawers_;
+    const TDrawers* drawers_ = nullptr;
 };
 
 } // namespace varnel
