@@ -64,14 +64,14 @@ void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
         out << "Speed Ratio: " << *ratio << '\n';
 }
 
-// The comparison after the report, with a warning where the base ran on another machine.
+// The comparison after the report, the warning first where the base ran on another machine.
 void PrintComparison(const TComparison& comparison, std::ostream& out, TConsole& console)
 {
-    out << FormatComparison(comparison);
     if (comparison.OtherMachine)
         console.ShowWarning(comparison.BaseFile +
                             " was measured on another machine (processor, system, Qt or compiler): its times "
                             "compare with these even less than two runs on one machine do");
+    out << FormatComparison(comparison);
 }
 
 // The JSON and the chart that the command line asks for. Returns whether both were written.
@@ -128,11 +128,13 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         TMeasuredResult result{std::move(*run.Measurement), {}, std::nullopt};
         result.Summary = Summarize(result.Measurement);
         if (base)
-            result.Comparison = CompareMeasurements(*base, command.CompareFile, result.Measurement);
+            result.Comparison = CompareMeasurements(*base, Summarize(*base), command.CompareFile, result.Measurement,
+                                                    result.Summary);
+        // Why not to trust the figures comes before them.
         if (measured) {
-            out << FormatReport(result);
             for (const std::string& warning : result.Summary.Warnings)
                 console.ShowWarning(warning);
+            out << FormatReport(result);
         }
         if (result.Comparison)
             PrintComparison(*result.Comparison, out, console);
@@ -180,9 +182,9 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     if (base)
         result.Comparison = CompareSweeps(*base, Summarize(*base), command.CompareFile, result.Sweep, result.Summary);
 
-    out << FormatSweepReport(result);
     for (const std::string& warning : result.Summary.Warnings)
         console.ShowWarning(warning);
+    out << FormatSweepReport(result);
     if (result.Comparison)
         PrintComparison(*result.Comparison, out, console);
     const bool written = WriteResultFiles(command, "sweep", SweepJson(result).toStdString(),

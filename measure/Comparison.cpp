@@ -1,6 +1,7 @@
 #include "measure/Comparison.h"
 
 #include <algorithm>
+#include <cmath>
 #include <utility>
 
 namespace varnel {
@@ -34,6 +35,14 @@ TComparison ComparisonWith(const TOrigin& base, const std::string& baseFile, con
     return comparison;
 }
 
+// Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
+TChange Touched(TChange change, bool busy)
+{
+    if (busy && change.Verdict != TVerdict::NoDifference)
+        change.Verdict = TVerdict::Inconclusive;
+    return change;
+}
+
 } // namespace
 
 std::optional<std::string> MeasurementBaseRefusal(const TMeasurement& base, const TMeasurementPlan& plan,
@@ -54,9 +63,14 @@ std::optional<std::string> SweepBaseRefusal(const TSweep& base, const std::vecto
     return std::nullopt;
 }
 
-TComparison CompareMeasurements(const TMeasurement& base, const std::string& baseFile, const TMeasurement& now)
+TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSummary& baseSummary,
+                                const std::string& baseFile, const TMeasurement& now,
+                                const TMeasurementSummary& nowSummary)
 {
     TComparison comparison = ComparisonWith(base.Origin, baseFile, now.Origin);
+    const auto busy = [&](TMeasuredWay way) {
+        return baseSummary.Busy[IndexOf(way)] || nowSummary.Busy[IndexOf(way)];
+    };
     const auto inBoth = [&](TMeasuredWay way) { return InPlan(now.Plan, way) && InPlan(base.Plan, way); };
     const auto samplesOf = [&](TMeasuredWay way) {
         return std::pair(AsDoubles(base.Samples(way)), AsDoubles(now.Samples(way)));
@@ -65,17 +79,22 @@ TComparison CompareMeasurements(const TMeasurement& base, const std::string& bas
         if (!inBoth(way))
             continue;
         const auto [baseSamples, nowSamples] = samplesOf(way);
-        TWayComparison compared{way, {{TQuantity::Median, TAgainst::Nothing, MedianChange(baseSamples, nowSamples)}}};
+        TWayComparison compared{
+            way, {{TQuantity::Median, TAgainst::Nothing, Touched(MedianChange(baseSamples, nowSamples), busy(way))}}};
         if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && inBoth(*reference)) {
             const auto [baseReference, nowReference] = samplesOf(*reference);
-            compared.Changes.push_back({TQuantity::Median, AgainstOf(*reference),
-                                        RatioChange(baseSamples, baseReference, nowSamples, nowReference)});
+            compared.Changes.push_back(
+                {TQuantity::Median, AgainstOf(*reference),
+                 Touched(RatioChange(baseSamples, baseReference, nowSamples, nowReference),
+                         busy(way) || busy(*reference))});
         }
         comparison.Ways.push_back(std::move(compared));
     }
     const auto [baseScan, nowScan] = samplesOf(TMeasuredWay::ScanLines);
     const auto [baseCanvas, nowCanvas] = samplesOf(TMeasuredWay::CanvasLines);
-    comparison.Ratio = RatioChange(baseScan, baseCanvas, nowScan, nowCanvas);
+    comparison.Ratio = Touched(RatioChange(baseScan, baseCanvas, nowScan, nowCanvas),
+                               busy(TMeasuredWay::ScanLines) || busy(TMeasuredWay::CanvasLines) ||
+                                   baseSummary.RatioBusy || nowSummary.RatioBusy);
     return comparison;
 }
 
@@ -111,6 +130,9 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
 {
     TComparison comparison = ComparisonWith(base.Origin, baseFile, now.Origin);
     const auto inBoth = [&](TMeasuredWay way) { return InPlan(now.Plan, way) && InPlan(base.Plan, way); };
+    const auto busy = [&](TMeasuredWay way) {
+        return baseSummary.Busy[IndexOf(way)] || nowSummary.Busy[IndexOf(way)];
+    };
     for (TMeasuredWay way : now.Plan.Ways) {
         if (!inBoth(way))
             continue;
@@ -128,8 +150,12 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                 const auto after = figure(nowSummary);
                 if (!before || !after || before->first <= 0)
                     continue;
+                const TChange change = ReplicateChange(before->first, after->first, before->second, after->second);
+                // A base figure near enough to 0 for its ratio to overflow says nothing of a change.
+                if (!std::isfinite(change.Percent))
+                    continue;
                 compared.Changes.push_back({quantity, against ? AgainstOf(*reference) : TAgainst::Nothing,
-                                            ReplicateChange(before->first, after->first, before->second, after->second)});
+                                            Touched(change, busy(way) || (against && busy(*reference)))});
             }
         }
         comparison.Ways.push_back(std::move(compared));

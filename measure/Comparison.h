@@ -58,11 +58,16 @@ std::optional<std::string> SweepBaseRefusal(const TSweep& base, const std::vecto
 // Each way in both, in the order of the later run: its median, and its ratio to its reference
 // (its floor, or Scan Lines for a peer) where both measured that; then the scan-to-canvas
 // ratio. A ratio's resamples draw the rounds of each run with both samples of a round together.
-TComparison CompareMeasurements(const TMeasurement& base, const std::string& baseFile, const TMeasurement& now);
+// A verdict of faster or slower reads Inconclusive where either run's summary names a way of
+// the figure as busy (for the scan-to-canvas ratio also where it names the ratio's interval).
+TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSummary& baseSummary,
+                                const std::string& baseFile, const TMeasurement& now,
+                                const TMeasurementSummary& nowSummary);
 
 // Each way in both: the change of its cost per call and of its cost per pixel, then of each
 // over its reference's where both sweeps drew that too, replicate by replicate of the fits'
-// bootstraps. A figure at or below zero has no change in per cent, and is left out.
+// bootstraps. A figure at or below zero, or one whose change is not finite, has no change in
+// per cent, and is left out. Busy ways make verdicts Inconclusive as for a measured run.
 TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, const std::string& baseFile,
                           const TSweep& now, const TSweepSummary& nowSummary);
 

@@ -40,7 +40,8 @@ std::string ListOf(const std::vector<TMeasuredWay>& ways, Figure&& figure)
     return list;
 }
 
-std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasurementSummary& summary)
+// The warnings of the summary, and which figures the busy ones touch.
+void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
 {
     const auto waysWhere = [&measurement](auto&& test) {
         std::vector<TMeasuredWay> ways;
@@ -48,7 +49,11 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
         return ways;
     };
     const auto tooShort = [&summary](TMeasuredWay way) { return summary.Of(way).MedianNs < ShortestTimedNs; };
-    std::vector<std::string> warnings;
+    const auto busy = [&summary](const std::vector<TMeasuredWay>& ways) {
+        for (TMeasuredWay way : ways)
+            summary.Busy[IndexOf(way)] = true;
+    };
+    std::vector<std::string>& warnings = summary.Warnings;
     bool quieterMachine = false;
 
     // A click too short to time spreads by the clock's steps, not by the machine's load.
@@ -65,6 +70,20 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
                            " %: " + ListOf(spreadWays, [&summary](TMeasuredWay way) {
                                return FixedText(summary.Of(way).MadPercent, 1) + " %";
                            }));
+        busy(spreadWays);
+        quieterMachine = true;
+    }
+    // The median absolute deviation does not see a slow minority of rounds.
+    const std::vector<TMeasuredWay> slowWays = waysWhere([&](TMeasuredWay way) {
+        return !tooShort(way) && TooManySlow(summary.Of(way).SlowRounds, measurement.Samples(way).size());
+    });
+    if (!slowWays.empty()) {
+        warnings.push_back("the machine was busy: more than one round in ten took over " + FixedText(SlowFactor, 2) +
+                           " times the median: " + ListOf(slowWays, [&](TMeasuredWay way) {
+                               return std::to_string(summary.Of(way).SlowRounds) + " of " +
+                                      std::to_string(measurement.Samples(way).size());
+                           }));
+        busy(slowWays);
         quieterMachine = true;
     }
     const double reach = 100.0 * std::max(summary.Ratio - summary.RatioInterval.Low,
@@ -72,6 +91,7 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
     if (!tooShort(TMeasuredWay::ScanLines) && !tooShort(TMeasuredWay::CanvasLines) && reach > BusyIntervalPercent) {
         warnings.push_back("the machine was busy: the 95 % interval of the ratio reaches " + FixedText(reach, 1) +
                            " % from it (more than " + FixedText(BusyIntervalPercent, 0) + " %)");
+        summary.RatioBusy = true;
         quieterMachine = true;
     }
     const std::vector<TMeasuredWay> waitingWays = waysWhere([&summary](TMeasuredWay way) {
@@ -88,10 +108,14 @@ std::vector<std::string> Warnings(const TMeasurement& measurement, const TMeasur
     }
     if (quieterMachine)
         warnings.push_back(QuieterMachineAdvice(measurement.Plan.Runs));
-    return warnings;
 }
 
 } // namespace
+
+bool TooManySlow(std::size_t slow, std::size_t all)
+{
+    return static_cast<double>(slow) > MostSlowShare * static_cast<double>(all);
+}
 
 std::string QuieterMachineAdvice(int runs)
 {
@@ -116,6 +140,7 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         s.MinNs = *std::min_element(samples.begin(), samples.end());
         s.MaxNs = *std::max_element(samples.begin(), samples.end());
         s.MadPercent = MadPercent(samples);
+        s.SlowRounds = CountAboveMedian(samples, SlowFactor);
         s.NsPerLine = s.MedianNs / lines;
         s.NsPerPixel = s.MedianNs / pixels;
         s.MpixelPerS = pixels * 1e3 / s.MedianNs;
@@ -123,7 +148,8 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
             s.CpuPercent = 100.0 * Median(AsDoubles(cpu)) / s.MedianNs;
         if (const std::optional<TPixelAgreement>& agreement = measurement.Pixels[IndexOf(way)])
             s.PixelsPercent = 100.0 * static_cast<double>(agreement->Same) /
-                              static_cast<double>(std::max<std::int64_t>(1, agreement->Same + agreement->Missing));
+                              static_cast<double>(std::max<std::int64_t>(
+                                  1, agreement->Same + agreement->Extra + agreement->Missing));
     }
     for (TMeasuredWay way : plan.Ways) {
         TWaySummary& s = summary.Ways[IndexOf(way)];
@@ -133,10 +159,11 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
     }
 
     summary.Ratio = summary.Of(TMeasuredWay::ScanLines).MedianNs / summary.Of(TMeasuredWay::CanvasLines).MedianNs;
-    summary.RatioInterval = BootstrapRatioInterval(AsDoubles(measurement.Samples(TMeasuredWay::ScanLines)),
-                                                   AsDoubles(measurement.Samples(TMeasuredWay::CanvasLines)));
-
-    summary.Warnings = Warnings(measurement, summary);
+    // The two buttons' clicks of a round were taken seconds apart: their ratio is resampled
+    // round by round, as a comparison of two runs resamples it.
+    summary.RatioInterval = BootstrapRoundRatioInterval(AsDoubles(measurement.Samples(TMeasuredWay::ScanLines)),
+                                                        AsDoubles(measurement.Samples(TMeasuredWay::CanvasLines)));
+    Warn(measurement, summary);
     return summary;
 }
 

@@ -76,8 +76,10 @@ struct TWaySummary {
     std::optional<double> VsFloor;
     // The way's median over Scan Lines' median.
     double VsScanLines = 0.0;
-    // The share of Scan Lines' pixels that the way covers too, in percent; none where the
-    // pixels were not compared.
+    // The rounds that took more than SlowFactor times the median.
+    std::size_t SlowRounds = 0;
+    // The pixels that the way and Scan Lines both cover, in percent of those that either
+    // covers: 100 where the pictures are the same. None where the pixels were not compared.
     std::optional<double> PixelsPercent;
     // The median CPU time over the median wall time, in percent; none without CPU times.
     std::optional<double> CpuPercent;
@@ -90,15 +92,27 @@ inline constexpr double BusyIntervalPercent = 5.0;
 inline constexpr double LeastCpuPercent = 90.0;
 // A click shorter than this is below what the clock resolves well.
 inline constexpr double ShortestTimedNs = 1000.0;
+// A slow minority: more than MostSlowShare of the rounds beyond SlowFactor times the median.
+inline constexpr double SlowFactor = 1.25;
+inline constexpr double MostSlowShare = 0.1;
+
+// Whether `slow` of `all` rounds (or batches) are a slow minority that a warning names.
+bool TooManySlow(std::size_t slow, std::size_t all);
 
 struct TMeasurementSummary {
     std::array<TWaySummary, WayCount> Ways; // indexed by TMeasuredWay, those of the plan filled
-    // median(Scan Lines) / median(Canvas.Lines), with its 95 % bootstrap interval.
+    // median(Scan Lines) / median(Canvas.Lines), with the 95 % bootstrap interval of its
+    // rounds, each resampled whole: the noise from round to round of this run, not the drift of
+    // the machine between runs.
     double Ratio = 0.0;
     TInterval RatioInterval;
     // One line for each reason not to trust the figures, then what to do about it; empty
     // when the figures hold.
     std::vector<std::string> Warnings;
+    // The ways that a warning of a busy machine names (their times spread, or a slow minority
+    // of their rounds), indexed by TMeasuredWay; and whether one names the ratio's interval.
+    std::array<bool, WayCount> Busy{};
+    bool RatioBusy = false;
 
     const TWaySummary& Of(TMeasuredWay way) const { return Ways[IndexOf(way)]; }
 };

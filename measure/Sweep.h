@@ -81,16 +81,19 @@ struct TSweepWaySummary {
     // The fit through the medians at each length, with its replicates.
     TLinearFit Fit;
     // The spread of the batch times at each length: their median absolute deviation in
-    // percent of their median.
+    // percent of their median; and how many of them took more than SlowFactor times it.
     std::vector<double> MadPercent;
+    std::vector<std::size_t> SlowBatches;
 };
 
 struct TSweepSummary {
     std::array<std::optional<TSweepWaySummary>, WayCount> Ways; // those of the plan filled
     // One line for each reason not to trust the figures, then what to do about it; empty when
     // they hold. A way whose batch times at some length spread by more than BusySpreadPercent
-    // of their median is named with its worst length.
+    // of their median, or hold a slow minority (TooManySlow), is named with its worst length.
     std::vector<std::string> Warnings;
+    // The ways that a warning names, indexed by TMeasuredWay.
+    std::array<bool, WayCount> Busy{};
 
     const TSweepWaySummary& Of(TMeasuredWay way) const { return *Ways[IndexOf(way)]; }
 };

@@ -44,22 +44,6 @@ TChange ChangeOf(double ratio, double lowRatio, double highRatio)
     return change;
 }
 
-// median(numerators) / median(denominators) of the rounds drawn with replacement, a round's
-// two samples together.
-double ResampledRoundRatio(std::mt19937_64& generator, const std::vector<double>& numerators,
-                           const std::vector<double>& denominators, std::vector<double>& numeratorScratch,
-                           std::vector<double>& denominatorScratch)
-{
-    numeratorScratch.resize(numerators.size());
-    denominatorScratch.resize(denominators.size());
-    for (std::size_t k = 0; k < numerators.size(); ++k) {
-        const std::size_t round = DrawIndex(generator, numerators.size());
-        numeratorScratch[k] = numerators[round];
-        denominatorScratch[k] = denominators[round];
-    }
-    return Median(numeratorScratch) / Median(denominatorScratch);
-}
-
 void CheckRounds(const std::vector<double>& numerators, const std::vector<double>& denominators)
 {
     CheckTimes(numerators);
@@ -135,6 +119,7 @@ std::string_view VerdictName(TVerdict verdict)
     case TVerdict::Faster: return "faster";
     case TVerdict::Slower: return "slower";
     case TVerdict::NoDifference: return "no difference";
+    case TVerdict::Inconclusive: return "inconclusive (busy)";
     }
     throw std::logic_error("no name for this verdict");
 }

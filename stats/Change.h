@@ -9,7 +9,9 @@
 
 namespace varnel {
 
-enum class TVerdict { Faster, Slower, NoDifference };
+// Inconclusive is not the statistics' own: a comparison gives it where a busy machine touched
+// a figure that would otherwise read faster or slower.
+enum class TVerdict { Faster, Slower, NoDifference, Inconclusive };
 
 // The change from a base measurement to a later one in per cent of the base, positive where
 // the way now takes more time, with the 2.5th and 97.5th percentiles of its bootstrap.
@@ -47,7 +49,7 @@ TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector
 TChange ReplicateChange(double base, double now, const std::vector<double>& baseReplicates,
                         const std::vector<double>& nowReplicates);
 
-// "faster", "slower", "no difference".
+// "faster", "slower", "no difference", "inconclusive (busy)".
 std::string_view VerdictName(TVerdict verdict);
 
 } // namespace varnel

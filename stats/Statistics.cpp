@@ -85,6 +85,43 @@ TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const st
     return Interval95(std::move(ratios));
 }
 
+double ResampledRoundRatio(std::mt19937_64& generator, const std::vector<double>& numerators,
+                           const std::vector<double>& denominators, std::vector<double>& numeratorScratch,
+                           std::vector<double>& denominatorScratch)
+{
+    numeratorScratch.resize(numerators.size());
+    denominatorScratch.resize(denominators.size());
+    for (std::size_t k = 0; k < numerators.size(); ++k) {
+        const std::size_t round = DrawIndex(generator, numerators.size());
+        numeratorScratch[k] = numerators[round];
+        denominatorScratch[k] = denominators[round];
+    }
+    return Median(numeratorScratch) / Median(denominatorScratch);
+}
+
+TInterval BootstrapRoundRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
+                                      int resamples)
+{
+    if (numerators.empty() || numerators.size() != denominators.size() || resamples < 1)
+        throw std::invalid_argument("a bootstrap of rounds needs as many numerators as denominators, and resamples");
+    if (!AllPositiveFinite(denominators))
+        throw std::invalid_argument("a ratio's denominators must be positive");
+    std::mt19937_64 generator(20261215);
+    std::vector<double> ratios;
+    ratios.reserve(static_cast<std::size_t>(resamples));
+    std::vector<double> numeratorScratch;
+    std::vector<double> denominatorScratch;
+    for (int k = 0; k < resamples; ++k)
+        ratios.push_back(ResampledRoundRatio(generator, numerators, denominators, numeratorScratch, denominatorScratch));
+    return Interval95(std::move(ratios));
+}
+
+std::size_t CountAboveMedian(const std::vector<double>& values, double factor)
+{
+    const double limit = factor * Median(values);
+    return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [limit](double value) { return value > limit; }));
+}
+
 TInterval Interval95(std::vector<double> estimates)
 {
     std::sort(estimates.begin(), estimates.end());

@@ -50,12 +50,31 @@ struct TInterval {
 // The 95 % percentile interval of a bootstrap's estimates, in any order. Needs at least one.
 TInterval Interval95(std::vector<double> estimates);
 
-// The 95 % bootstrap interval of median(numerators) / median(denominators): each of
-// `resamples` times, both sets are resampled with replacement on their own and the ratio of
-// the two medians taken. The generator starts from a fixed seed, so the same samples always
-// give the same interval. Needs at least one value in each set and a positive median of
-// every resampled denominator set (all denominators positive).
+// The 95 % bootstrap interval of median(numerators) / median(denominators) of two sets taken
+// apart (two runs, say): each of `resamples` times, both sets are resampled with replacement
+// on their own and the ratio of the two medians taken. The generator starts from a fixed seed,
+// so the same samples always give the same interval. Needs at least one value in each set and
+// a positive median of every resampled denominator set (all denominators positive).
 TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
                                  int resamples = 4000);
+
+// median(numerators) / median(denominators) of as many rounds as there are, drawn with
+// replacement, numerator k and denominator k together: one resample of a ratio whose two
+// parts were measured in the same rounds. A busy round that slowed both parts alike leaves
+// the ratio as it is, and so it leaves the resamples. Needs as many of each, at least one.
+double ResampledRoundRatio(std::mt19937_64& generator, const std::vector<double>& numerators,
+                           const std::vector<double>& denominators, std::vector<double>& numeratorScratch,
+                           std::vector<double>& denominatorScratch);
+
+// The 95 % bootstrap interval of median(numerators) / median(denominators) where numerator k
+// and denominator k were measured in round k: `resamples` resamples of the rounds, each drawn
+// whole (ResampledRoundRatio), from a fixed seed. Needs as many numerators as denominators, at
+// least one, and all denominators positive; throws std::invalid_argument otherwise.
+TInterval BootstrapRoundRatioInterval(const std::vector<double>& numerators, const std::vector<double>& denominators,
+                                      int resamples = 4000);
+
+// How many of the values lie above `factor` times their median: the slow minority that the
+// median absolute deviation does not see. Needs at least one value.
+std::size_t CountAboveMedian(const std::vector<double>& values, double factor);
 
 } // namespace varnel

@@ -79,6 +79,11 @@ TSweep SweepOf(unsigned seed, double nsPerCall, double nsPerPixel)
     return SweepOf(seed, {{TMeasuredWay::ScanLines, nsPerCall, nsPerPixel}});
 }
 
+TComparison Compare(const TMeasurement& base, const TMeasurement& now)
+{
+    return CompareMeasurements(base, Summarize(base), "base.json", now, Summarize(now));
+}
+
 TComparison Compare(const TSweep& base, const TSweep& now)
 {
     return CompareSweeps(base, Summarize(base), "base.json", now, Summarize(now));
@@ -108,7 +113,7 @@ struct VerdictCase {
 
 TEST(CompareMeasurements, AWayMadeTenPerCentSlowerAndTheOthersAsTheyWere)
 {
-    const TComparison comparison = CompareMeasurements(MeasurementOf(1), "base.json", MeasurementOf(2, 1.10));
+    const TComparison comparison = Compare(MeasurementOf(1), MeasurementOf(2, 1.10));
     EXPECT_FALSE(comparison.OtherMachine);
     EXPECT_EQ(comparison.BaseFile, "base.json");
     EXPECT_EQ(comparison.BaseStartedAt, "2026-12-15T10:00:00Z");
@@ -151,7 +156,7 @@ TEST(CompareMeasurements, APeerAgainstScanLines)
             measurement.SamplesNs[IndexOf(W::Agg)].push_back(Noisy(generator, 20e6 * aggSlowdown));
         return measurement;
     };
-    const TComparison slowerPeer = CompareMeasurements(withAgg(1, 1.0, 1.0), "base.json", withAgg(2, 1.0, 1.2));
+    const TComparison slowerPeer = Compare(withAgg(1, 1.0, 1.0), withAgg(2, 1.0, 1.2));
     ASSERT_EQ(slowerPeer.Ways.back().Way, W::Agg);
     ASSERT_EQ(slowerPeer.Ways.back().Changes.size(), 2u);
     EXPECT_EQ(FigureOf(slowerPeer, W::Agg, Q::Median, A::Floor), nullptr);
@@ -160,9 +165,51 @@ TEST(CompareMeasurements, APeerAgainstScanLines)
     EXPECT_EQ(vsScan->Verdict, TVerdict::Slower);
     EXPECT_NEAR(vsScan->Percent, 20.0, 3.0);
 
-    const TComparison slowerScan = CompareMeasurements(withAgg(1, 1.0, 1.0), "base.json", withAgg(2, 1.25, 1.0));
+    const TComparison slowerScan = Compare(withAgg(1, 1.0, 1.0), withAgg(2, 1.25, 1.0));
     EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::Nothing)->Verdict, TVerdict::NoDifference);
     EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::ScanLines)->Verdict, TVerdict::Faster);
+}
+
+// A run whose way spread, or had a slow minority of rounds, cannot call that way faster or
+// slower; nor can the base. What the busy way touches is inconclusive, what it does not keeps
+// its verdict, and "no difference" stays what it is.
+TEST(CompareMeasurements, ABusyRunsVerdictsAreInconclusive)
+{
+    TMeasurement busyNow = MeasurementOf(2, 1.10);
+    for (int round = 0; round < 5; ++round)
+        busyNow.SamplesNs[IndexOf(W::ScanLines)][static_cast<std::size_t>(round)] *= 2;
+    ASSERT_TRUE(Summarize(busyNow).Busy[IndexOf(W::ScanLines)]);
+    for (const bool busyBase : {false, true}) {
+        SCOPED_TRACE(busyBase ? "the base busy" : "the later run busy");
+        const TComparison comparison = busyBase ? Compare(busyNow, MeasurementOf(1)) : Compare(MeasurementOf(1), busyNow);
+        EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::Median)->Verdict, TVerdict::Inconclusive);
+        EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::Median, A::Floor)->Verdict, TVerdict::Inconclusive);
+        EXPECT_EQ(comparison.Ratio->Verdict, TVerdict::Inconclusive);
+        EXPECT_EQ(FigureOf(comparison, W::CanvasLines, Q::Median)->Verdict, TVerdict::NoDifference);
+    }
+    // A slower Canvas.Lines, untouched by Scan Lines' busy rounds, is still called slower.
+    TMeasurement slowerCanvas = busyNow;
+    for (std::int64_t& sample : slowerCanvas.SamplesNs[IndexOf(W::CanvasLines)])
+        sample = sample * 6 / 5;
+    EXPECT_EQ(FigureOf(Compare(MeasurementOf(1), slowerCanvas), W::CanvasLines, Q::Median)->Verdict, TVerdict::Slower);
+    EXPECT_EQ(VerdictName(TVerdict::Inconclusive), "inconclusive (busy)");
+}
+
+// A sweep's way named busy at some length: its costs and their ratios are inconclusive.
+TEST(CompareSweeps, ABusySweepsVerdictsAreInconclusive)
+{
+    const auto sweep = [](unsigned seed, double scanPixel) {
+        return SweepOf(seed, {{W::ScanLines, 1.0, scanPixel}, {W::RawFloor, 0.8, 0.7}});
+    };
+    TSweep busy = sweep(2, 0.65 * 1.2);
+    for (std::int64_t& batch : busy.Ways[IndexOf(W::ScanLines)].BatchNs[6])
+        if (&batch - busy.Ways[IndexOf(W::ScanLines)].BatchNs[6].data() < 5)
+            batch *= 3;
+    ASSERT_TRUE(Summarize(busy).Busy[IndexOf(W::ScanLines)]);
+    const TComparison comparison = Compare(sweep(1, 0.65), busy);
+    EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::NsPerPixel)->Verdict, TVerdict::Inconclusive);
+    EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::NsPerPixel, A::Floor)->Verdict, TVerdict::Inconclusive);
+    EXPECT_NE(FigureOf(comparison, W::RawFloor, Q::NsPerPixel)->Verdict, TVerdict::Inconclusive);
 }
 
 // A 95 % interval leaves out 0 in about one comparison of twenty where nothing changed; an
@@ -172,7 +219,7 @@ TEST(CompareMeasurements, TwoRunsOfTheSameTimesMostlySayNoDifference)
     constexpr unsigned Pairs = 60;
     int figures = 0, differences = 0, ratioDifferences = 0;
     for (unsigned seed = 100; seed < 100 + Pairs; ++seed) {
-        const TComparison comparison = CompareMeasurements(MeasurementOf(seed), "base.json", MeasurementOf(seed + 1000));
+        const TComparison comparison = Compare(MeasurementOf(seed), MeasurementOf(seed + 1000));
         for (const TWayComparison& way : comparison.Ways)
             for (const TFigureChange& figure : way.Changes) {
                 ++figures;
@@ -213,7 +260,7 @@ TEST(CompareMeasurements, ABaseFromAnotherMachineIsComparedWithAWarning)
         base.Origin.Machine = machine;
         now.Origin.Machine = machine;
         c.Change(base.Origin.Machine);
-        EXPECT_EQ(CompareMeasurements(base, "base.json", now).OtherMachine, c.Other);
+        EXPECT_EQ(Compare(base, now).OtherMachine, c.Other);
     }
 }
 

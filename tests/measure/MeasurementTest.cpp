@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,14 @@ namespace varnel {
 namespace {
 
 using testing::MeasurementOf;
+
+// Fifteen rounds of Scan Lines at 10 ms, the first `slow` of them at 21 ms.
+std::vector<double> SlowMinority(int slow)
+{
+    std::vector<double> rounds(15, 10.0);
+    std::fill(rounds.begin(), rounds.begin() + slow, 21.0);
+    return rounds;
+}
 
 TEST(Summarize, RatesFloorsAndRatio)
 {
@@ -92,7 +102,53 @@ INSTANTIATE_TEST_SUITE_P(Causes, Warnings, ::testing::Values(
                  "click, below the 1 µs that the clock resolves well; these figures mean little"}},
     // Without CPU times nothing is said of them.
     WarningCase{"no CPU times", {{100, 96, 104, 100, 100}, {10, 10, 10, 10, 10}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
+                {}, {}},
+    // Four of fifteen rounds at 2.1 times the median leave the median absolute deviation at 0;
+    // they are named all the same. One slow round in fifteen is not.
+    WarningCase{"a slow minority", {std::vector<double>(15, 100), SlowMinority(4), std::vector<double>(15, 5),
+                                    std::vector<double>(15, 90)},
+                {}, {"the machine was busy: more than one round in ten took over 1.25 times the median: Scan Lines 4 of 15",
+                     "run again on a quiet machine, with more runs (--runs 45)"}},
+    WarningCase{"one slow round", {std::vector<double>(15, 100), SlowMinority(1), std::vector<double>(15, 5),
+                                   std::vector<double>(15, 90)},
                 {}, {}}));
+
+// A warning of a busy machine names the ways whose figures it touches, and the ratio where its
+// interval is wide; other warnings name none.
+TEST(Warnings, NameTheBusyWays)
+{
+    const TMeasurementSummary slow = Summarize(MeasurementOf(
+        {std::vector<double>(15, 100), SlowMinority(4), std::vector<double>(15, 5), std::vector<double>(15, 90)}));
+    EXPECT_EQ(slow.Busy, (std::array<bool, WayCount>{false, true, false, false}));
+    EXPECT_FALSE(slow.RatioBusy);
+    const TMeasurementSummary spread = Summarize(MeasurementOf(
+        {{100, 100, 100, 100, 100}, {10, 9.4, 10.6, 9.4, 10.6}, {5, 4.5, 5.5, 4.5, 5.5}, {90, 90, 90, 90, 90}}));
+    EXPECT_EQ(spread.Busy, (std::array<bool, WayCount>{false, true, true, false}));
+    EXPECT_TRUE(spread.RatioBusy);
+    const TMeasurementSummary waiting = Summarize(MeasurementOf(
+        {{300, 300, 300, 300, 300}, {12, 12, 12, 12, 12}, {11, 11, 11, 11, 11}, {290, 290, 290, 290, 290}},
+        {0.35, 0.34, 0.95, 0.33}));
+    EXPECT_FALSE(waiting.Warnings.empty());
+    EXPECT_EQ(waiting.Busy, (std::array<bool, WayCount>{}));
+}
+
+// The speed ratio's interval resamples rounds whole: rounds that slowed both buttons alike
+// leave it as narrow as quiet ones, where resampling the buttons apart would widen it.
+TEST(Summarize, TheRatiosIntervalKeepsEachRoundsTwoClicksTogether)
+{
+    std::vector<double> canvas;
+    std::vector<double> scan;
+    for (int round = 0; round < 15; ++round) {
+        const double load = round % 3 == 0 ? 1.6 : 1.0;
+        canvas.push_back(100 * load);
+        scan.push_back(4 * load);
+    }
+    const TMeasurementSummary summary =
+        Summarize(MeasurementOf({canvas, scan, std::vector<double>(15, 3.8), std::vector<double>(15, 95)}));
+    EXPECT_DOUBLE_EQ(summary.Ratio, 0.04);
+    EXPECT_DOUBLE_EQ(summary.RatioInterval.Low, 0.04);
+    EXPECT_DOUBLE_EQ(summary.RatioInterval.High, 0.04);
+}
 
 } // namespace
 } // namespace varnel

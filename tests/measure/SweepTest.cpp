@@ -169,6 +169,26 @@ TSweep SpreadSweep(const std::vector<std::int64_t>& scanAt64)
     return sweep;
 }
 
+// Three of nine batches at three times the median leave the median absolute deviation at 0.
+TEST(SweepWarnings, NameASlowMinorityOfBatches)
+{
+    TSweep sweep = SpreadSweep({1000, 1000, 1000});
+    for (TMeasuredWay way : sweep.Plan.Ways)
+        for (std::vector<std::int64_t>& batches : sweep.Ways[IndexOf(way)].BatchNs)
+            batches.assign(9, 1000);
+    sweep.Plan.Runs = 9;
+    sweep.Ways[IndexOf(TMeasuredWay::ScanLines)].BatchNs[1] = {3000, 1000, 1000, 3000, 1000, 1000, 3000, 1000, 1000};
+    const TSweepSummary summary = Summarize(sweep);
+    EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).MadPercent, (std::vector<double>{0.0, 0.0}));
+    EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).SlowBatches, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(summary.Warnings,
+              (std::vector<std::string>{"the machine was busy: more than one batch in ten took over 1.25 times the "
+                                        "median: Scan Lines 3 of 9 at 64 px",
+                                        "run again on a quiet machine, with more runs (--runs 30)"}));
+    EXPECT_EQ(summary.Busy[IndexOf(TMeasuredWay::ScanLines)], true);
+    EXPECT_EQ(summary.Busy[IndexOf(TMeasuredWay::CanvasLines)], false);
+}
+
 TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
 {
     EXPECT_TRUE(Summarize(SpreadSweep({1000, 1040, 960})).Warnings.empty()); // 4 %

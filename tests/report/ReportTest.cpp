@@ -29,10 +29,10 @@ TEST(FormatReport, TableAndRatio)
     measurement.Pixels[IndexOf(TMeasuredWay::CanvasLines)] = TPixelAgreement{31964, 1200, 1131};
     const std::string report = FormatReport(ResultOf(measurement));
     // Spread: the median deviation over the median, 4.2 / 175.2 for Canvas.Lines. Pixels: the
-    // share of Scan Lines' pixels covered, 31964 of 33095.
+    // share of the pixels that either covers which both cover, 31964 of 31964 + 1200 + 1131.
     const std::string expectedStart =
         "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
-        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03          23.49    96.6 %\n"
+        "Canvas.Lines    175.2 ms  171.0 ms  180.3 ms   2.4 %     237.0      28.4      1.03          23.49    93.2 %\n"
         "Scan Lines       7.46 ms   7.31 ms   7.90 ms   2.0 %      10.1     666.3      1.25           1.00   100.0 %\n"
         "raw floor        5.95 ms   5.90 ms   6.00 ms   0.8 %       8.0     835.4                     0.80\n"
         "painter floor   170.1 ms  169.0 ms  171.0 ms   0.5 %     230.1      29.2                    22.80\n"
@@ -57,7 +57,7 @@ TEST(FormatReport, APeersRowAndPixels)
         "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
         "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49\n"
         "Scan Lines       7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00\n"
-        "libgd            46.4 ms   46.4 ms   46.4 ms   0.0 %      62.8     107.1                     6.22    94.7 %\n"
+        "libgd            46.4 ms   46.4 ms   46.4 ms   0.0 %      62.8     107.1                     6.22    89.9 %\n"
         "libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing\n"
         "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
     EXPECT_EQ(report, expected);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
 #include <vector>
 
 namespace varnel {
@@ -75,6 +76,45 @@ TEST(IsPositiveFinite, OnlyTimesThatCanBeMeasured)
     EXPECT_TRUE(AllPositiveFinite(std::vector<double>{1, 2, 3}));
     EXPECT_FALSE(AllPositiveFinite(std::vector<double>{1, 0, 3}));
     EXPECT_FALSE(AllPositiveFinite(std::vector<double>{}));
+}
+
+// A ratio measured in the same rounds: its resamples keep a round's two values together, so that
+// rounds slowed alike leave it as it is, while its noise from round to round still shows.
+TEST(BootstrapRoundRatioInterval, ResamplesRoundsWhole)
+{
+    const std::vector<double> alike = {4, 8, 4, 4, 8, 4, 4};
+    const std::vector<double> twice = {100, 200, 100, 100, 200, 100, 100};
+    const TInterval together = BootstrapRoundRatioInterval(alike, twice);
+    EXPECT_EQ(together.Low, 0.04);
+    EXPECT_EQ(together.High, 0.04);
+    const TInterval apart = BootstrapRatioInterval(alike, twice);
+    EXPECT_LT(apart.Low, 0.04);
+    EXPECT_GT(apart.High, 0.04);
+
+    const std::vector<double> noisy = {4.0, 4.2, 3.9, 4.1, 4.4, 3.8, 4.0};
+    const std::vector<double> steady(7, 100.0);
+    const TInterval interval = BootstrapRoundRatioInterval(noisy, steady);
+    EXPECT_EQ(interval.Low, BootstrapRoundRatioInterval(noisy, steady).Low);
+    EXPECT_LT(interval.Low, 0.04);
+    EXPECT_GT(interval.High, 0.04);
+    EXPECT_GE(interval.Low, 0.038);
+    EXPECT_LE(interval.High, 0.044);
+
+    const TInterval one = BootstrapRoundRatioInterval({3.0}, {12.0});
+    EXPECT_EQ(one.Low, 0.25);
+    EXPECT_EQ(one.High, 0.25);
+    EXPECT_THROW(BootstrapRoundRatioInterval({1.0, 2.0}, {1.0}), std::invalid_argument);
+    EXPECT_THROW(BootstrapRoundRatioInterval({}, {}), std::invalid_argument);
+    EXPECT_THROW(BootstrapRoundRatioInterval({1.0}, {0.0}), std::invalid_argument);
+}
+
+TEST(CountAboveMedian, TheSlowMinority)
+{
+    EXPECT_EQ(CountAboveMedian({10, 10, 10, 21, 21}, 1.25), 2u);
+    EXPECT_EQ(CountAboveMedian({10, 10, 12.5, 12.6}, 1.25), 0u); // the median is 11.25
+    EXPECT_EQ(CountAboveMedian({10, 10, 12.51}, 1.25), 1u);
+    EXPECT_EQ(CountAboveMedian({10, 10, 12.5}, 1.25), 0u); // at the limit, not beyond it
+    EXPECT_EQ(CountAboveMedian({7}, 1.25), 0u);
 }
 
 // The interval of a bootstrap's estimates does not depend on their order.
