@@ -1,5 +1,6 @@
 #include "app/CommandLine.h"
 
+#include "app/Outputs.h"
 #include "measure/Machine.h"
 #include "platform/OutputFile.h"
 
@@ -11,6 +12,7 @@
 #include <cctype>
 #include <string_view>
 #include <optional>
+#include <span>
 #include <unistd.h>
 #include <utility>
 
@@ -67,6 +69,35 @@ QString WayKeys()
     for (const TWayFacts& way : AllWays())
         keys << QString::fromUtf8(way.Key.data(), static_cast<qsizetype>(way.Key.size()));
     return keys.join(QStringLiteral(", "));
+}
+
+// The other outputs: each option with the file it names (empty where it is not given).
+using TOutputs = std::span<const std::pair<const QCommandLineOption*, std::string*>>;
+
+// Why the pictures' folder cannot be written as asked, as a usage error; nothing where it can.
+std::optional<QString> PicturesCollision(const TCommandLine& command, TOutputs files)
+{
+    const std::string& folder = command.PicturesFolder;
+    if (folder.empty())
+        return std::nullopt;
+    if (const std::optional<std::string> target = DanglingLinkTarget(folder))
+        return QStringLiteral("--pictures names a link to a missing folder (%1); make the folder, or name another.")
+            .arg(QString::fromStdString(*target));
+    if (!IsFolder(folder) && access(folder.c_str(), F_OK) == 0)
+        return QStringLiteral("--pictures names a file, not a folder.");
+    const std::vector<TPictureFile> pictures = PictureFiles(folder, command.Plan.Ways);
+    for (const auto& [option, file] : files) {
+        if (file->empty())
+            continue;
+        const QString name = option->names().constFirst();
+        if (SameFile(*file, folder))
+            return QStringLiteral("--%1 names the folder that --pictures writes into; each output needs its own.").arg(name);
+        for (const TPictureFile& picture : pictures)
+            if (SameFile(*file, picture.Name))
+                return QStringLiteral("--%1 and --pictures name the same file (%2); each output needs its own.")
+                    .arg(name, QString::fromStdString(picture.Name));
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -141,7 +172,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const auto helpText = [&] { return parser.helpText().replace(QStringLiteral("<executable_name>"), programName); };
     const auto usageError = [&](const QString& error) {
         command.Action = TCommandLine::TAction::UsageError;
-        command.Text = error + QStringLiteral("\n\n") + helpText();
+        command.Text = QStringLiteral("error: ") + error + QStringLiteral("\n\n") + helpText();
         return command;
     };
     if (!parser.parse(arguments))
@@ -222,6 +253,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         const std::string& first = *files[a].second;
         if (first.empty())
             continue;
+        // A folder cannot be written as a file; it is refused here rather than after the run.
+        if (IsFolder(first))
+            return usageError(QStringLiteral("--%1 names a folder, not a file.").arg(files[a].first->names().constFirst()));
         for (const auto& [descriptor, what] : standardFiles)
             if (IsRegularFileOf(descriptor, first))
                 return usageError(
@@ -231,6 +265,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                 return usageError(QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")
                                       .arg(files[a].first->names().constFirst(), files[b].first->names().constFirst()));
     }
+    // The pictures go into their folder under names of their own: no other output may be one
+    // of them, or the folder itself, and the folder must be one, or be made.
+    if (const std::optional<QString> collision = PicturesCollision(command, files))
+        return usageError(*collision);
     // A count that is not given takes `fallback`; the first count that is not a whole number
     // in its range is the error.
     QString countError;

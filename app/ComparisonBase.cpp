@@ -1,21 +1,28 @@
 #include "app/ComparisonBase.h"
 
-#include <QByteArray>
-#include <QFile>
-#include <QFileInfo>
+#include "platform/InputFile.h"
+
+#include <chrono>
 
 namespace varnel {
 
+namespace {
+
+// A base holds at most what a run writes: 1000 rounds of every way (a sweep's batches at ten
+// lengths), under 4 MB, and its command line, which the system keeps below a few MB even
+// escaped. Anything larger is no base, and is not read.
+constexpr std::size_t MostBaseBytes = std::size_t{32} << 20;
+// A base read from a FIFO or a pipe (--compare <(...)) must end within this.
+constexpr std::chrono::seconds MostBaseWait{10};
+
+} // namespace
+
 std::variant<TMeasurement, TSweep, TUnreadable> ReadComparisonBase(const std::string& file, bool sweep)
 {
-    QFile base(QFile::decodeName(QByteArray(file.data(), static_cast<qsizetype>(file.size()))));
-    if (QFileInfo(base).isDir())
-        return TUnreadable{"it is a folder, not a file"};
-    if (!base.open(QIODevice::ReadOnly))
-        return TUnreadable{base.errorString().toStdString()};
-    const QByteArray bytes = base.readAll();
-    std::variant<TMeasurement, TSweep, TUnreadable> read =
-        ReadResults(std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+    std::string bytes;
+    if (const std::optional<std::string> failure = ReadInputFile(file, {MostBaseBytes, MostBaseWait}, "base", bytes))
+        return TUnreadable{*failure};
+    std::variant<TMeasurement, TSweep, TUnreadable> read = ReadResults(bytes);
     const bool baseIsSweep = std::holds_alternative<TSweep>(read);
     if (!std::holds_alternative<TUnreadable>(read) && baseIsSweep != sweep)
         return TUnreadable{std::string("it is ") + (baseIsSweep ? "a sweep" : "a measured run") + ", this run " +

@@ -97,10 +97,15 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
     TConsole console(err, errIsTerminal, measured);
     TLocalWays ways(plan.Formula, console);
 
-    // The base's mesh is checked against the formula's before the first round.
-    if (base)
-        if (const std::optional<std::string> refusal = MeasurementBaseRefusal(*base, plan, ways.PassOfTheFormula()))
+    // The base's mesh is checked against the formula's before the first round, and what is read
+    // off the base is made once, here.
+    std::optional<TMeasurementSummary> baseSummary;
+    if (base) {
+        auto read = MeasurementBaseSummary(*base, plan, ways.PassOfTheFormula());
+        if (const std::string* refusal = std::get_if<std::string>(&read))
             return RefuseBase(command.CompareFile, *refusal, err);
+        baseSummary = std::move(std::get<TMeasurementSummary>(read));
+    }
 
     // A plain run times only the buttons, and makes no drawer unless it is to draw a picture.
     std::optional<TDrawers> drawers;
@@ -128,8 +133,8 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         TMeasuredResult result{std::move(*run.Measurement), {}, std::nullopt};
         result.Summary = Summarize(result.Measurement);
         if (base)
-            result.Comparison = CompareMeasurements(*base, Summarize(*base), command.CompareFile, result.Measurement,
-                                                    result.Summary);
+            result.Comparison =
+                CompareMeasurements(*base, *baseSummary, command.CompareFile, result.Measurement, result.Summary);
         // Why not to trust the figures comes before them.
         if (measured) {
             for (const std::string& warning : result.Summary.Warnings)
@@ -157,9 +162,13 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
 {
     const TMeasurementPlan& plan = command.Plan;
     const std::vector<int> lengths(SweepLengths.begin(), SweepLengths.end());
-    if (base)
-        if (const std::optional<std::string> refusal = SweepBaseRefusal(*base, lengths))
+    std::optional<TSweepSummary> baseSummary;
+    if (base) {
+        auto read = SweepBaseSummary(*base, lengths);
+        if (const std::string* refusal = std::get_if<std::string>(&read))
             return RefuseBase(command.CompareFile, *refusal, err);
+        baseSummary = std::move(std::get<TSweepSummary>(read));
+    }
     TConsole console(err, errIsTerminal, true);
     std::optional<TDrawers> drawers;
     if (!MakeDrawers(plan.Ways, drawers, console))
@@ -180,7 +189,7 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     console.ClearProgress();
     result.Summary = Summarize(result.Sweep);
     if (base)
-        result.Comparison = CompareSweeps(*base, Summarize(*base), command.CompareFile, result.Sweep, result.Summary);
+        result.Comparison = CompareSweeps(*base, *baseSummary, command.CompareFile, result.Sweep, result.Summary);
 
     for (const std::string& warning : result.Summary.Warnings)
         console.ShowWarning(warning);

@@ -36,21 +36,32 @@ bool WriteOutput(const std::string& fileName, std::string_view what, std::string
     return true;
 }
 
+std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways)
+{
+    const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
+    std::vector<TPictureFile> files;
+    for (TMeasuredWay way : ways) {
+        const std::string name = prefix + std::string(WayKey(way));
+        files.push_back({name + ".png", way, false});
+        if (way != TMeasuredWay::ScanLines)
+            files.push_back({name + "-vs-scan.png", way, true});
+    }
+    return files;
+}
+
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = MakeFolder(folder)) {
+    if (const std::optional<std::string> failure = MakeFolders(folder)) {
         err << "error: cannot write the pictures to " << folder << ": " << *failure << '\n';
         return false;
     }
     const TPixelMask& scanLines = pictures[IndexOf(TMeasuredWay::ScanLines)];
     bool written = true;
-    for (TMeasuredWay way : ways) {
-        const std::string name = folder + "/" + std::string(WayKey(way));
-        written &= WriteOutput(name + ".png", "picture", PngBytes(MaskPicture(pictures[IndexOf(way)])), err);
-        if (way != TMeasuredWay::ScanLines)
-            written &= WriteOutput(name + "-vs-scan.png", "picture",
-                                   PngBytes(DifferencePicture(pictures[IndexOf(way)], scanLines)), err);
+    for (const TPictureFile& file : PictureFiles(folder, ways)) {
+        const TPixelMask& mask = pictures[IndexOf(file.Way)];
+        const QImage picture = file.Difference ? DifferencePicture(mask, scanLines) : MaskPicture(mask);
+        written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
     }
     return written;
 }

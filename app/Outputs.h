@@ -26,9 +26,19 @@ std::string PngBytes(const QImage& image);
 // FILE: REASON". Returns whether it was written.
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err);
 
-// Each way's picture of one pass as KEY.png, and for each other than Scan Lines how it differs
-// from Scan Lines' as KEY-vs-scan.png, into `folder` (made where it is missing). Returns
-// whether all were written.
+// A file that --pictures writes: a way's picture of one pass, or how it differs from Scan
+// Lines'.
+struct TPictureFile {
+    std::string Name;
+    TMeasuredWay Way;
+    bool Difference = false;
+};
+
+// The files in `folder`: KEY.png for each way, and KEY-vs-scan.png for each but Scan Lines.
+std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways);
+
+// Each of PictureFiles into `folder`, made where it is missing, with the folders above it.
+// Returns whether all were written.
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
 

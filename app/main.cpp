@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/GuardedRun.h"
 #include "app/HeadlessRun.h"
 #include "platform/OutputFile.h"
 #include "platform/RunTimeDirectory.h"
@@ -22,8 +23,9 @@ namespace {
 constexpr const char* NoDisplay =
     "error: no display to show the window on; set DISPLAY, or use --bench for the headless run\n";
 
-// The headless run's standard error carries only its own "error: " lines: Qt's chatter
-// about the offscreen platform's environment is dropped, its real failures are not. A fatal
+// The headless run's standard error carries only its own "error: " and "warning: " lines: Qt's
+// chatter about the offscreen platform's environment is dropped, its real failures are not, and
+// a critical message of Qt's that the run survives becomes a warning. A fatal
 // one (Qt that cannot start, with too few file descriptors for its plugins) would print a
 // paragraph and abort; it becomes one "error: " line and the exit status 1 instead, and the
 // private run-time directory and any half-written file go first, since leaving at once runs
@@ -31,7 +33,7 @@ constexpr const char* NoDisplay =
 void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
 {
     if (type == QtCriticalMsg)
-        std::cerr << qPrintable(qFormatLogMessage(type, context, message)) << '\n';
+        std::cerr << "warning: " << qPrintable(qFormatLogMessage(type, context, message).simplified()) << '\n';
     if (type == QtFatalMsg) {
         varnel::RemoveLeftovers();
         // Plain stdio rather than a stream: with no file descriptor to spare, the sanitizers
@@ -64,7 +66,10 @@ bool WriteResults(const std::string& results)
 
 } // namespace
 
-int main(int argc, char* argv[])
+namespace {
+
+// The program, apart from the exceptions that no part of it catches.
+int Main(int argc, char* argv[])
 {
     using varnel::TCommandLine;
     const bool outputClosed = !varnel::IsOpen(STDOUT_FILENO);
@@ -117,4 +122,11 @@ int main(int argc, char* argv[])
     qInstallMessageHandler(nullptr);
     varnel::TControl_Panel controlPanel;
     return application.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    return varnel::GuardedRun([argc, argv] { return Main(argc, argv); }, stderr);
 }

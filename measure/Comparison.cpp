@@ -45,22 +45,40 @@ TChange Touched(TChange change, bool busy)
 
 } // namespace
 
-std::optional<std::string> MeasurementBaseRefusal(const TMeasurement& base, const TMeasurementPlan& plan,
-                                                  const std::optional<TPassSize>& pass)
+std::variant<TMeasurementSummary, std::string> MeasurementBaseSummary(const TMeasurement& base,
+                                                                      const TMeasurementPlan& plan,
+                                                                      const std::optional<TPassSize>& pass)
 {
     if (base.Plan.Formula != plan.Formula)
         return "it measured another formula (" + base.Plan.Formula + ")";
     if (pass && base.Pass.Edges != pass->Edges)
         return "it drew another number of edges a pass (" + std::to_string(base.Pass.Edges) + ", now " +
                std::to_string(pass->Edges) + ")";
-    return std::nullopt;
+    TMeasurementSummary summary = Summarize(base);
+    for (TMeasuredWay way : base.Plan.Ways)
+        if (!IsPositiveFinite(summary.Of(way).MedianNs) || !IsPositiveFinite(summary.Of(way).VsScanLines))
+            return "its times of " + std::string(WayName(way)) + " give no positive, finite figure";
+    if (!IsPositiveFinite(summary.Ratio))
+        return std::string("its ratio of Scan Lines to Canvas.Lines is not positive and finite");
+    return summary;
 }
 
-std::optional<std::string> SweepBaseRefusal(const TSweep& base, const std::vector<int>& lengths)
+std::variant<TSweepSummary, std::string> SweepBaseSummary(const TSweep& base, const std::vector<int>& lengths)
 {
     if (base.Lengths != lengths)
-        return "its sweep has other lengths";
-    return std::nullopt;
+        return std::string("its sweep has other lengths");
+    TSweepSummary summary = Summarize(base);
+    const auto finite = [](double value) { return std::isfinite(value); };
+    for (TMeasuredWay way : base.Plan.Ways) {
+        const TLinearFit& fit = summary.Of(way).Fit;
+        bool holds = AllPositiveFinite(fit.MedianNsPerLine) && finite(fit.NsPerCall) && finite(fit.NsPerPixel) &&
+                     finite(fit.R2);
+        for (const auto& [call, pixel] : fit.Replicates)
+            holds = holds && finite(call) && finite(pixel);
+        if (!holds)
+            return "its times of " + std::string(WayName(way)) + " give no finite time per line or fit";
+    }
+    return summary;
 }
 
 TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSummary& baseSummary,

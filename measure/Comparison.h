@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace varnel {
@@ -46,14 +47,17 @@ struct TComparison {
     bool OtherMachine = false;
 };
 
-// Why a measured run of `plan` over `pass` cannot be compared with `base`, in a sentence;
-// nothing where it can: another formula, another number of edges a pass. Without a pass (a
-// run-time error that will end the clicks too) the edges are not compared.
-std::optional<std::string> MeasurementBaseRefusal(const TMeasurement& base, const TMeasurementPlan& plan,
-                                                  const std::optional<TPassSize>& pass);
+// What is read off a base of a measured run of `plan` over `pass`, or why it cannot be
+// compared, in a sentence: another formula, another number of edges a pass, or a figure read
+// off it that is not positive and finite. Without a pass (a run-time error that will end the
+// clicks too) the edges are not compared.
+std::variant<TMeasurementSummary, std::string> MeasurementBaseSummary(const TMeasurement& base,
+                                                                      const TMeasurementPlan& plan,
+                                                                      const std::optional<TPassSize>& pass);
 
-// Why a sweep of `lengths` cannot be compared with `base`; nothing where it can.
-std::optional<std::string> SweepBaseRefusal(const TSweep& base, const std::vector<int>& lengths);
+// What is read off a base of a sweep of `lengths`, or why it cannot be compared: other
+// lengths, or a time per line or a fit read off it that is not finite.
+std::variant<TSweepSummary, std::string> SweepBaseSummary(const TSweep& base, const std::vector<int>& lengths);
 
 // Each way in both, in the order of the later run: its median, and its ratio to its reference
 // (its floor, or Scan Lines for a peer) where both measured that; then the scan-to-canvas

@@ -136,44 +136,76 @@ std::string CreatedName(std::string path)
     }
 }
 
-// Where a name leads: the file itself where it exists, else the name that writing it would
-// make within its directory, both with every symbolic link and "." or ".." resolved; the name
-// as given where even the directory does not exist.
-std::string Canonical(const std::string& given)
+// The name of `path` with its folders resolved as far as they exist (links followed, "." and
+// ".." taken), and the rest of it joined as it would be once made.
+std::string Resolved(const std::string& path)
 {
-    if (char* real = realpath(given.c_str(), nullptr)) {
+    if (char* real = realpath(path.c_str(), nullptr)) {
         std::string resolved(real);
         std::free(real);
         return resolved;
     }
-    const std::string path = CreatedName(given);
-    if (path.empty())
-        return given;
+    // A working folder that is gone resolves no further.
+    if (path == "." || path == "/")
+        return path;
     const std::string::size_type slash = path.find_last_of('/');
     const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    if (name.empty() || name == "." || name == "..")
-        return given;
-    if (char* directory = realpath(DirectoryOf(path).c_str(), nullptr)) {
-        std::string resolved(directory);
-        std::free(directory);
-        return (resolved == "/" ? resolved : resolved + "/") + name;
+    const std::string above = slash == std::string::npos ? "." : slash == 0 ? "/" : path.substr(0, slash);
+    if (name.empty() || name == ".")
+        return Resolved(above);
+    const std::string folder = Resolved(above);
+    if (name == "..") {
+        const std::string::size_type up = folder.find_last_of('/');
+        return up == 0 || up == std::string::npos ? "/" : folder.substr(0, up);
     }
-    return given;
+    return (folder == "/" ? folder : folder + "/") + name;
+}
+
+// Where a name leads: the file itself where it exists, else the name that writing it would
+// create, its folders resolved.
+std::string Canonical(const std::string& given)
+{
+    const std::string path = CreatedName(given);
+    return Resolved(path.empty() ? given : path);
 }
 
 } // namespace
 
-std::optional<std::string> MakeFolder(const std::string& path)
+std::optional<std::string> DanglingLinkTarget(const std::string& path)
+{
+    struct stat status {};
+    if (lstat(path.c_str(), &status) != 0 || !S_ISLNK(status.st_mode) || stat(path.c_str(), &status) == 0)
+        return std::nullopt;
+    std::string target(PATH_MAX, '\0');
+    const ssize_t length = readlink(path.c_str(), target.data(), target.size());
+    if (length < 0)
+        return std::nullopt;
+    target.resize(static_cast<std::size_t>(length));
+    return target;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat status {};
+    return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode);
+}
+
+std::optional<std::string> MakeFolders(const std::string& path)
 {
     if (path.empty())
         return Reason(ENOENT);
-    if (mkdir(path.c_str(), 0777) == 0)
-        return std::nullopt;
-    const int error = errno;
     struct stat existing {};
-    if (error == EEXIST && stat(path.c_str(), &existing) == 0)
+    if (stat(path.c_str(), &existing) == 0)
         return S_ISDIR(existing.st_mode) ? std::nullopt : std::optional(Reason(ENOTDIR));
-    return Reason(error);
+    if (const std::optional<std::string> target = DanglingLinkTarget(path))
+        return "it is a link to a missing folder (" + *target + ")";
+    const std::string above = DirectoryOf(path);
+    if (above != path && above != "." && above != "/")
+        if (const std::optional<std::string> failure = MakeFolders(above))
+            return failure;
+    if (mkdir(path.c_str(), 0777) == 0 || (errno == EEXIST && IsFolder(path)))
+        return std::nullopt;
+    return Reason(errno);
 }
 
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes)

@@ -39,18 +39,28 @@ struct TReplaceCalls {
 // WriteWholeFile with `calls` in place of fsync and rename where a file is replaced.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes, const TReplaceCalls& calls);
 
-// Makes the folder `path` where it does not exist yet (its parent must), with what the umask
-// leaves of rwxrwxrwx. Returns the reason of a failure in the system's words, or nothing when
-// the folder is there.
-std::optional<std::string> MakeFolder(const std::string& path);
+// Makes the folder `path` where it does not exist yet, and every missing folder above it, as
+// `mkdir -p` does, each with what the umask leaves of rwxrwxrwx. Returns the reason of a
+// failure: "it is a link to a missing folder (TARGET)" for a symbolic link that leads nowhere,
+// else the system's words ("Not a directory", "Permission denied"); nothing when the folder is
+// there.
+std::optional<std::string> MakeFolders(const std::string& path);
+
+// Where a symbolic link at `path` leads when it leads nowhere: its target as written; nothing
+// where `path` is no such link.
+std::optional<std::string> DanglingLinkTarget(const std::string& path);
+
+// Whether `path` names a folder that exists (after following links).
+bool IsFolder(const std::string& path);
 
 // Writes all of `bytes` to an open descriptor, going on after interrupted writes. Returns
 // the reason of a failure in the system's words, or nothing.
 std::optional<std::string> WriteToDescriptor(int descriptor, std::string_view bytes);
 
 // Whether two names name one file: the same file where both exist ("p.png", "./p.png" and a
-// symbolic link to it), or the same place in the same directory where they do not yet (a link
-// to nothing names the place it points to).
+// symbolic link to it), or the same place where they do not yet: a link to nothing names the
+// place it points to, and folders that do not exist yet are compared by their names, "." and
+// ".." taken as they would be once the folders are made.
 bool SameFile(const std::string& a, const std::string& b);
 
 // Whether the name is that of the regular file that `descriptor` writes to (standard output's

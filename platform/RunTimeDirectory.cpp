@@ -7,6 +7,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <string>
+#include <vector>
+
 namespace varnel {
 
 namespace {
@@ -30,15 +33,24 @@ TRunTimeDirectory::TRunTimeDirectory()
 {
     if (IsUsable(std::getenv("XDG_RUNTIME_DIR")))
         return;
+    // Where TMPDIR names no folder that can be written into, the folder goes into /tmp, as
+    // without TMPDIR: left to itself, Qt would make its own beside the missing folder, at the
+    // root of the file system.
     const char* temporaryRoot = std::getenv("TMPDIR");
-    std::string pattern = std::string(temporaryRoot != nullptr && *temporaryRoot != '\0' ? temporaryRoot : "/tmp") +
-                          "/varnel-runtime-XXXXXX";
-    // mkdtemp makes it 0700, as Qt wants it.
-    if (mkdtemp(pattern.data()) == nullptr)
+    std::vector<std::string> roots;
+    if (temporaryRoot != nullptr && *temporaryRoot != '\0')
+        roots.emplace_back(temporaryRoot);
+    roots.emplace_back("/tmp");
+    for (const std::string& root : roots) {
+        std::string pattern = root + "/varnel-runtime-XXXXXX";
+        // mkdtemp makes it 0700, as Qt wants it.
+        if (mkdtemp(pattern.data()) == nullptr)
+            continue;
+        temporary_ = pattern;
+        SetRunTimeDirectoryToRemove(temporary_.c_str());
+        setenv("XDG_RUNTIME_DIR", temporary_.c_str(), 1);
         return;
-    temporary_ = pattern;
-    SetRunTimeDirectoryToRemove(temporary_.c_str());
-    setenv("XDG_RUNTIME_DIR", temporary_.c_str(), 1);
+    }
 }
 
 TRunTimeDirectory::~TRunTimeDirectory()

@@ -6,8 +6,9 @@ namespace varnel {
 
 // Qt keeps sockets and locks in the user's private run-time directory (XDG_RUNTIME_DIR).
 // Where that is unset or unusable (missing, not a directory, not the user's own, open to
-// others), Qt makes /tmp/runtime-USER and says so on standard error. The headless run uses a
-// private temporary directory instead, for as long as this object lives, and removes it; a
+// others), Qt makes runtime-USER in the temporary folder and says so on standard error. The
+// headless run uses a private temporary directory instead, in TMPDIR, or in /tmp where TMPDIR
+// names no folder it can make one in, for as long as this object lives, and removes it; a
 // signal or a fatal error that ends the program first removes it too (platform/Signals.h).
 class TRunTimeDirectory {
 public:

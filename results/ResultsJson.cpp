@@ -85,6 +85,9 @@ const QString Verdict = QStringLiteral("verdict");
 // The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
 // from no run.
 constexpr double LargestWholeNs = 9007199254740992.0; // 2^53
+// The most rounds that a run makes (--runs stops there): a base of more came from no run, and
+// its bootstraps would take minutes.
+constexpr qsizetype MostRounds = 1000;
 
 QString Text(std::string_view text)
 {
@@ -250,19 +253,28 @@ TCount CountOf(const QJsonValue& value)
     return TCount::Whole;
 }
 
+// What an array of counts holds: times in nanoseconds, or the lines of a sweep's batches.
+enum class TCounted { Times, Lines };
+
 // The counts of an array, or why they cannot be read: "its times of NAME are …".
-std::optional<std::string> ReadCounts(const QJsonValue& value, const std::string& name,
+std::optional<std::string> ReadCounts(const QJsonValue& value, const std::string& name, TCounted counted,
                                       std::vector<std::int64_t>& counts)
 {
     const QJsonArray array = value.toArray();
-    const std::string whose = "its times of " + (name.empty() ? std::string("a way") : name);
+    const bool times = counted == TCounted::Times;
+    const std::string whose =
+        (times ? "its times of " : "its lines per batch of ") + (name.empty() ? std::string("a way") : name);
     if (array.isEmpty())
-        return whose + " are missing or not positive";
+        return "its times of " + (name.empty() ? std::string("a way") : name) + " are missing or not positive";
+    if (array.size() > MostRounds)
+        return whose + " are more than a run takes (" + std::to_string(array.size()) + "; --runs stops at " +
+               std::to_string(MostRounds) + ")";
     for (const QJsonValue& each : array) {
         switch (CountOf(each)) {
-        case TCount::Missing: return whose + " are missing or not positive";
-        case TCount::NotWhole: return whose + " are not whole nanoseconds";
-        case TCount::TooLarge: return whose + " are longer than any run (above 2^53 ns)";
+        case TCount::Missing: return "its times of " + (name.empty() ? std::string("a way") : name) + " are missing or not positive";
+        case TCount::NotWhole: return whose + (times ? " are not whole nanoseconds" : " are not whole numbers");
+        case TCount::TooLarge:
+            return whose + (times ? " are longer than any run (above 2^53 ns)" : " are more than any run draws (above 2^53)");
         case TCount::Whole: counts.push_back(static_cast<std::int64_t>(each.toDouble())); break;
         }
     }
@@ -319,22 +331,28 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadMeasurement(const QJsonObjec
     measurement.Plan.Runs = root[key::Runs].toInt();
     measurement.Plan.Warmup = root[key::Warmup].toInt();
     measurement.Plan.Ways.clear();
+    if (CountOf(root[key::EdgesPerPass]) != TCount::Whole || CountOf(root[key::PixelsPerClick]) != TCount::Whole)
+        return TUnreadable{"its edges a pass or pixels a click are missing or not positive"};
     measurement.Pass.Edges = root[key::EdgesPerPass].toInteger();
     measurement.Pass.Pixels = root[key::PixelsPerClick].toInteger() / WireframePassCount;
+    if (measurement.Pass.Pixels < 1)
+        return TUnreadable{"its edges a pass or pixels a click are missing or not positive"};
     std::optional<std::size_t> rounds;
     for (const QJsonValue& value : root[key::Ways].toArray()) {
         const QJsonObject object = value.toObject();
         const std::string name = String(object[key::Name]);
         std::vector<std::int64_t> samples;
-        if (std::optional<std::string> fault = ReadCounts(object[key::SamplesNs], name, samples))
+        if (std::optional<std::string> fault = ReadCounts(object[key::SamplesNs], name, TCounted::Times, samples))
             return TUnreadable{*fault};
         if (rounds && samples.size() != *rounds)
             return TUnreadable{"its times of " + name + " are missing or not positive"};
         rounds = samples.size();
         const std::optional<TMeasuredWay> way = WayNamed(name);
-        // A way that this build does not know, or one named twice, is not compared.
-        if (!way || !measurement.SamplesNs[IndexOf(*way)].empty())
+        // A way that this build does not know is not compared.
+        if (!way)
             continue;
+        if (!measurement.SamplesNs[IndexOf(*way)].empty())
+            return TUnreadable{"it names " + name + " twice"};
         measurement.Plan.Ways.push_back(*way);
         measurement.SamplesNs[IndexOf(*way)] = std::move(samples);
         measurement.CpuNs[IndexOf(*way)] = LenientCounts(object[key::CpuNs]);
@@ -375,19 +393,23 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& roo
         if (static_cast<std::size_t>(batches.size()) != sweep.Lengths.size())
             return TUnreadable{fault};
         for (const QJsonValue& batch : batches)
-            if (std::optional<std::string> bad = ReadCounts(batch, name, timed.BatchNs.emplace_back()))
+            if (std::optional<std::string> bad = ReadCounts(batch, name, TCounted::Times, timed.BatchNs.emplace_back()))
                 return TUnreadable{*bad};
-        if (std::optional<std::string> bad = ReadCounts(object[key::LinesPerBatch], name, timed.LinesPerBatch))
+        if (std::optional<std::string> bad = ReadCounts(object[key::LinesPerBatch], name, TCounted::Lines, timed.LinesPerBatch))
             return TUnreadable{*bad};
         if (timed.LinesPerBatch.size() != sweep.Lengths.size())
             return TUnreadable{fault};
         const std::optional<TMeasuredWay> way = WayNamed(name);
-        if (!way || !sweep.Ways[IndexOf(*way)].BatchNs.empty())
+        if (!way)
             continue;
+        if (!sweep.Ways[IndexOf(*way)].BatchNs.empty())
+            return TUnreadable{"it names " + name + " twice"};
         sweep.Plan.Ways.push_back(*way);
         sweep.Ways[IndexOf(*way)] = std::move(timed);
         sweep.Libraries[IndexOf(*way)] = {String(object[key::Library]), String(object[key::LibraryVersion])};
     }
+    if (sweep.Plan.Ways.empty())
+        return TUnreadable{"its sweep holds no way that this build knows"};
     std::sort(sweep.Plan.Ways.begin(), sweep.Plan.Ways.end());
     return sweep;
 }

@@ -148,7 +148,8 @@ TEST_P(UsageErrors, SayWhatIsWrong)
     const TCommandLine command = ParseCommandLine(With({"varnel"}, GetParam().Arguments));
     ASSERT_EQ(command.Action, TAction::UsageError);
     const std::string text = command.Text.toStdString();
-    EXPECT_EQ(text.substr(0, text.find('\n')), GetParam().FirstLine) << text;
+    // Its first line says "error: " as every other failure does.
+    EXPECT_EQ(text.substr(0, text.find('\n')), "error: " + GetParam().FirstLine) << text;
     EXPECT_NE(text.find("\n\nUsage: "), std::string::npos) << text;
 }
 

@@ -637,7 +637,7 @@ TEST(HeadlessRun, UsageAndHelp)
     const ProgramRun bogus = RunProgram({"--bogus"});
     EXPECT_EQ(bogus.ExitCode, 2);
     EXPECT_EQ(bogus.Out, "");
-    EXPECT_TRUE(bogus.Err.startsWith("Unknown option 'bogus'.")) << bogus.Err.toStdString();
+    EXPECT_TRUE(bogus.Err.startsWith("error: Unknown option 'bogus'.")) << bogus.Err.toStdString();
     EXPECT_TRUE(bogus.Err.contains("Usage: varnel"));
 
     const ProgramRun version = RunProgram({"--version"});

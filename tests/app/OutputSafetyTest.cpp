@@ -98,7 +98,7 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(shell.exitCode(), c.ExitCode) << err;
     if (c.ExitCode == 2) {
-        EXPECT_EQ(err.substr(0, err.find('\n')), c.Error);
+        EXPECT_EQ(err.substr(0, err.find('\n')), "error: " + c.Error);
         EXPECT_NE(err.find("\n\nUsage: "), std::string::npos) << err;
         EXPECT_EQ(out, "");
     } else {
@@ -157,6 +157,36 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the picture to l1: Too many levels of symbolic links", {"l1", "l2"}},
     SafetyCase{"a link into no folder", "ln -s nowhere/p.png dl.png && $V --bench --png dl.png", 1,
                "error: cannot write the picture to dl.png: No such file or directory", {"dl.png"}},
+    // The pictures' files are outputs too: none may be another output, nor the folder itself,
+    // whatever the names look like and whether or not the folder is there yet.
+    SafetyCase{"the JSON as a picture", "$V --bench --json d/canvas.png --pictures d", 2,
+               "--json and --pictures name the same file (d/canvas.png); each output needs its own.", {}},
+    SafetyCase{"the picture as a picture", "$V --bench --png ./d/scan.png --pictures d/", 2,
+               "--png and --pictures name the same file (d/scan.png); each output needs its own.", {}},
+    SafetyCase{"the chart as a floor's picture", "mkdir d && $V --bench --chart d/raw-floor.png --pictures d", 2,
+               "--chart and --pictures name the same file (d/raw-floor.png); each output needs its own.", {"d"}},
+    SafetyCase{"a link to a picture",
+               "mkdir d && ln -s d/canvas-vs-scan.png c.png && $V --bench --mesh c.png --pictures d", 2,
+               "--mesh and --pictures name the same file (d/canvas-vs-scan.png); each output needs its own.",
+               {"d", "c.png"}},
+    SafetyCase{"the JSON as the pictures' folder", "$V --bench --json d --pictures d", 2,
+               "--json names the folder that --pictures writes into; each output needs its own.", {}},
+    SafetyCase{"the JSON as a folder that is there", "mkdir d && $V --bench --json d --pictures d", 2,
+               "--json names a folder, not a file.", {"d"}},
+    // The pictures' folder: a link to nothing says so, a file is no folder, and missing folders
+    // above it are made as by mkdir -p.
+    SafetyCase{"pictures into a link to nothing", "ln -s nowhere pics && $V --bench --pictures pics", 2,
+               "--pictures names a link to a missing folder (nowhere); make the folder, or name another.", {"pics"}},
+    SafetyCase{"pictures into a file", "printf x >f && $V --bench --pictures f", 2,
+               "--pictures names a file, not a folder.", {"f"}},
+    SafetyCase{"pictures into folders that are not there yet", "$V --bench --ways scan --pictures a/b/c >/dev/null", 0,
+               "", {"a", "a/b", "a/b/c", "a/b/c/canvas.png", "a/b/c/canvas-vs-scan.png", "a/b/c/scan.png"}},
+    // A TMPDIR that names no folder: the run-time folder goes to /tmp, and nothing is made beside
+    // the missing folder (at the root of the file system) nor said by Qt of it.
+    SafetyCase{"an unusable TMPDIR",
+               "before=$(ls -d /runtime-* 2>/dev/null); $AS_USER env -u XDG_RUNTIME_DIR TMPDIR=/nonexistent $V --bench"
+               " >/dev/null; s=$?; [ \"$(ls -d /runtime-* 2>/dev/null)\" = \"$before\" ] || echo made; exit $s",
+               0, "", {}, ""},
     SafetyCase{"a link to nothing and what it points to",
                "ln -s nowhere.png dl.png && $V --bench --png dl.png --chart nowhere.png", 2, "--png and --chart name the same file; each output needs its own.", {"dl.png"}},
     // Writes that fail part way leave the earlier files whole, and say so.
@@ -167,8 +197,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the picture to p.png: File too large", {}},
     SafetyCase{"a disk that is full", "$V --bench --png /dev/full", 1,
                "error: cannot write the picture to /dev/full: No space left on device", {}},
-    SafetyCase{"a folder for a file", "mkdir sub && $V --bench --png sub", 1,
-               "error: cannot write the picture to sub: Is a directory", {"sub"}},
+    // A folder named as a file is refused before anything runs.
+    SafetyCase{"a folder for a file", "mkdir sub && $V --bench --png sub", 2, "--png names a folder, not a file.", {"sub"}},
     SafetyCase{"no such folder", "$V --bench --mesh nowhere/m.csv", 1,
                "error: cannot write the mesh to nowhere/m.csv: No such file or directory", {}},
     // One output that fails does not pass for a success because another was written.

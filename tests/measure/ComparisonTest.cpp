@@ -13,6 +13,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <variant>
 #include <vector>
 
 namespace varnel {
@@ -318,24 +319,36 @@ TEST(CompareSweeps, APixelCostMadeTenPerCentDearer)
 
 // A base of this formula and mesh is compared; another formula or another number of edges a
 // pass is refused, the edges only where the pass is known.
-TEST(MeasurementBaseRefusal, AnotherFormulaOrMesh)
+template <typename Summary>
+std::string Refusal(const std::variant<Summary, std::string>& read)
+{
+    return std::holds_alternative<std::string>(read) ? std::get<std::string>(read) : "compared";
+}
+
+TEST(MeasurementBaseSummary, AnotherFormulaOrMesh)
 {
     const TMeasurement base = MeasurementOf(1);
     const TMeasurementPlan plan = MeasurementOf(2).Plan;
-    EXPECT_EQ(MeasurementBaseRefusal(base, plan, TPassSize{7320, 49212, 7320}), std::nullopt);
-    EXPECT_EQ(MeasurementBaseRefusal(base, plan, TPassSize{7000, 40000, 7320}).value_or("compared"),
+    const auto read = MeasurementBaseSummary(base, plan, TPassSize{7320, 49212, 7320});
+    ASSERT_EQ(Refusal(read), "compared");
+    EXPECT_EQ(std::get<TMeasurementSummary>(read).Ratio, Summarize(base).Ratio);
+    EXPECT_EQ(Refusal(MeasurementBaseSummary(base, plan, TPassSize{7000, 40000, 7320})),
               "it drew another number of edges a pass (7320, now 7000)");
-    EXPECT_EQ(MeasurementBaseRefusal(base, plan, std::nullopt), std::nullopt);
+    EXPECT_EQ(Refusal(MeasurementBaseSummary(base, plan, std::nullopt)), "compared");
     TMeasurementPlan other = plan;
     other.Formula = "sin(x)";
-    EXPECT_EQ(MeasurementBaseRefusal(base, other, std::nullopt).value_or("compared"), "it measured another formula (x)");
+    EXPECT_EQ(Refusal(MeasurementBaseSummary(base, other, std::nullopt)), "it measured another formula (x)");
 }
 
-TEST(SweepBaseRefusal, OtherLengths)
+TEST(SweepBaseSummary, OtherLengths)
 {
     const TSweep base = SweepOf(1, 6.0, 1.0);
-    EXPECT_EQ(SweepBaseRefusal(base, base.Lengths), std::nullopt);
-    EXPECT_EQ(SweepBaseRefusal(base, {1, 2, 4}).value_or("compared"), "its sweep has other lengths");
+    EXPECT_EQ(Refusal(SweepBaseSummary(base, base.Lengths)), "compared");
+    EXPECT_EQ(Refusal(SweepBaseSummary(base, {1, 2, 4})), "its sweep has other lengths");
+    // A base of one length could not even be fitted: its lengths are refused first.
+    TSweep single = base;
+    single.Lengths = {1};
+    EXPECT_EQ(Refusal(SweepBaseSummary(single, base.Lengths)), "its sweep has other lengths");
 }
 
 } // namespace
