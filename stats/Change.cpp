@@ -72,19 +72,15 @@ TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector
     CheckRounds(nowNumerators, nowDenominators);
     if (resamples < 1)
         throw std::invalid_argument("a bootstrap needs resamples");
-    std::mt19937_64 generator(20260419);
-    std::vector<double> changes;
-    changes.reserve(static_cast<std::size_t>(resamples));
     std::vector<double> numeratorScratch;
     std::vector<double> denominatorScratch;
-    for (int k = 0; k < resamples; ++k) {
+    const TInterval interval = BootstrapInterval(20260419, resamples, [&](std::mt19937_64& generator) {
         const double base =
             ResampledRoundRatio(generator, baseNumerators, baseDenominators, numeratorScratch, denominatorScratch);
         const double now =
             ResampledRoundRatio(generator, nowNumerators, nowDenominators, numeratorScratch, denominatorScratch);
-        changes.push_back(now / base);
-    }
-    const TInterval interval = Interval95(std::move(changes));
+        return now / base;
+    });
     const double base = Median(baseNumerators) / Median(baseDenominators);
     const double now = Median(nowNumerators) / Median(nowDenominators);
     return ChangeOf(now / base, interval.Low, interval.High);

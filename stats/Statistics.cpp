@@ -73,16 +73,11 @@ TInterval BootstrapRatioInterval(const std::vector<double>& numerators, const st
 {
     if (numerators.empty() || denominators.empty() || resamples < 1)
         throw std::invalid_argument("a bootstrap needs samples and resamples");
-    std::mt19937_64 generator(20261215);
-    std::vector<double> ratios;
-    ratios.reserve(static_cast<std::size_t>(resamples));
     std::vector<double> scratch;
-    for (int k = 0; k < resamples; ++k) {
+    return BootstrapInterval(20261215, resamples, [&](std::mt19937_64& generator) {
         const double numerator = ResampledMedian(generator, numerators, scratch);
-        const double denominator = ResampledMedian(generator, denominators, scratch);
-        ratios.push_back(numerator / denominator);
-    }
-    return Interval95(std::move(ratios));
+        return numerator / ResampledMedian(generator, denominators, scratch);
+    });
 }
 
 double ResampledRoundRatio(std::mt19937_64& generator, const std::vector<double>& numerators,
@@ -106,20 +101,29 @@ TInterval BootstrapRoundRatioInterval(const std::vector<double>& numerators, con
         throw std::invalid_argument("a bootstrap of rounds needs as many numerators as denominators, and resamples");
     if (!AllPositiveFinite(denominators))
         throw std::invalid_argument("a ratio's denominators must be positive");
-    std::mt19937_64 generator(20261215);
-    std::vector<double> ratios;
-    ratios.reserve(static_cast<std::size_t>(resamples));
     std::vector<double> numeratorScratch;
     std::vector<double> denominatorScratch;
-    for (int k = 0; k < resamples; ++k)
-        ratios.push_back(ResampledRoundRatio(generator, numerators, denominators, numeratorScratch, denominatorScratch));
-    return Interval95(std::move(ratios));
+    return BootstrapInterval(20261215, resamples, [&](std::mt19937_64& generator) {
+        return ResampledRoundRatio(generator, numerators, denominators, numeratorScratch, denominatorScratch);
+    });
 }
 
 std::size_t CountAboveMedian(const std::vector<double>& values, double factor)
 {
     const double limit = factor * Median(values);
     return static_cast<std::size_t>(std::count_if(values.begin(), values.end(), [limit](double value) { return value > limit; }));
+}
+
+TInterval BootstrapInterval(std::uint64_t seed, int resamples, const std::function<double(std::mt19937_64&)>& estimate)
+{
+    if (resamples < 1)
+        throw std::invalid_argument("a bootstrap needs resamples");
+    std::mt19937_64 generator(seed);
+    std::vector<double> estimates;
+    estimates.reserve(static_cast<std::size_t>(resamples));
+    for (int k = 0; k < resamples; ++k)
+        estimates.push_back(estimate(generator));
+    return Interval95(std::move(estimates));
 }
 
 TInterval Interval95(std::vector<double> estimates)

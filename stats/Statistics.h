@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <random>
 #include <span>
 #include <vector>
@@ -49,6 +50,11 @@ struct TInterval {
 
 // The 95 % percentile interval of a bootstrap's estimates, in any order. Needs at least one.
 TInterval Interval95(std::vector<double> estimates);
+
+// The 95 % interval of `resamples` estimates, each made by `estimate` from the one generator,
+// which starts from `seed`: the same seed and samples always give the same interval. Needs
+// resamples >= 1.
+TInterval BootstrapInterval(std::uint64_t seed, int resamples, const std::function<double(std::mt19937_64&)>& estimate);
 
 // The 95 % bootstrap interval of median(numerators) / median(denominators) of two sets taken
 // apart (two runs, say): each of `resamples` times, both sets are resampled with replacement
