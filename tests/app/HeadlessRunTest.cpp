@@ -564,7 +564,8 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
 
     const ProgramRun again = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--json", dir.filePath("c.json")});
     ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
-    const QString change = QStringLiteral("[+-][0-9.]+ % \\([+-][0-9.]+ \\.\\. [+-][0-9.]+\\) (faster|slower|no difference)");
+    const QString change =
+        QStringLiteral("[+-][0-9.]+ % \\([+-][0-9.]+ \\.\\. [+-][0-9.]+\\) (faster|slower|no difference|inconclusive \\(busy\\))");
     const QString compared = QStringLiteral("compared with ") + QRegularExpression::escape(measured) +
                              " \\(Varnel [0-9a-z.-]+, 20[0-9-]+T[0-9:]+Z\\):\n"
                              "  Canvas\\.Lines: median " + change + "; vs floor " + change + "\n"
