@@ -11,11 +11,17 @@ namespace varnel {
 
 namespace {
 
-struct TLine {
-    double Intercept = 0.0;
-    double Slope = 0.0;
-    double R2 = 0.0;
-};
+// A line needs two different pixel counts to have a slope, whether it is fitted through a
+// sweep here or through medians that a caller resampled its own way.
+void CheckPixels(const std::vector<double>& pixels)
+{
+    for (double count : pixels)
+        if (!std::isfinite(count))
+            throw std::invalid_argument("a pixel count that is not finite");
+    const auto [fewest, most] = std::minmax_element(pixels.begin(), pixels.end());
+    if (fewest == pixels.end() || *fewest == *most)
+        throw std::invalid_argument("a sweep needs two lengths of different pixel counts");
+}
 
 // The checks come first so that a bad sweep fails the same way whether it is fitted or
 // resampled.
@@ -29,18 +35,13 @@ void CheckSweep(const TSweepSamples& samples)
         if (!AllPositiveFinite(times))
             throw std::invalid_argument("a line time that is not positive and finite");
     }
-    for (double pixels : samples.Pixels)
-        if (!std::isfinite(pixels))
-            throw std::invalid_argument("a pixel count that is not finite");
-    const auto [fewest, most] = std::minmax_element(samples.Pixels.begin(), samples.Pixels.end());
-    if (fewest == samples.Pixels.end() || *fewest == *most)
-        throw std::invalid_argument("a sweep needs two lengths of different pixel counts");
+    CheckPixels(samples.Pixels);
 }
 
 // The weighted least squares line through (pixels[k], times[k]) with weights 1 / times[k]².
 // The sums are taken about the weighted means, which keeps them exact enough when the times
 // span four orders of magnitude.
-TLine FitLine(const std::vector<double>& pixels, const std::vector<double>& times)
+TFittedLine FitLine(const std::vector<double>& pixels, const std::vector<double>& times)
 {
     double weightSum = 0.0;
     double pixelSum = 0.0;
@@ -64,7 +65,7 @@ TLine FitLine(const std::vector<double>& pixels, const std::vector<double>& time
         products += weight * pixelDeviation * timeDeviation;
         timeSquares += weight * timeDeviation * timeDeviation;
     }
-    TLine line;
+    TFittedLine line;
     line.Slope = products / pixelSquares;
     line.Intercept = timeMean - line.Slope * pixelMean;
     double residualSquares = 0.0;
@@ -88,13 +89,23 @@ std::vector<std::pair<double, double>> Replicates(const TSweepSamples& samples, 
     for (int k = 0; k < count; ++k) {
         for (std::size_t length = 0; length < medians.size(); ++length)
             medians[length] = ResampledMedian(generator, samples.NsPerLine[length], scratch);
-        const TLine line = FitLine(samples.Pixels, medians);
+        const TFittedLine line = FitLine(samples.Pixels, medians);
         fits.emplace_back(line.Intercept, line.Slope);
     }
     return fits;
 }
 
 } // namespace
+
+TFittedLine FitLineThroughMedians(const std::vector<double>& pixels, const std::vector<double>& medians)
+{
+    if (pixels.size() != medians.size())
+        throw std::invalid_argument("a line needs one median per pixel count");
+    if (!AllPositiveFinite(medians))
+        throw std::invalid_argument("a median time that is not positive and finite");
+    CheckPixels(pixels);
+    return FitLine(pixels, medians);
+}
 
 TLinearFit FitCallAndPixelCost(const TSweepSamples& samples, int resamples)
 {
@@ -105,7 +116,7 @@ TLinearFit FitCallAndPixelCost(const TSweepSamples& samples, int resamples)
     fit.MedianNsPerLine.reserve(samples.NsPerLine.size());
     for (const std::vector<double>& times : samples.NsPerLine)
         fit.MedianNsPerLine.push_back(Median(times));
-    const TLine line = FitLine(samples.Pixels, fit.MedianNsPerLine);
+    const TFittedLine line = FitLine(samples.Pixels, fit.MedianNsPerLine);
 
     fit.Replicates = Replicates(samples, resamples);
     std::vector<double> intercepts;

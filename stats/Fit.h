@@ -28,6 +28,21 @@ struct TLinearFit {
     std::vector<std::pair<double, double>> Replicates;
 };
 
+// A straight line t = Intercept + Slope * n, and the weighted share of the variation of t
+// that it explains.
+struct TFittedLine {
+    double Intercept = 0.0;
+    double Slope = 0.0;
+    double R2 = 0.0;
+};
+
+// The line through (pixels[k], medians[k]) by least squares with weights 1 / medians[k]², with
+// its weighted coefficient of determination: the fit of FitCallAndPixelCost without its
+// bootstrap, for a caller that resamples the medians its own way. Needs as many medians as
+// pixel counts, all medians positive and finite, all pixel counts finite, and at least two
+// different pixel counts; throws std::invalid_argument otherwise.
+TFittedLine FitLineThroughMedians(const std::vector<double>& pixels, const std::vector<double>& medians);
+
 // The line t = a + b * n through the lengths of the sweep, where t is the median time per
 // line at a length and n its pixel count, fitted by least squares with weights 1 / t²: each
 // length counts by its relative error, so that the short lines of a few nanoseconds weigh as
