@@ -1,12 +1,14 @@
 #include "platform/Signals.h"
 
 #include <atomic>
+#include <cerrno>
 #include <climits>
 #include <csignal>
 #include <cstddef>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace varnel {
@@ -25,6 +27,15 @@ static_assert(std::atomic<bool>::is_always_lock_free);
 
 TKeptName RunTimeDirectory;
 TKeptName Temporary;
+
+// The children to end, 0 in a free slot. Each slot is claimed and freed with one atomic step,
+// so that a handler sees a child whole or not at all.
+std::atomic<pid_t> Children[4];
+// The process that named them: a copy made by fork inherits the slots, but the children are
+// not its own, and signalling them would end its parent's.
+std::atomic<pid_t> ParentOfChildren{0};
+
+static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 constexpr int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
@@ -92,8 +103,46 @@ void SetTemporaryToRemove(const char* path)
     Keep(Temporary, path);
 }
 
+void SetChildToEnd(pid_t child)
+{
+    if (child <= 0)
+        return;
+    // Slots filled before a fork name the children of another process; this one starts afresh.
+    const pid_t self = getpid();
+    if (ParentOfChildren != self) {
+        for (std::atomic<pid_t>& slot : Children)
+            slot = 0;
+        ParentOfChildren = self;
+    }
+    for (std::atomic<pid_t>& slot : Children) {
+        pid_t empty = 0;
+        if (slot.compare_exchange_strong(empty, child))
+            return;
+    }
+}
+
+void ForgetChild(pid_t child)
+{
+    if (child <= 0)
+        return;
+    for (std::atomic<pid_t>& slot : Children) {
+        pid_t kept = child;
+        if (slot.compare_exchange_strong(kept, 0))
+            return;
+    }
+}
+
 void RemoveLeftovers()
 {
+    const bool childrenAreOurs = ParentOfChildren == getpid();
+    for (std::atomic<pid_t>& slot : Children) {
+        const pid_t child = slot.exchange(0);
+        if (child <= 0 || !childrenAreOurs)
+            continue;
+        kill(child, SIGKILL);
+        while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+        }
+    }
     // Exchanging the flag removes each once, though a signal may come during a fatal error.
     if (Temporary.Kept.exchange(false))
         unlink(Temporary.Path);

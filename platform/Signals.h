@@ -1,12 +1,16 @@
 #pragma once
 
+#include <sys/types.h>
+
 namespace varnel {
 
 // What the program must not leave behind when a signal or a fatal error ends it early: the
-// private run-time directory (platform/RunTimeDirectory.h) and the temporary file that an
-// output is being written into (platform/OutputFile.h). Their names are copied into storage
-// set aside before any signal can come, so that a signal handler can remove them with system
-// calls alone. A name longer than PATH_MAX is not kept; the system would refuse it anyway.
+// private run-time directory (platform/RunTimeDirectory.h), the temporary file that an
+// output is being written into (platform/OutputFile.h), and the programs it started as its
+// children (platform/ChildProcess.h). Their names and numbers are copied into storage set
+// aside before any signal can come, so that a signal handler can remove and end them with
+// system calls alone. A name longer than PATH_MAX is not kept; the system would refuse it
+// anyway.
 
 // Names the private run-time directory to remove; nullptr forgets it, once it is gone.
 void SetRunTimeDirectoryToRemove(const char* path);
@@ -15,10 +19,21 @@ void SetRunTimeDirectoryToRemove(const char* path);
 // or removed. There is one at a time.
 void SetTemporaryToRemove(const char* path);
 
-// Removes what is named above, as far as it can, and forgets it: the temporary file, and the
-// run-time directory with the files and empty folders directly in it. It makes only
-// async-signal-safe calls, so that a signal handler may call it, and so may a fatal error's
-// last words.
+// Names a child process of this one to end, as long as it has not been reaped. Four are kept
+// at once; a fifth is not, and then dies with the program only as every child started through
+// platform/ChildProcess.h does, by the system's hand once the program is gone.
+void SetChildToEnd(pid_t child);
+
+// Forgets a child named above. Call it before reaping the child, while its number cannot yet
+// be given to another process.
+void ForgetChild(pid_t child);
+
+// Ends and reaps the children named above (with SIGKILL, then waitpid), then removes what is
+// named above, as far as it can, and forgets it all: the temporary file, and the run-time
+// directory with the files and empty folders directly in it. The children go first, so that
+// none writes into the directory after it is gone. A copy of the program made by fork leaves
+// the children of the original alone. It makes only async-signal-safe calls, so that a
+// signal handler may call it, and so may a fatal error's last words.
 void RemoveLeftovers();
 
 // From now on SIGINT, SIGTERM and SIGHUP first remove the leftovers, then end the program as
