@@ -85,7 +85,7 @@ std::optional<QString> PicturesCollision(const TCommandLine& command, TOutputs f
             .arg(QString::fromStdString(*target));
     if (!IsFolder(folder) && access(folder.c_str(), F_OK) == 0)
         return QStringLiteral("--pictures names a file, not a folder.");
-    const std::vector<TPictureFile> pictures = PictureFiles(folder, command.Plan.Ways);
+    const std::vector<TPictureFile> pictures = PictureFiles(folder, command.Plan.Ways, !command.AgainstProgram.empty());
     for (const auto& [option, file] : files) {
         if (file->empty())
             continue;
@@ -161,8 +161,30 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         QStringLiteral("compare"),
         QStringLiteral("With --bench: compare the measurement with an earlier JSON of the same kind."),
         QStringLiteral("file"));
-    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup,
-                                               json, chart, ways, pictures, sweep, compare};
+    const QCommandLineOption against(
+        QStringLiteral("against"),
+        QStringLiteral("With --bench: measure this build and another build's varnel program in the same rounds, each "
+                       "through worker processes of its own, and say round by round whether the other is faster or "
+                       "slower and whether it draws the same pixels."),
+        QStringLiteral("program"));
+    const QCommandLineOption processes(
+        QStringLiteral("processes"),
+        QStringLiteral("With --against: how many worker processes of each build the run starts, one after another "
+                       "(1 to the runs; default: one for every %1 rounds, %2 to %3).")
+            .arg(RoundsPerProcess)
+            .arg(FewestProcesses)
+            .arg(MostProcesses),
+        QStringLiteral("N"));
+    const QCommandLineOption metric(
+        QStringLiteral("metric"),
+        QStringLiteral("With --bench: what the statistics and verdicts read, the time on the wall (wall, the default) "
+                       "or the measuring thread's CPU time (cpu)."),
+        QStringLiteral("wall|cpu"));
+    const QCommandLineOption worker(
+        QStringLiteral("worker"),
+        QStringLiteral("Serve another Varnel's --against on standard input and output; it takes no other option."));
+    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup, json, chart,
+                                               ways, pictures, sweep, compare, against, processes, metric, worker};
     parser.addOptions(options);
 
     TCommandLine command;
@@ -202,9 +224,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         command.Text = QStringLiteral("varnel %1\n").arg(QString::fromStdString(VarnelVersion()));
         return command;
     }
+    if (parser.isSet(worker)) {
+        if (found.size() > 1)
+            return usageError(QStringLiteral("--worker takes no other option."));
+        command.Action = TCommandLine::TAction::Worker;
+        return command;
+    }
     if (!parser.isSet(bench)) {
-        for (const QCommandLineOption* option :
-             {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures, &sweep, &compare})
+        for (const QCommandLineOption* option : {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures,
+                                                 &sweep, &compare, &against, &processes, &metric})
             if (parser.isSet(*option))
                 return usageError(QStringLiteral("--%1 needs --bench.").arg(option->names().constFirst()));
         return command;
@@ -231,6 +259,30 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         command.CompareFile = RawValue(rawArguments, QStringLiteral("compare"));
         if (command.CompareFile.empty())
             return usageError(QStringLiteral("--compare needs a file name, not an empty one."));
+    }
+    if (parser.isSet(against)) {
+        command.AgainstProgram = RawValue(rawArguments, QStringLiteral("against"));
+        if (command.AgainstProgram.empty())
+            return usageError(QStringLiteral("--against needs a program, not an empty name."));
+        if (parser.isSet(compare))
+            return usageError(QStringLiteral("--against does not go with --compare: the other build is measured in "
+                                             "the same rounds, a base in another run."));
+        for (const QCommandLineOption* option : {&png, &mesh})
+            if (parser.isSet(*option))
+                return usageError(QStringLiteral("--%1 does not go with --against, whose clicks are made by worker "
+                                                 "processes.")
+                                      .arg(option->names().constFirst()));
+    } else if (parser.isSet(processes)) {
+        return usageError(QStringLiteral("--processes needs --against."));
+    }
+    if (parser.isSet(metric)) {
+        const std::optional<TMetric> chosen = MetricOfKey(parser.value(metric).toStdString());
+        if (!chosen)
+            return usageError(QStringLiteral("--metric takes wall or cpu, not '%1'.").arg(parser.value(metric)));
+        if (*chosen == TMetric::Cpu && command.Sweep)
+            return usageError(QStringLiteral("--metric cpu does not go with --sweep, whose batches are timed on the "
+                                             "wall."));
+        command.Plan.Metric = *chosen;
     }
     if (parser.isSet(pictures)) {
         command.PicturesFolder = RawValue(rawArguments, QStringLiteral("pictures"));
@@ -287,6 +339,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     // One run of a sweep would leave its fit without intervals.
     command.Plan.Runs = count(runs, 1, 1000, command.Sweep ? 5 : 1);
     command.Plan.Warmup = count(warmup, 0, 100, command.Plan.Runs > 1 ? 1 : 0);
+    command.Processes = count(processes, 1, command.Plan.Runs, 0);
     if (!countError.isEmpty())
         return usageError(countError);
     return command;

@@ -9,9 +9,16 @@
 
 namespace varnel {
 
+// The worker processes of each build that a run --against starts by default: one for every
+// RoundsPerProcess rounds, no fewer than FewestProcesses (where the rounds allow) and no more
+// than MostProcesses.
+inline constexpr int RoundsPerProcess = 5;
+inline constexpr int FewestProcesses = 2;
+inline constexpr int MostProcesses = 10;
+
 // What the command line asks for.
 struct TCommandLine {
-    enum class TAction { Window, Headless, Help, Version, UsageError };
+    enum class TAction { Window, Headless, Worker, Help, Version, UsageError };
 
     TAction Action = TAction::Window;
     // For the headless run: the formula to type into the formula box, and the rounds (Runs
@@ -26,6 +33,11 @@ struct TCommandLine {
     bool Sweep = false;
     // An earlier JSON of the same kind to compare the measurement with (empty: none).
     std::string CompareFile;
+    // Another build's program to measure in the same rounds as this one (empty: none), and how
+    // many worker processes of each build the run starts, one after another (0: as many as
+    // the rounds allow, up to DefaultProcesses).
+    std::string AgainstProgram;
+    int Processes = 0;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

@@ -35,6 +35,7 @@ void TConsole::ShowError(std::string_view message)
 
 void TConsole::ShowRunTimeError(std::string_view text)
 {
+    lastRunTimeError_ = text;
     PrintError(text);
 }
 

@@ -30,6 +30,8 @@ public:
     void ShowWarning(std::string_view text);
 
     bool PrintedError() const { return printedError_; }
+    // The text of the last run-time error shown; empty where none was.
+    const std::string& LastRunTimeError() const { return lastRunTimeError_; }
     // The formula messages, each once, in the order first shown.
     const std::vector<std::string>& Messages() const { return messages_; }
 
@@ -41,6 +43,7 @@ private:
     bool eachMessageOnce_;
     bool showingProgress_ = false;
     std::vector<std::string> messages_;
+    std::string lastRunTimeError_;
     bool printedError_ = false;
 };
 

@@ -4,9 +4,13 @@
 #include "app/Console.h"
 #include "app/LocalWays.h"
 #include "app/Outputs.h"
+#include "app/Worker.h"
+#include "app/WorkerClient.h"
 #include "measure/MeasuredRun.h"
+#include "measure/PairedRun.h"
 #include "measure/Results.h"
 #include "measure/Sweep.h"
+#include "platform/Processor.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
 #include "report/MeasurementChart.h"
@@ -14,6 +18,7 @@
 #include "report/SweepChart.h"
 #include "results/ResultsJson.h"
 
+#include <algorithm>
 #include <exception>
 #include <optional>
 #include <string>
@@ -32,11 +37,15 @@ int RefuseBase(const std::string& file, const std::string& reason, std::ostream&
     return 2;
 }
 
+// The progress of the rounds on a terminal; `warmup` rounds are said to be warm-up rounds
+// (none where it is negative: the rounds of a run against another build interleave them).
 std::function<void(int, int)> ProgressOn(TConsole& console, int warmup)
 {
     if (!console.ShowsProgress())
         return {};
-    return [&console, warmup](int round, int rounds) { console.ShowProgress(ProgressLine(round, rounds, warmup)); };
+    return [&console, warmup](int round, int rounds) {
+        console.ShowProgress(ProgressLine(round, rounds, std::max(warmup, 0)));
+    };
 }
 
 // Makes the drawers of `ways` into `drawers`; false where a library cannot make its surface,
@@ -201,6 +210,98 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     return written && !console.PrintedError() ? 0 : 1;
 }
 
+// How many worker processes of each build a run of `runs` rounds starts unless told.
+int DefaultProcesses(int runs)
+{
+    return std::min(runs, std::clamp(runs / RoundsPerProcess, FewestProcesses, MostProcesses));
+}
+
+int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    const TMeasurementPlan& plan = command.Plan;
+    TConsole console(err, errIsTerminal, true);
+    // The workers of both builds work on one processor: the machine's processors differ in speed
+    // for seconds at a time, and the difference would pass for one between the builds.
+    KeepToThisProcessor();
+    // Both builds are measured through workers, this one too, so that neither is measured in
+    // the process that leads the run.
+    TWorkerBuild thisBuild(ThisProgram(), "this build");
+    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
+    TPairedOptions options;
+    options.OtherProgram = command.AgainstProgram;
+    options.Protocol = WorkerProtocol;
+    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(plan.Runs);
+    options.AllPictures = !command.PicturesFolder.empty();
+    options.Progress = ProgressOn(console, -1);
+    std::string failure;
+    TPairedResult result;
+    try {
+        result.Run = RunPaired(plan, OriginNow(ShellWords(command.Arguments)), thisBuild, otherBuild, options, failure);
+    } catch (const TBuildRefused& refused) {
+        console.ClearProgress();
+        err << "error: cannot measure against " << command.AgainstProgram << ": " << refused.what() << '\n';
+        return 2;
+    } catch (const TWorkerFailure& failed) {
+        console.ShowFailure(failed.what());
+        return 1;
+    }
+    console.ClearProgress();
+    if (!failure.empty()) {
+        console.ShowFailure(failure);
+        return 1;
+    }
+    const TPassSize& pass = result.Run.Pass;
+    if (pass.Edges < pass.FullEdges) {
+        console.ShowFailure("nothing was measured: the formula's message left the mesh incomplete (" +
+                            std::to_string(pass.Edges) + " of " + std::to_string(pass.FullEdges) + " edges)");
+        return 1;
+    }
+    result.Summary = Summarize(result.Run);
+    for (const std::string& warning : result.Summary.Warnings)
+        console.ShowWarning(warning);
+    out << FormatPairedReport(result);
+    bool written =
+        WriteResultFiles(command, "measurement", PairedJson(result).toStdString(), [&result] { return DrawPairedChart(result); }, err);
+    if (!command.PicturesFolder.empty())
+        written &= WritePairedPictures(command.PicturesFolder, result.Run, err);
+    return written && !console.PrintedError() ? 0 : 1;
+}
+
+int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    const TMeasurementPlan& plan = command.Plan;
+    TConsole console(err, errIsTerminal, true);
+    KeepToThisProcessor();
+    TWorkerBuild thisBuild(ThisProgram(), "this build");
+    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
+    TPairedOptions options;
+    options.OtherProgram = command.AgainstProgram;
+    options.Protocol = WorkerProtocol;
+    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(plan.Runs);
+    options.Progress = ProgressOn(console, -1);
+    TPairedSweepResult result;
+    try {
+        result.Run = RunPairedSweep(plan, OriginNow(ShellWords(command.Arguments)),
+                                    std::vector<int>(SweepLengths.begin(), SweepLengths.end()), thisBuild, otherBuild,
+                                    options);
+    } catch (const TBuildRefused& refused) {
+        console.ClearProgress();
+        err << "error: cannot measure against " << command.AgainstProgram << ": " << refused.what() << '\n';
+        return 2;
+    } catch (const TWorkerFailure& failed) {
+        console.ShowFailure(failed.what());
+        return 1;
+    }
+    console.ClearProgress();
+    result.Summary = Summarize(result.Run);
+    for (const std::string& warning : result.Summary.Warnings)
+        console.ShowWarning(warning);
+    out << FormatPairedSweepReport(result);
+    const bool written = WriteResultFiles(command, "sweep", PairedSweepJson(result).toStdString(),
+                                          [&result] { return DrawPairedSweepChart(result); }, err);
+    return written && !console.PrintedError() ? 0 : 1;
+}
+
 } // namespace
 
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
@@ -218,6 +319,9 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         if (TSweep* sweep = std::get_if<TSweep>(&base))
             sweepBase = std::move(*sweep);
     }
+    if (!command.AgainstProgram.empty())
+        return command.Sweep ? AgainstSweepRun(command, out, err, errIsTerminal)
+                             : AgainstRun(command, out, err, errIsTerminal);
     if (command.Sweep)
         return SweepRun(command, sweepBase, out, err, errIsTerminal);
     return MeasuredRun(command, measurementBase, out, err, errIsTerminal);

@@ -36,15 +36,20 @@ bool WriteOutput(const std::string& fileName, std::string_view what, std::string
     return true;
 }
 
-std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways)
+std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired)
 {
+    using TKind = TPictureFile::TKind;
     const std::string prefix = folder.ends_with('/') ? folder : folder + "/";
     std::vector<TPictureFile> files;
     for (TMeasuredWay way : ways) {
         const std::string name = prefix + std::string(WayKey(way));
-        files.push_back({name + ".png", way, false});
+        if (paired) {
+            files.push_back({name + "-other-vs-this.png", way, TKind::OtherVsThis});
+            continue;
+        }
+        files.push_back({name + ".png", way, TKind::Picture});
         if (way != TMeasuredWay::ScanLines)
-            files.push_back({name + "-vs-scan.png", way, true});
+            files.push_back({name + "-vs-scan.png", way, TKind::VsScanLines});
     }
     return files;
 }
@@ -58,11 +63,25 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
     }
     const TPixelMask& scanLines = pictures[IndexOf(TMeasuredWay::ScanLines)];
     bool written = true;
-    for (const TPictureFile& file : PictureFiles(folder, ways)) {
+    for (const TPictureFile& file : PictureFiles(folder, ways, false)) {
         const TPixelMask& mask = pictures[IndexOf(file.Way)];
-        const QImage picture = file.Difference ? DifferencePicture(mask, scanLines) : MaskPicture(mask);
+        const QImage picture =
+            file.Kind == TPictureFile::TKind::VsScanLines ? DifferencePicture(mask, scanLines) : MaskPicture(mask);
         written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
     }
+    return written;
+}
+
+bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err)
+{
+    if (const std::optional<std::string> failure = MakeFolders(folder)) {
+        err << "error: cannot write the pictures to " << folder << ": " << *failure << '\n';
+        return false;
+    }
+    bool written = true;
+    for (const TPictureFile& file : PictureFiles(folder, run.Plan.Ways, true))
+        if (const auto& pictures = run.Pictures[IndexOf(file.Way)])
+            written &= WriteOutput(file.Name, "picture", PngBytes(DifferencePicture(pictures->second, pictures->first)), err);
     return written;
 }
 

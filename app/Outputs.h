@@ -3,6 +3,7 @@
 // The files that a headless run writes, each whole or not at all: the picture and the mesh of
 // the clicks, the measurement's JSON and chart, and the pictures of one pass of each way.
 
+#include "measure/PairedRun.h"
 #include "measure/Ways.h"
 #include "scene/Pixels.h"
 #include "scene/SceneState.h"
@@ -26,20 +27,27 @@ std::string PngBytes(const QImage& image);
 // FILE: REASON". Returns whether it was written.
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err);
 
-// A file that --pictures writes: a way's picture of one pass, or how it differs from Scan
-// Lines'.
+// A file that --pictures writes: a way's picture of one pass, how it differs from Scan Lines',
+// or, in a run against another build, how the other build's differs from this build's.
 struct TPictureFile {
+    enum class TKind { Picture, VsScanLines, OtherVsThis };
     std::string Name;
     TMeasuredWay Way;
-    bool Difference = false;
+    TKind Kind = TKind::Picture;
 };
 
-// The files in `folder`: KEY.png for each way, and KEY-vs-scan.png for each but Scan Lines.
-std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways);
+// The files in `folder`: KEY.png for each way, and KEY-vs-scan.png for each but Scan Lines; in a
+// run against another build (`paired`), KEY-other-vs-this.png for each way instead.
+std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired);
 
 // Each of PictureFiles into `folder`, made where it is missing, with the folders above it.
 // Returns whether all were written.
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
+
+// Each way's pictures of one pass in both builds of a run against another, as
+// KEY-other-vs-this.png: the pixels both draw grey, those only the other build draws green,
+// those only this build draws magenta. Returns whether all were written.
+bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err);
 
 } // namespace varnel

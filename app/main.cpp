@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 #include "app/GuardedRun.h"
 #include "app/HeadlessRun.h"
+#include "app/Worker.h"
 #include "platform/OutputFile.h"
 #include "platform/RunTimeDirectory.h"
 #include "platform/Signals.h"
@@ -113,6 +114,14 @@ int Main(int argc, char* argv[])
             status = varnel::RunHeadless(command, results, std::cerr, isatty(STDERR_FILENO) == 1);
         }
         return WriteResults(results.str()) ? status : 1;
+    }
+    case TCommandLine::TAction::Worker: {
+        // Another Varnel reads the answers as they come: nothing may wait in a buffer.
+        const varnel::TRunTimeDirectory runTimeDirectory;
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        qInstallMessageHandler(KeepOnlyQtFailures);
+        QApplication application(argc, argv);
+        return varnel::RunWorker(std::cin, std::cout, std::cerr);
     }
     case TCommandLine::TAction::Window:
         break;

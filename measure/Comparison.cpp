@@ -54,7 +54,14 @@ std::variant<TMeasurementSummary, std::string> MeasurementBaseSummary(const TMea
     if (pass && base.Pass.Edges != pass->Edges)
         return "it drew another number of edges a pass (" + std::to_string(base.Pass.Edges) + ", now " +
                std::to_string(pass->Edges) + ")";
-    TMeasurementSummary summary = Summarize(base);
+    // Both runs are read by this run's metric.
+    TMeasurement byMetric = base;
+    byMetric.Plan.Metric = plan.Metric;
+    for (TMeasuredWay way : base.Plan.Ways)
+        if (base.SamplesBy(plan.Metric, way).size() != base.SamplesNs[IndexOf(way)].size())
+            return "it has no " + std::string(MetricName(plan.Metric)) + " of " + std::string(WayName(way)) +
+                   " to compare by";
+    TMeasurementSummary summary = Summarize(byMetric);
     for (TMeasuredWay way : base.Plan.Ways)
         if (!IsPositiveFinite(summary.Of(way).MedianNs) || !IsPositiveFinite(summary.Of(way).VsScanLines))
             return "its times of " + std::string(WayName(way)) + " give no positive, finite figure";
@@ -90,8 +97,10 @@ TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSumm
         return baseSummary.Busy[IndexOf(way)] || nowSummary.Busy[IndexOf(way)];
     };
     const auto inBoth = [&](TMeasuredWay way) { return InPlan(now.Plan, way) && InPlan(base.Plan, way); };
+    // Both runs read by the later run's metric.
+    comparison.Metric = now.Plan.Metric;
     const auto samplesOf = [&](TMeasuredWay way) {
-        return std::pair(AsDoubles(base.Samples(way)), AsDoubles(now.Samples(way)));
+        return std::pair(AsDoubles(base.SamplesBy(now.Plan.Metric, way)), AsDoubles(now.Samples(way)));
     };
     for (TMeasuredWay way : now.Plan.Ways) {
         if (!inBoth(way))

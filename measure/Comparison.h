@@ -45,6 +45,8 @@ struct TComparison {
     // The base ran on another machine (SameMachine): its processor, cores, system, Qt or
     // compiler differ.
     bool OtherMachine = false;
+    // The clock that both runs were read by.
+    TMetric Metric = TMetric::Wall;
 };
 
 // What is read off a base of a measured run of `plan` over `pass`, or why it cannot be

@@ -112,6 +112,24 @@ void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
 
 } // namespace
 
+std::string_view MetricKey(TMetric metric)
+{
+    return metric == TMetric::Cpu ? "cpu" : "wall";
+}
+
+std::string_view MetricName(TMetric metric)
+{
+    return metric == TMetric::Cpu ? "thread CPU time" : "wall time";
+}
+
+std::optional<TMetric> MetricOfKey(std::string_view key)
+{
+    for (TMetric metric : {TMetric::Wall, TMetric::Cpu})
+        if (MetricKey(metric) == key)
+            return metric;
+    return std::nullopt;
+}
+
 bool TooManySlow(std::size_t slow, std::size_t all)
 {
     return static_cast<double>(slow) > MostSlowShare * static_cast<double>(all);
@@ -145,7 +163,8 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         s.NsPerPixel = s.MedianNs / pixels;
         s.MpixelPerS = pixels * 1e3 / s.MedianNs;
         if (const std::vector<std::int64_t>& cpu = measurement.CpuNs[IndexOf(way)]; !cpu.empty())
-            s.CpuPercent = 100.0 * Median(AsDoubles(cpu)) / s.MedianNs;
+            s.CpuPercent =
+                100.0 * Median(AsDoubles(cpu)) / Median(AsDoubles(measurement.SamplesNs[IndexOf(way)]));
         if (const std::optional<TPixelAgreement>& agreement = measurement.Pixels[IndexOf(way)])
             s.PixelsPercent = 100.0 * static_cast<double>(agreement->Same) /
                               static_cast<double>(std::max<std::int64_t>(

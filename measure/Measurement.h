@@ -16,17 +16,31 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace varnel {
 
+// Which clock the statistics and the verdicts read: the time on the wall, or the CPU time that
+// the measuring thread got over the same interval, which a machine that takes the processor
+// away does not inflate (though it does not remove the machine's slow spells).
+enum class TMetric { Wall, Cpu };
+
+// "wall", "cpu", as --metric and the JSON give it.
+std::string_view MetricKey(TMetric metric);
+// "wall time", "thread CPU time".
+std::string_view MetricName(TMetric metric);
+// The metric of that key; nothing for another.
+std::optional<TMetric> MetricOfKey(std::string_view key);
+
 // What a measured run is asked for: the formula, then Warmup rounds that are thrown away and
-// Runs rounds that are measured, of the chosen ways.
+// Runs rounds that are measured, of the chosen ways, read by Metric.
 struct TMeasurementPlan {
     std::string Formula{DefaultFormula}; // UTF-8, as given
     int Runs = 1;
     int Warmup = 0;
     std::vector<TMeasuredWay> Ways = DefaultWays; // in the order of the table of ways
+    TMetric Metric = TMetric::Wall;
 };
 
 // One timing of one way: the time on the wall, and the CPU time that the measuring thread
@@ -59,7 +73,13 @@ struct TMeasurement {
     // The pixels that the rasteriser stores in one click; the same count serves every way,
     // so that their rates compare.
     std::int64_t PixelsPerClick() const { return Pass.Pixels * WireframePassCount; }
-    const std::vector<std::int64_t>& Samples(TMeasuredWay way) const { return SamplesNs[IndexOf(way)]; }
+    // The samples that the statistics read: the wall times, or the CPU times where the plan's
+    // metric says so.
+    const std::vector<std::int64_t>& Samples(TMeasuredWay way) const { return SamplesBy(Plan.Metric, way); }
+    const std::vector<std::int64_t>& SamplesBy(TMetric metric, TMeasuredWay way) const
+    {
+        return metric == TMetric::Cpu ? CpuNs[IndexOf(way)] : SamplesNs[IndexOf(way)];
+    }
 };
 
 struct TWaySummary {
@@ -81,7 +101,8 @@ struct TWaySummary {
     // The pixels that the way and Scan Lines both cover, in percent of those that either
     // covers: 100 where the pictures are the same. None where the pixels were not compared.
     std::optional<double> PixelsPercent;
-    // The median CPU time over the median wall time, in percent; none without CPU times.
+    // The median CPU time over the median wall time, in percent, whatever the metric; none
+    // without CPU times.
     std::optional<double> CpuPercent;
 };
 

@@ -6,6 +6,7 @@
 
 #include "measure/Comparison.h"
 #include "measure/Measurement.h"
+#include "measure/PairedSummary.h"
 #include "measure/Sweep.h"
 
 #include <optional>
@@ -16,6 +17,16 @@ struct TMeasuredResult {
     TMeasurement Measurement;
     TMeasurementSummary Summary;
     std::optional<TComparison> Comparison;
+};
+
+struct TPairedResult {
+    TPairedRun Run;
+    TPairedSummary Summary;
+};
+
+struct TPairedSweepResult {
+    TPairedSweepRun Run;
+    TPairedSweepSummary Summary;
 };
 
 struct TSweepResult {

@@ -13,14 +13,6 @@ namespace varnel {
 
 namespace {
 
-// A batch: the first Lines of a length's lines, drawn Repeats times over.
-struct TBatch {
-    std::size_t Lines = 1;
-    std::int64_t Repeats = 1;
-
-    std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
-};
-
 using TClock = std::function<std::int64_t()>;
 
 std::int64_t SteadyNowNs()
@@ -38,26 +30,28 @@ std::int64_t TimeBatch(const TClock& now, const TLineWay& way, std::span<const T
     return now() - start;
 }
 
-// Doubles the batch, first its lines and then its repeats, until it takes long enough. Each
-// size is timed twice and the shorter time taken: a first draw that pays for a cold cache or
-// a moment off the processor would otherwise stop the doubling early.
-TBatch SizeBatch(const TClock& now, const TLineWay& way, std::span<const TPixelLine> lines, double shortestNs)
+} // namespace
+
+std::vector<TPixelLine> LinesOfLength(int length, int count)
+{
+    return SweepLines(length, count, 20261215 + static_cast<std::uint64_t>(length));
+}
+
+// Each size is timed twice and the shorter time taken: a first draw that pays for a cold cache
+// or a moment off the processor would otherwise stop the doubling early.
+TBatch SizeBatch(const std::function<std::int64_t(const TBatch&)>& time, std::size_t lines, double shortestNs)
 {
     constexpr std::int64_t MostLines = std::int64_t{1} << 24;
-    const auto shorterOfTwo = [&](const TBatch& batch) {
-        return static_cast<double>(std::min(TimeBatch(now, way, lines, batch), TimeBatch(now, way, lines, batch)));
-    };
+    const auto shorterOfTwo = [&](const TBatch& batch) { return static_cast<double>(std::min(time(batch), time(batch))); };
     TBatch batch;
     while (shorterOfTwo(batch) < shortestNs && batch.Count() < MostLines) {
-        if (batch.Lines * 2 <= lines.size())
+        if (batch.Lines * 2 <= lines)
             batch.Lines *= 2;
         else
             batch.Repeats *= 2;
     }
     return batch;
 }
-
-} // namespace
 
 std::vector<std::vector<double>> TSweepWay::NsPerLine() const
 {
@@ -88,7 +82,7 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLine
     sweep.Lengths = options.Lengths;
     std::vector<std::vector<TPixelLine>> lines;
     for (int length : options.Lengths)
-        lines.push_back(SweepLines(length, options.LinesPerLength, 20261215 + static_cast<std::uint64_t>(length)));
+        lines.push_back(LinesOfLength(length, options.LinesPerLength));
 
     std::array<std::vector<TBatch>, WayCount> batches;
     for (TMeasuredWay way : plan.Ways) {
@@ -96,7 +90,8 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLine
         sweep.Libraries[IndexOf(way)] = ways[IndexOf(way)].Library;
         timed.BatchNs.resize(lines.size());
         for (const std::vector<TPixelLine>& ofLength : lines) {
-            batches[IndexOf(way)].push_back(SizeBatch(now, ways[IndexOf(way)], ofLength, options.ShortestBatchNs));
+            const auto time = [&](const TBatch& batch) { return TimeBatch(now, ways[IndexOf(way)], ofLength, batch); };
+            batches[IndexOf(way)].push_back(SizeBatch(time, ofLength.size(), options.ShortestBatchNs));
             timed.LinesPerBatch.push_back(batches[IndexOf(way)].back().Count());
         }
     }

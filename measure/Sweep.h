@@ -67,6 +67,22 @@ struct TSweep {
     TSweepSamples SamplesOf(TMeasuredWay way) const;
 };
 
+// A batch: the first Lines of a length's lines, drawn Repeats times over.
+struct TBatch {
+    std::size_t Lines = 1;
+    std::int64_t Repeats = 1;
+
+    std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
+};
+
+// The lines of `length` pixels that every way of every sweep draws, `count` of them: the same
+// lines for every way, every run and every build.
+std::vector<TPixelLine> LinesOfLength(int length, int count);
+
+// Doubles a batch of `lines` different lines, first its lines and then its repeats, until
+// `time` of it takes ShortestBatchNs, or it draws 2^24 lines.
+TBatch SizeBatch(const std::function<std::int64_t(const TBatch&)>& time, std::size_t lines, double shortestNs);
+
 // Sizes each way's batch of each length (by doubling it until it takes ShortestBatchNs, or
 // every line of it many times over), runs plan.Warmup rounds that are thrown away, then
 // plan.Runs measured ones. A round draws, for each length, one batch of each way, in an order

@@ -24,15 +24,26 @@ QFont AxisFont()
     return ChartFont(12);
 }
 
+// One row of the chart: a way's samples of one build, its median and spread.
+struct TTimeRow {
+    QString Label;
+    QColor Color;
+    // Where two builds share a way's colour, the other build's dots are rings.
+    bool Hollow = false;
+    std::vector<std::int64_t> SamplesNs;
+    double MedianNs = 0.0;
+    double MadPercent = 0.0;
+};
+
 // The bottom of the plot, where the time axis runs, and the top of the axis's labels.
-int PlotBottom(const TMeasurement& measurement)
+int PlotBottom(std::size_t rows)
 {
-    return ChartHeight(measurement.Plan.Ways.size()) - ChartBelowPlot;
+    return ChartHeight(rows) - ChartBelowPlot;
 }
 
-int LabelTop(const TMeasurement& measurement)
+int LabelTop(std::size_t rows)
 {
-    return PlotBottom(measurement) + 7;
+    return PlotBottom(rows) + 7;
 }
 
 // A tick's time with at most three significant digits and no trailing zeros: in
@@ -45,41 +56,37 @@ QString TickLabel(double ms)
     return QString::fromStdString(digits) + (nanoseconds ? QStringLiteral(" ns") : QStringLiteral(" ms"));
 }
 
-TLogAxis AxisFor(const TMeasurement& measurement, int left, int right)
+TLogAxis AxisFor(const std::vector<TTimeRow>& rows)
 {
     double low = 0.0;
     double high = 0.0;
     bool first = true;
-    for (TMeasuredWay way : measurement.Plan.Ways)
-        for (std::int64_t sample : measurement.Samples(way)) {
+    for (const TTimeRow& row : rows)
+        for (std::int64_t sample : row.SamplesNs) {
             const double ms = std::max(static_cast<double>(sample), 1.0) / 1e6;
             low = first ? ms : std::min(low, ms);
             high = first ? ms : std::max(high, ms);
             first = false;
         }
     // Room on both sides, so that no dot sits on the edge.
-    return TLogAxis(low / 1.3, high * 1.3, left, right);
+    return TLogAxis(low / 1.3, high * 1.3, Left, ChartWidth - Right);
 }
 
-std::vector<TAxisTick> LabelledTicks(const TLogAxis& axis, const TMeasurement& measurement)
+std::vector<TAxisTick> LabelledTicks(const TLogAxis& axis, std::size_t rows)
 {
-    return axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop(measurement), ChartWidth, TickLabel);
+    return axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop(rows), ChartWidth, TickLabel);
 }
 
-void DrawTitle(QPainter& painter, const TMeasurement& measurement, const TMeasurementSummary& summary)
+// The title with the formula, and a line under it.
+void DrawTitle(QPainter& painter, const std::string& formula, const QString& subtitle)
 {
-    const TMeasurementPlan& plan = measurement.Plan;
     const QRect title(20, 10, ChartWidth - 40, 26);
     const QString prefix = QStringLiteral("Varnel: z = ");
     const QFont font = ChartFont(18, true);
     const int room = title.width() - QFontMetrics(font).horizontalAdvance(prefix);
-    DrawChartTitle(painter, title, prefix + TitleFormula(plan.Formula, font, room));
-    QString runs = QStringLiteral("%1 %2").arg(plan.Runs).arg(plan.Runs == 1 ? "run" : "runs");
-    if (plan.Warmup > 0)
-        runs += QStringLiteral(" after %1 warm-up %2").arg(plan.Warmup).arg(plan.Warmup == 1 ? "round" : "rounds");
+    DrawChartTitle(painter, title, prefix + TitleFormula(formula, font, room));
     painter.setFont(ChartFont(14));
-    painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter,
-                     runs + QStringLiteral("    Speed Ratio ") + QString::fromStdString(FormatRatio(summary)));
+    painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
 }
 
 void DrawAxis(QPainter& painter, const std::vector<TAxisTick>& ticks, int plotTop, int plotBottom)
@@ -97,38 +104,84 @@ void DrawAxis(QPainter& painter, const std::vector<TAxisTick>& ticks, int plotTo
                      QStringLiteral("time of one click (101 passes), logarithmic scale"));
 }
 
-void DrawWay(QPainter& painter, const TLogAxis& axis, TMeasuredWay way, const TMeasurement& measurement,
-             const TWaySummary& summary, QRect band)
+void DrawRow(QPainter& painter, const TLogAxis& axis, const TTimeRow& row, QRect band)
 {
     painter.setPen(Qt::black);
     painter.setFont(ChartFont(14));
-    painter.drawText(QRect(10, band.top(), Left - 20, band.height()), Qt::AlignRight | Qt::AlignVCenter,
-                     QString::fromUtf8(WayName(way).data(), static_cast<qsizetype>(WayName(way).size())));
+    painter.drawText(QRect(10, band.top(), Left - 20, band.height()), Qt::AlignRight | Qt::AlignVCenter, row.Label);
 
     // Dots spread over the band's middle, by the golden ratio so that equal times stay apart.
-    const std::vector<std::int64_t>& samples = measurement.Samples(way);
-    QColor dot = WayColor(way);
+    const std::vector<std::int64_t>& samples = row.SamplesNs;
+    QColor dot = row.Color;
     dot.setAlpha(samples.size() > 30 ? 110 : 170);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(dot);
+    painter.setPen(row.Hollow ? QPen(dot, 1.5) : QPen(Qt::NoPen));
+    painter.setBrush(row.Hollow ? QBrush(Qt::NoBrush) : QBrush(dot));
     const double middle = band.center().y();
     for (std::size_t k = 0; k < samples.size(); ++k) {
         const double jitter = (std::fmod(static_cast<double>(k) * 0.6180339887, 1.0) - 0.5) * band.height() * 0.55;
         painter.drawEllipse(QPointF(axis.At(std::max(static_cast<double>(samples[k]), 1.0) / 1e6), middle + jitter), 4.0, 4.0);
     }
 
-    const double medianX = axis.At(summary.MedianNs / 1e6);
-    painter.setPen(QPen(WayColor(way).darker(160), 3));
+    const double medianX = axis.At(row.MedianNs / 1e6);
+    painter.setPen(QPen(row.Color.darker(160), 3));
     painter.drawLine(QPointF(medianX, band.top() + band.height() * 0.1), QPointF(medianX, band.bottom() - band.height() * 0.1));
     // Beside the mark, on the side where the plot has room for it.
     const QString label = QStringLiteral("median %1, spread %2 %")
-                              .arg(QString::fromStdString(FormatMilliseconds(summary.MedianNs)))
-                              .arg(QString::fromStdString(FixedText(summary.MadPercent, 1)));
+                              .arg(QString::fromStdString(FormatMilliseconds(row.MedianNs)))
+                              .arg(QString::fromStdString(FixedText(row.MadPercent, 1)));
     painter.setFont(ChartFont(12, true));
     const int labelWidth = QFontMetrics(painter.font()).horizontalAdvance(label);
     const bool onTheRight = medianX + 8 + labelWidth <= band.right();
     painter.drawText(QRectF(onTheRight ? medianX + 8 : medianX - 8 - labelWidth, band.top() + 2, labelWidth, 16),
                      Qt::AlignLeft | Qt::AlignTop, label);
+}
+
+// Rows of times on one logarithmic axis, under a title, with the first warning at the foot.
+QImage DrawTimeRows(const std::vector<TTimeRow>& rows, const std::string& formula, const QString& subtitle,
+                    const std::vector<std::string>& warnings)
+{
+    const int height = ChartHeight(rows.size());
+    QImage chart = ChartCanvas(ChartWidth, height);
+    QPainter painter(&chart);
+    PrepareChartPainter(painter);
+    DrawTitle(painter, formula, subtitle);
+
+    const int plotBottom = PlotBottom(rows.size());
+    const TLogAxis axis = AxisFor(rows);
+    const auto band = [](std::size_t row) {
+        return QRect(Left, ChartPlotTop + static_cast<int>(row) * ChartRowHeight, ChartWidth - Left - Right,
+                     ChartRowHeight);
+    };
+    for (std::size_t row = 1; row < rows.size(); row += 2)
+        painter.fillRect(band(row), QColor(246, 246, 246));
+    DrawAxis(painter, LabelledTicks(axis, rows.size()), ChartPlotTop, plotBottom);
+    for (std::size_t row = 0; row < rows.size(); ++row)
+        DrawRow(painter, axis, rows[row], band(row));
+    if (!warnings.empty()) {
+        painter.setPen(QColor(170, 30, 30));
+        painter.setFont(ChartFont(12));
+        const QRect line(20, height - 20, ChartWidth - 40, 18);
+        const QString first = QStringLiteral("Warning: ") + QString::fromStdString(warnings.front()) +
+                              (warnings.size() > 1 ? QStringLiteral("; see the others") : QString());
+        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                         QFontMetrics(painter.font()).elidedText(first, Qt::ElideRight, line.width()));
+    }
+    return chart;
+}
+
+QString NameOf(TMeasuredWay way)
+{
+    return QString::fromUtf8(WayName(way).data(), static_cast<qsizetype>(WayName(way).size()));
+}
+
+// A row for each way of the plan.
+std::vector<TTimeRow> RowsOf(const TMeasurement& measurement, const TMeasurementSummary& summary)
+{
+    std::vector<TTimeRow> rows;
+    for (TMeasuredWay way : measurement.Plan.Ways)
+        rows.push_back({NameOf(way), WayColor(way), false, measurement.Samples(way), summary.Of(way).MedianNs,
+                        summary.Of(way).MadPercent});
+    return rows;
 }
 
 } // namespace
@@ -151,41 +204,45 @@ QString TitleFormula(std::string_view formula, const QFont& font, int width)
 
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
 {
-    return LabelledTicks(AxisFor(measurement, Left, ChartWidth - Right), measurement);
+    // The axis follows the samples alone, so no summary is needed for it.
+    std::vector<TTimeRow> rows;
+    for (TMeasuredWay way : measurement.Plan.Ways)
+        rows.push_back({NameOf(way), WayColor(way), false, measurement.Samples(way)});
+    return LabelledTicks(AxisFor(rows), rows.size());
 }
 
 QImage DrawMeasurementChart(const TMeasuredResult& result)
 {
-    const TMeasurement& measurement = result.Measurement;
-    const TMeasurementSummary& summary = result.Summary;
-    const std::vector<TMeasuredWay>& ways = measurement.Plan.Ways;
-    const int height = ChartHeight(ways.size());
-    QImage chart = ChartCanvas(ChartWidth, height);
-    QPainter painter(&chart);
-    PrepareChartPainter(painter);
-    DrawTitle(painter, measurement, summary);
+    const TMeasurementPlan& plan = result.Measurement.Plan;
+    QString runs = QStringLiteral("%1 %2").arg(plan.Runs).arg(plan.Runs == 1 ? "run" : "runs");
+    if (plan.Warmup > 0)
+        runs += QStringLiteral(" after %1 warm-up %2").arg(plan.Warmup).arg(plan.Warmup == 1 ? "round" : "rounds");
+    return DrawTimeRows(RowsOf(result.Measurement, result.Summary), plan.Formula,
+                        runs + QStringLiteral("    Speed Ratio ") + QString::fromStdString(FormatRatio(result.Summary)),
+                        result.Summary.Warnings);
+}
 
-    const int plotBottom = PlotBottom(measurement);
-    const TLogAxis axis = AxisFor(measurement, Left, ChartWidth - Right);
-    const auto band = [](std::size_t row) {
-        return QRect(Left, ChartPlotTop + static_cast<int>(row) * ChartRowHeight, ChartWidth - Left - Right,
-                     ChartRowHeight);
-    };
-    for (std::size_t row = 1; row < ways.size(); row += 2)
-        painter.fillRect(band(row), QColor(246, 246, 246));
-    DrawAxis(painter, LabelledTicks(axis, measurement), ChartPlotTop, plotBottom);
-    for (std::size_t row = 0; row < ways.size(); ++row)
-        DrawWay(painter, axis, ways[row], measurement, summary.Of(ways[row]), band(row));
-    if (!summary.Warnings.empty()) {
-        painter.setPen(QColor(170, 30, 30));
-        painter.setFont(ChartFont(12));
-        const QRect line(20, height - 20, ChartWidth - 40, 18);
-        const QString first = QStringLiteral("Warning: ") + QString::fromStdString(summary.Warnings.front()) +
-                              (summary.Warnings.size() > 1 ? QStringLiteral("; see the others") : QString());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(painter.font()).elidedText(first, Qt::ElideRight, line.width()));
-    }
-    return chart;
+QImage DrawPairedChart(const TPairedResult& result)
+{
+    const TPairedRun& run = result.Run;
+    std::vector<TTimeRow> rows;
+    for (TMeasuredWay way : run.Plan.Ways)
+        for (const TBuildSide side : {TBuildSide::This, TBuildSide::Other}) {
+            const bool ours = side == TBuildSide::This;
+            const TMeasurementSummary& summary = ours ? result.Summary.This : result.Summary.Other;
+            TTimeRow row{NameOf(way) + (ours ? QStringLiteral(" (this)") : QStringLiteral(" (other)")),
+                         WayColor(way), !ours, {}, summary.Of(way).MedianNs, summary.Of(way).MadPercent};
+            for (const TPairedSample& pair : run.Samples[IndexOf(way)]) {
+                const TSample& sample = ours ? pair.This : pair.Other;
+                row.SamplesNs.push_back(run.Plan.Metric == TMetric::Cpu ? sample.CpuNs : sample.WallNs);
+            }
+            rows.push_back(std::move(row));
+        }
+    const QString subtitle = QStringLiteral("this build %1 (dots) against %2 (rings), %3 rounds    Speed Ratio %4")
+                                 .arg(QString::fromStdString(run.ThisVersion), QString::fromStdString(run.OtherVersion))
+                                 .arg(run.Plan.Runs)
+                                 .arg(QString::fromStdString(FormatChange(result.Summary.Ratio)));
+    return DrawTimeRows(rows, run.Plan.Formula, subtitle, result.Summary.Warnings);
 }
 
 } // namespace varnel

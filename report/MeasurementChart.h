@@ -40,4 +40,9 @@ std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
 // ChartHeight(ways of the plan) pixels: 1000 x 520 for the four ways of DefaultWays.
 QImage DrawMeasurementChart(const TMeasuredResult& result);
 
+// Two builds measured in the same rounds as a picture: for each way a row of this build's
+// samples (dots) and one of the other build's (rings, in the same colour), each median marked,
+// and the speed ratio's change in the title. ChartWidth x ChartHeight(2 x ways of the plan).
+QImage DrawPairedChart(const TPairedResult& result);
+
 } // namespace varnel

@@ -53,7 +53,12 @@ std::string FormatReport(const TMeasuredResult& result)
     const TMeasurement& measurement = result.Measurement;
     const TMeasurementSummary& summary = result.Summary;
     constexpr std::size_t NameWidth = 13;
-    std::string report = PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
+    // The wall time is what a report of times means unless it says otherwise.
+    std::string report = measurement.Plan.Metric == TMetric::Wall
+                             ? std::string()
+                             : "times are " + std::string(MetricName(measurement.Plan.Metric)) + " (--metric " +
+                                   std::string(MetricKey(measurement.Plan.Metric)) + ")\n";
+    report += PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
                          PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
                          PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + PadLeft("vs Scan Lines", 15) +
                          PadLeft("pixels", 10) + "\n";
@@ -164,9 +169,11 @@ std::string FigureLabel(const TFigureChange& figure)
     return label;
 }
 
-// "+7.7 % (+6.0 .. +8.8) slower"; an interval with an end that is not finite is "unbounded".
 std::string ChangeText(const TChange& c)
 {
+    // A figure near 0 in this build has no change in per cent.
+    if (!std::isfinite(c.Percent))
+        return "no figure (" + std::string(VerdictName(c.Verdict)) + ")";
     const std::string interval = std::isfinite(c.Low95) && std::isfinite(c.High95)
                                      ? Signed(c.Low95) + " .. " + Signed(c.High95)
                                      : std::string("unbounded");
@@ -175,11 +182,18 @@ std::string ChangeText(const TChange& c)
 
 } // namespace
 
+std::string FormatChange(const TChange& change)
+{
+    return ChangeText(change);
+}
+
 std::string FormatComparison(const TComparison& comparison)
 {
     std::string text = "compared with " + comparison.BaseFile;
     if (!comparison.BaseVersion.empty())
         text += " (Varnel " + comparison.BaseVersion + ", " + comparison.BaseStartedAt + ")";
+    if (comparison.Metric != TMetric::Wall)
+        text += ", by " + std::string(MetricName(comparison.Metric));
     text += ":\n";
     for (const TWayComparison& way : comparison.Ways) {
         text += "  " + std::string(WayName(way.Way)) + ": ";
@@ -192,6 +206,74 @@ std::string FormatComparison(const TComparison& comparison)
     text += "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
             "machine's drift between runs moves too.\n";
     return text;
+}
+
+std::string FormatPairedReport(const TPairedResult& result)
+{
+    const TPairedRun& run = result.Run;
+    constexpr std::size_t NameWidth = 13;
+    std::string report = "this build: Varnel " + run.ThisVersion + "; the other: " + run.OtherProgram + " (Varnel " +
+                         run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
+                         (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
+                         (run.Processes == 1 ? " process" : " processes") + " of each build, by " +
+                         std::string(MetricName(run.Plan.Metric)) + "\n";
+    report += PadRight("way", NameWidth) + PadLeft("this", 10) + PadLeft("other", 10) + "  change (95 %)\n";
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedWaySummary& of = result.Summary.Of(way);
+        std::string line = PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(of.ThisMedianNs), 10) +
+                           PadLeft(FormatMilliseconds(of.OtherMedianNs), 10) + "  " + ChangeText(of.Change);
+        if (of.VsReference)
+            line += "; " + FigureLabel(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}) + " " +
+                    ChangeText(*of.VsReference);
+        if (run.SamePicture[IndexOf(way)]) {
+            line += "; the same pixels";
+        } else if (const std::optional<TPixelAgreement>& pixels = run.Pixels[IndexOf(way)]) {
+            line += "; other pixels: " + std::to_string(pixels->Same) + " the same, " + std::to_string(pixels->Extra) +
+                    " extra, " + std::to_string(pixels->Missing) + " missing";
+        }
+        report += line + '\n';
+    }
+    report += "Speed Ratio: " + ChangeText(result.Summary.Ratio) + '\n';
+    return report;
+}
+
+std::string FormatPairedSweepReport(const TPairedSweepResult& result)
+{
+    const TPairedSweepRun& run = result.Run;
+    constexpr std::size_t NameWidth = 13;
+    std::string report = "this build: Varnel " + run.ThisVersion + "; the other: " + run.OtherProgram + " (Varnel " +
+                         run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
+                         (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
+                         (run.Processes == 1 ? " process" : " processes") + " of each build, by wall time\n";
+    report += "ns per line by length in pixels in this build and in the other, and the change in per cent (* "
+              "where its 95 % interval leaves out 0)\n" +
+              PadRight("way", NameWidth + 6);
+    for (int length : run.Lengths)
+        report += PadLeft(std::to_string(length), 9);
+    report += '\n';
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const std::string name = std::string(WayName(way));
+        const auto medians = [&](const TSweepSummary& summary, const char* side) {
+            std::string line = PadRight(name, NameWidth) + PadRight(side, 6);
+            for (double median : summary.Of(way).Fit.MedianNsPerLine)
+                line += PadLeft(ThreeDigits(median), 9);
+            return line + '\n';
+        };
+        report += medians(result.Summary.This, "this") + medians(result.Summary.Other, "other");
+        std::string changes = PadRight(name, NameWidth) + PadRight("change", 6);
+        for (const TChange& change : result.Summary.Of(way).Lengths) {
+            const bool said = change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower;
+            changes += PadLeft(Signed(change.Percent) + (said ? "*" : " "), 9);
+        }
+        report += changes + '\n';
+    }
+    report += "\nfit: the change of ns per line = a + b * pixels\n";
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedSweepWaySummary& of = result.Summary.Of(way);
+        report += "  " + std::string(WayName(way)) + ": ns/call " + ChangeText(of.NsPerCall) + "; ns/pixel " +
+                  ChangeText(of.NsPerPixel) + '\n';
+    }
+    return report;
 }
 
 std::string ProgressLine(int round, int rounds, int warmup)

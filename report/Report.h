@@ -15,6 +15,10 @@ namespace varnel {
 // on: "0.052 ms", "7.46 ms", "175.2 ms"; below 1 µs in whole nanoseconds: "420 ns".
 std::string FormatMilliseconds(double nanoseconds);
 
+// "+7.7 % (+6.0 .. +8.8) slower": a change with its interval and verdict; "unbounded" for an
+// interval with an end that is not finite.
+std::string FormatChange(const TChange& change);
+
 // The ratio with its interval, to three significant digits of the ratio (the precision
 // that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".
 std::string FormatRatio(const TMeasurementSummary& summary);
@@ -39,6 +43,21 @@ std::string FormatSweepReport(const TSweepResult& result);
 //   compared with base.json (Varnel 4d1cc24, 2026-12-15T16:31:13Z):
 //     Scan Lines: median +7.7 % (+6.0 .. +8.8) slower; vs floor +6.7 % (+4.8 .. +8.1) slower
 std::string FormatComparison(const TComparison& comparison);
+
+// Two builds measured in the same rounds: which they are, then a line for each way with both
+// medians, the change round by round with its interval and verdict, the same of its ratio to
+// its reference, and whether the two drew the same pixels; then the speed ratio:
+//   this build: Varnel d436ca6; the other: ../old/varnel (Varnel 1666385)
+//   30 rounds in 6 processes of each build, by wall time
+//   way                this     other  change (95 %)
+//   Canvas.Lines   117.4 ms  118.5 ms  +0.9 % (+0.4 .. +1.3) slower; vs floor +0.1 % (-0.3 .. +0.5) no difference; the same pixels
+//   Speed Ratio: +0.2 % (-0.3 .. +0.8) no difference
+std::string FormatPairedReport(const TPairedResult& result);
+
+// A sweep of two builds in the same rounds: which they are, each way's median time per line at
+// each length in both builds and the change, then the change of its fitted cost per call and
+// per pixel.
+std::string FormatPairedSweepReport(const TPairedSweepResult& result);
 
 // The progress of round `round` (from 1) of `rounds`, of which the first `warmup` are
 // warm-up rounds: "round 1 of 8 (warm-up)", or "round 2 of 8" padded with blanks, so that it

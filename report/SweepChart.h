@@ -15,4 +15,8 @@ inline constexpr int SweepChartHeight = 640;
 // and a legend. SweepChartWidth x SweepChartHeight pixels.
 QImage DrawSweepChart(const TSweepResult& result);
 
+// A sweep of two builds as a picture: each way's curve in this build (dots, a solid line) and
+// in the other (rings, a dotted line), with both fits dashed, and both fits in the legend.
+QImage DrawPairedSweepChart(const TPairedSweepResult& result);
+
 } // namespace varnel

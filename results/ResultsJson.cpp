@@ -40,6 +40,7 @@ const QString PixelsPerClick = QStringLiteral("pixels_per_click");
 const QString Runs = QStringLiteral("runs");
 const QString Warmup = QStringLiteral("warmup");
 const QString Ways = QStringLiteral("ways");
+const QString Metric = QStringLiteral("metric");
 const QString Name = QStringLiteral("name");
 const QString Library = QStringLiteral("library");
 const QString LibraryVersion = QStringLiteral("library_version");
@@ -80,6 +81,27 @@ const QString BaseVersion = QStringLiteral("base_version");
 const QString MedianChangePercent = QStringLiteral("median_change_percent");
 const QString ChangePercent = QStringLiteral("change_percent");
 const QString Verdict = QStringLiteral("verdict");
+const QString Against = QStringLiteral("against");
+const QString Other = QStringLiteral("other");
+const QString OtherVersion = QStringLiteral("other_version");
+const QString ThisVersion = QStringLiteral("this_version");
+const QString Protocol = QStringLiteral("protocol");
+const QString Processes = QStringLiteral("processes");
+const QString ThisMedianNs = QStringLiteral("this_median_ns");
+const QString OtherMedianNs = QStringLiteral("other_median_ns");
+const QString SamePicture = QStringLiteral("same_picture");
+const QString Rounds = QStringLiteral("rounds");
+const QString Process = QStringLiteral("process");
+const QString First = QStringLiteral("first");
+const QString This = QStringLiteral("this");
+const QString ThisNs = QStringLiteral("this_ns");
+const QString ThisCpuNs = QStringLiteral("this_cpu_ns");
+const QString OtherNs = QStringLiteral("other_ns");
+const QString OtherCpuNs = QStringLiteral("other_cpu_ns");
+const QString ThisNsPerLine = QStringLiteral("this_ns_per_line");
+const QString OtherNsPerLine = QStringLiteral("other_ns_per_line");
+const QString Changes = QStringLiteral("changes");
+const QString Batches = QStringLiteral("batches");
 } // namespace key
 
 // The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
@@ -203,7 +225,7 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
 {
     QJsonObject object{
         {key::Name, Text(WayName(way))},
-        {key::SamplesNs, Numbers(measurement.Samples(way))},
+        {key::SamplesNs, Numbers(measurement.SamplesNs[IndexOf(way)])},
         {key::CpuNs, Numbers(measurement.CpuNs[IndexOf(way)])},
         {key::Library, Text(measurement.Libraries[IndexOf(way)].Name)},
         {key::LibraryVersion, Text(measurement.Libraries[IndexOf(way)].Version)},
@@ -330,6 +352,13 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadMeasurement(const QJsonObjec
     measurement.Plan.Formula = String(root[key::Formula]);
     measurement.Plan.Runs = root[key::Runs].toInt();
     measurement.Plan.Warmup = root[key::Warmup].toInt();
+    // Runs of wall time, the default, do not name their metric; an unknown one is not guessed.
+    if (root.contains(key::Metric)) {
+        const std::optional<TMetric> metric = MetricOfKey(String(root[key::Metric]));
+        if (!metric)
+            return TUnreadable{"its metric is neither wall nor cpu"};
+        measurement.Plan.Metric = *metric;
+    }
     measurement.Plan.Ways.clear();
     if (CountOf(root[key::EdgesPerPass]) != TCount::Whole || CountOf(root[key::PixelsPerClick]) != TCount::Whole)
         return TUnreadable{"its edges a pass or pixels a click are missing or not positive"};
@@ -431,6 +460,8 @@ QByteArray MeasurementJson(const TMeasuredResult& result)
     root.insert(key::PixelsPerClick, static_cast<qint64>(measurement.PixelsPerClick()));
     root.insert(key::Runs, measurement.Plan.Runs);
     root.insert(key::Warmup, measurement.Plan.Warmup);
+    if (measurement.Plan.Metric != TMetric::Wall)
+        root.insert(key::Metric, Text(MetricKey(measurement.Plan.Metric)));
     root.insert(key::Ways, ways);
     root.insert(key::Ratio, QJsonObject{{key::ScanToCanvas, summary.Ratio},
                                         {key::Low95, summary.RatioInterval.Low},
@@ -484,6 +515,109 @@ QByteArray SweepJson(const TSweepResult& result)
     return Document(root);
 }
 
+QByteArray PairedJson(const TPairedResult& result)
+{
+    const TPairedRun& run = result.Run;
+    const TPairedSummary& summary = result.Summary;
+    QJsonArray ways;
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedWaySummary& of = summary.Of(way);
+        QJsonObject object = ChangeJson(of.Change, key::ChangePercent);
+        object.insert(key::Name, Text(WayName(way)));
+        object.insert(key::ThisMedianNs, of.ThisMedianNs);
+        object.insert(key::OtherMedianNs, of.OtherMedianNs);
+        if (of.VsReference)
+            object.insert(FigureKey(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}),
+                          ChangeJson(*of.VsReference, key::ChangePercent));
+        QJsonObject pixels{{key::SamePicture, run.SamePicture[IndexOf(way)]}};
+        if (const std::optional<TPixelAgreement>& agreement = run.Pixels[IndexOf(way)]) {
+            pixels.insert(key::Same, static_cast<qint64>(agreement->Same));
+            pixels.insert(key::Extra, static_cast<qint64>(agreement->Extra));
+            pixels.insert(key::Missing, static_cast<qint64>(agreement->Missing));
+        }
+        object.insert(key::Pixels, pixels);
+        QJsonArray rounds;
+        for (const TPairedSample& pair : run.Samples[IndexOf(way)])
+            rounds.append(QJsonObject{{key::Process, pair.Process},
+                                      {key::First, pair.First == TBuildSide::This ? key::This : key::Other},
+                                      {key::ThisNs, static_cast<qint64>(pair.This.WallNs)},
+                                      {key::ThisCpuNs, static_cast<qint64>(pair.This.CpuNs)},
+                                      {key::OtherNs, static_cast<qint64>(pair.Other.WallNs)},
+                                      {key::OtherCpuNs, static_cast<qint64>(pair.Other.CpuNs)}});
+        object.insert(key::Rounds, rounds);
+        ways.append(object);
+    }
+    QJsonObject root = OriginJson(run.Origin, run.LoadAtEnd);
+    root.insert(key::Formula, Text(run.Plan.Formula));
+    root.insert(key::EdgesPerPass, static_cast<qint64>(run.Pass.Edges));
+    root.insert(key::Passes, WireframePassCount);
+    root.insert(key::Runs, run.Plan.Runs);
+    root.insert(key::Warmup, run.Plan.Warmup);
+    root.insert(key::Against, QJsonObject{{key::Other, Text(run.OtherProgram)},
+                                         {key::OtherVersion, Text(run.OtherVersion)},
+                                         {key::ThisVersion, Text(run.ThisVersion)},
+                                         {key::Protocol, run.Protocol},
+                                         {key::Metric, Text(MetricKey(run.Plan.Metric))},
+                                         {key::Processes, run.Processes},
+                                         {key::Ways, ways},
+                                         {key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent)}});
+    root.insert(key::Warnings, Texts(summary.Warnings));
+    return Document(root);
+}
+
+QByteArray PairedSweepJson(const TPairedSweepResult& result)
+{
+    const TPairedSweepRun& run = result.Run;
+    const auto doubles = [](const std::vector<double>& values) {
+        QJsonArray array;
+        for (double value : values)
+            array.append(value);
+        return array;
+    };
+    QJsonArray lengths;
+    for (int length : run.Lengths)
+        lengths.append(length);
+    QJsonArray ways;
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedSweepWaySummary& of = result.Summary.Of(way);
+        QJsonArray changes;
+        for (const TChange& change : of.Lengths)
+            changes.append(ChangeJson(change, key::ChangePercent));
+        QJsonArray batches;
+        for (const std::vector<TPairedBatch>& atLength : run.Batches[IndexOf(way)]) {
+            QJsonArray rounds;
+            for (const TPairedBatch& batch : atLength)
+                rounds.append(QJsonObject{{key::Process, batch.Process},
+                                          {key::First, batch.First == TBuildSide::This ? key::This : key::Other},
+                                          {key::ThisNs, static_cast<qint64>(batch.ThisNs)},
+                                          {key::OtherNs, static_cast<qint64>(batch.OtherNs)}});
+            batches.append(rounds);
+        }
+        ways.append(QJsonObject{
+            {key::Name, Text(WayName(way))},
+            {key::LinesPerBatch, Numbers(run.LinesPerBatch[IndexOf(way)])},
+            {key::ThisNsPerLine, doubles(result.Summary.This.Of(way).Fit.MedianNsPerLine)},
+            {key::OtherNsPerLine, doubles(result.Summary.Other.Of(way).Fit.MedianNsPerLine)},
+            {key::Changes, changes},
+            {key::NsPerCall, ChangeJson(of.NsPerCall, key::ChangePercent)},
+            {key::NsPerPixel, ChangeJson(of.NsPerPixel, key::ChangePercent)},
+            {key::Batches, batches},
+        });
+    }
+    QJsonObject root = OriginJson(run.Origin, run.LoadAtEnd);
+    root.insert(key::Runs, run.Plan.Runs);
+    root.insert(key::Warmup, run.Plan.Warmup);
+    root.insert(key::Against, QJsonObject{{key::Other, Text(run.OtherProgram)},
+                                         {key::OtherVersion, Text(run.OtherVersion)},
+                                         {key::ThisVersion, Text(run.ThisVersion)},
+                                         {key::Protocol, run.Protocol},
+                                         {key::Metric, Text(MetricKey(TMetric::Wall))},
+                                         {key::Processes, run.Processes},
+                                         {key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}}}});
+    root.insert(key::Warnings, Texts(result.Summary.Warnings));
+    return Document(root);
+}
+
 std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view bytes)
 {
     const QJsonDocument document =
@@ -494,6 +628,8 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view byt
     if (root.contains(key::Schema) && root[key::Schema] != QJsonValue(ResultsSchema))
         return TUnreadable{"it is of schema " + JsonText(root[key::Schema]) +
                            ", which this build does not read (it reads schema " + std::to_string(ResultsSchema) + ")"};
+    if (root.contains(key::Against))
+        return TUnreadable{"it measured two builds against each other; measure them --against each other again"};
     if (root.contains(key::Sweep))
         return ReadSweep(root);
     if (root.contains(key::Ways))

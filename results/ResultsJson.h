@@ -25,6 +25,21 @@ inline constexpr int ResultsSchema = 1;
 // figure near 0) is written as null.
 QByteArray MeasurementJson(const TMeasuredResult& result);
 QByteArray SweepJson(const TSweepResult& result);
+// Two builds measured in the same rounds: where the run came from (this build's), the formula
+// and the counts of a click, the plan, `against` {`other`, `other_version`, `this_version`,
+// `protocol`, `metric`, `processes`, `ways`: [{`name`, `this_median_ns`, `other_median_ns`,
+// `change_percent`, `low95`, `high95`, `verdict`, `vs_floor` or `vs_scan_lines` {the same four},
+// `pixels` {`same_picture`, and `same`, `extra`, `missing` where it is false}, `rounds`: [{
+// `process`, `first`, `this_ns`, `this_cpu_ns`, `other_ns`, `other_cpu_ns`}]}], `ratio` {the
+// same four}}, and the warnings.
+QByteArray PairedJson(const TPairedResult& result);
+// A sweep of two builds in the same rounds: where it came from, the plan, `against` {`other`,
+// `other_version`, `this_version`, `protocol`, `metric`, `processes`, `sweep` {`lengths`,
+// `ways`: [{`name`, `lines_per_batch`, `this_ns_per_line`, `other_ns_per_line` (the medians at
+// each length), `changes` (at each length: `change_percent`, `low95`, `high95`, `verdict`),
+// `ns_per_call`, `ns_per_pixel` {the same four}, `batches` (at each length: [{`process`,
+// `first`, `this_ns`, `other_ns`}])}]}}, and the warnings.
+QByteArray PairedSweepJson(const TPairedSweepResult& result);
 
 // Why a file cannot be read as a run of Varnel's, in a sentence.
 struct TUnreadable {
@@ -35,7 +50,8 @@ struct TUnreadable {
 // What is read off them is not read back; it is made again from them. Refused with the reason:
 // no JSON object; another schema; neither kind of run; a way's times missing, not positive or
 // not whole nanoseconds; a measured run without times of both buttons, or of another number
-// of passes. A way of a name that this build does not know is left out.
+// of passes; a file of two builds measured against each other. A way of a name that this build
+// does not know is left out.
 std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view bytes);
 
 } // namespace varnel

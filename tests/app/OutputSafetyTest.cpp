@@ -126,6 +126,18 @@ std::string SignalDuringMeasurement(const std::string& signal)
            " kill -" + signal + " $!; wait $!";
 }
 
+// The same against a copy of the program as the other build: the signal ends the run and its
+// workers, and leaves neither a worker nor a folder behind.
+std::string SignalDuringRunAgainst(const std::string& signal)
+{
+    return "cp $V other; exec 3>&2 2>/dev/null; set -m; mkdir tmp;"
+           " env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench --runs 50 --against $PWD/other >/dev/null 2>&3 &"
+           " for i in $(seq 500); do pgrep -f \"^$PWD/other --worker\" >/dev/null && break; sleep 0.01; done;"
+           " sleep 0.5; kill -" + signal + " $!; wait $!; s=$?;"
+           " sleep 0.2; pgrep -f -- '--worker' | xargs -r ps -o args= -p | grep -q \"$PWD/\" && echo a worker is left >&3;"
+           " exit $s";
+}
+
 const std::string NoDisplay = "error: no display to show the window on; set DISPLAY, or use --bench for the headless run";
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
@@ -279,6 +291,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"an interrupt during a measurement", SignalDuringMeasurement("INT"), 130, "", {"tmp"}},
     SafetyCase{"a termination during a measurement", SignalDuringMeasurement("TERM"), 143, "", {"tmp"}},
     SafetyCase{"a hang-up during a measurement", SignalDuringMeasurement("HUP"), 129, "", {"tmp"}},
+    SafetyCase{"an interrupt during a run against another build", SignalDuringRunAgainst("INT"), 130, "", {"tmp", "other"}},
+    SafetyCase{"a termination during a run against another build", SignalDuringRunAgainst("TERM"), 143, "",
+               {"tmp", "other"}},
+    SafetyCase{"a hang-up during a run against another build", SignalDuringRunAgainst("HUP"), 129, "", {"tmp", "other"}},
+
     // Qt that cannot start says why in one line, and leaves nothing behind; the plugins that
     // it names depend on the machine. The program starts with the standard descriptors alone,
     // as from a terminal, not with those that the test runner leaves open.

@@ -1,0 +1,189 @@
+#include "app/Worker.h"
+
+#include "app/Console.h"
+#include "app/LocalWays.h"
+#include "app/WorkerProtocol.h"
+#include "measure/Machine.h"
+#include "measure/Sweep.h"
+#include "render/PassTimes.h"
+#include "toolkit/PictureFormat.h"
+
+#include <algorithm>
+#include <charconv>
+#include <exception>
+#include <istream>
+#include <map>
+#include <memory>
+#include <optional>
+#include <ostream>
+#include <string>
+
+namespace varnel {
+
+namespace {
+
+// The lines of a sweep that a batch draws from, as every run draws them.
+constexpr int SweepLinesPerLength = 2048;
+
+std::optional<std::int64_t> NumberOf(const std::string& word)
+{
+    std::int64_t value = 0;
+    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    if (error != std::errc() || end != word.data() + word.size())
+        return std::nullopt;
+    return value;
+}
+
+std::optional<TMeasuredWay> WayOfKey(const std::string& key)
+{
+    for (const TWayFacts& way : AllWays())
+        if (way.Key == key)
+            return way.Way;
+    return std::nullopt;
+}
+
+// What the worker holds between commands: the ways of the run it was set up for.
+class TWorker {
+public:
+    TWorker(std::ostream& err) : console_(err, false, true) {}
+
+    // The answer to one command line.
+    std::string Answer(const std::vector<std::string>& words)
+    {
+        const std::string& command = words.front();
+        if (command == "measure" && words.size() == 3)
+            return Measure(words[1], words[2]);
+        if (command == "time" && words.size() == 2)
+            return Time(words[1]);
+        if (command == "pixels" && words.size() == 2)
+            return Pixels(words[1]);
+        if (command == "sweep" && words.size() == 2)
+            return Sweep(words[1]);
+        if (command == "batch" && words.size() == 5)
+            return Batch(words[1], words[2], words[3], words[4]);
+        return "error no such command: " + command;
+    }
+
+private:
+    std::string Measure(const std::string& keys, const std::string& formulaHex)
+    {
+        const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
+        const std::optional<std::string> formula = BytesOfHex(formulaHex);
+        if (!ways || !formula)
+            return "error a plan that is not one: " + keys;
+        ways_.reset();
+        drawers_.reset();
+        checksums_.clear();
+        plan_ = *ways;
+        ways_ = std::make_unique<TLocalWays>(*formula, console_);
+        drawers_.emplace(plan_);
+        ways_->DrawWith(*drawers_);
+        const std::optional<TPassSize> pass = ways_->PassOfTheFormula();
+        if (!pass)
+            return "ready";
+        return "ready " + std::to_string(pass->Edges) + " " + std::to_string(pass->Pixels) + " " +
+               std::to_string(pass->FullEdges);
+    }
+
+    std::optional<TMeasuredWay> PlannedWay(const std::string& key) const
+    {
+        const std::optional<TMeasuredWay> way = WayOfKey(key);
+        if (!way || std::find(plan_.begin(), plan_.end(), *way) == plan_.end())
+            return std::nullopt;
+        return way;
+    }
+
+    std::string Time(const std::string& key)
+    {
+        const std::optional<TMeasuredWay> way = PlannedWay(key);
+        if (!way || !ways_)
+            return "error no way " + key + " to time";
+        const std::optional<TSample> sample = ways_->Time(*way);
+        if (!sample)
+            return "failed " + console_.LastRunTimeError();
+        // The picture of one pass is the same from click to click: it is taken once.
+        auto checksum = checksums_.find(*way);
+        if (checksum == checksums_.end())
+            checksum = checksums_.emplace(*way, MaskChecksum(ways_->OnePass(*way))).first;
+        return "timed " + std::to_string(sample->WallNs) + " " + std::to_string(sample->CpuNs) + " " + checksum->second;
+    }
+
+    std::string Pixels(const std::string& key)
+    {
+        const std::optional<TMeasuredWay> way = PlannedWay(key);
+        if (!way || !ways_)
+            return "error no way " + key + " to draw";
+        return "pixels " + PackedMaskHex(ways_->OnePass(*way));
+    }
+
+    std::string Sweep(const std::string& keys)
+    {
+        const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
+        if (!ways)
+            return "error a plan that is not one: " + keys;
+        ways_.reset();
+        drawers_.reset();
+        plan_ = *ways;
+        drawers_.emplace(plan_);
+        return "ready";
+    }
+
+    std::string Batch(const std::string& key, const std::string& lengthWord, const std::string& linesWord,
+                      const std::string& repeatsWord)
+    {
+        const std::optional<TMeasuredWay> way = PlannedWay(key);
+        const std::optional<std::int64_t> length = NumberOf(lengthWord);
+        const std::optional<std::int64_t> count = NumberOf(linesWord);
+        const std::optional<std::int64_t> repeats = NumberOf(repeatsWord);
+        if (!way || !drawers_ || ways_ || !length || !count || !repeats || *length < 1 || *length > ImageHeight ||
+            *count < 1 || *count > SweepLinesPerLength || *repeats < 1)
+            return "error no such batch: " + key + " " + lengthWord + " " + linesWord + " " + repeatsWord;
+        auto lines = lines_.find(static_cast<int>(*length));
+        if (lines == lines_.end())
+            lines = lines_.emplace(static_cast<int>(*length), LinesOfLength(static_cast<int>(*length), SweepLinesPerLength))
+                        .first;
+        const std::span<const TPixelLine> drawn = std::span<const TPixelLine>(lines->second).first(static_cast<std::size_t>(*count));
+        TWireframeDrawer& drawer = *drawers_->Of(*way);
+        const TTimeTaken taken = TimeTaken([&] {
+            for (std::int64_t repeat = 0; repeat < *repeats; ++repeat)
+                drawer.DrawLines(drawn);
+        });
+        return "batch " + std::to_string(Nanoseconds(taken.Wall));
+    }
+
+    TConsole console_;
+    std::vector<TMeasuredWay> plan_;
+    std::optional<TDrawers> drawers_;
+    // After the drawers, so that it goes first: it draws with them.
+    std::unique_ptr<TLocalWays> ways_;
+    std::map<TMeasuredWay, std::string> checksums_;
+    std::map<int, std::vector<TPixelLine>> lines_;
+};
+
+} // namespace
+
+int RunWorker(std::istream& in, std::ostream& out, std::ostream& err)
+{
+    const auto answer = [&out](const std::string& line) { out << line << '\n' << std::flush; };
+    answer("varnel-worker " + std::to_string(WorkerProtocol) + " " + VarnelVersion());
+    TWorker worker(err);
+    std::string line;
+    while (std::getline(in, line)) {
+        const std::vector<std::string> words = WordsOf(line);
+        if (words.front() == "quit") {
+            answer("bye");
+            return 0;
+        }
+        try {
+            answer(worker.Answer(words));
+        } catch (const std::bad_alloc&) {
+            throw;
+        } catch (const std::exception& failure) {
+            // A library that cannot make its surface, say: the worker stays to be told what next.
+            answer(std::string("error ") + failure.what());
+        }
+    }
+    return 0;
+}
+
+} // namespace varnel

@@ -1,0 +1,35 @@
+#pragma once
+
+// The worker mode (`varnel --worker`): this build serving another Varnel that measures two
+// builds in the same rounds. It answers one line for each command line it reads, and does
+// nothing between them, so that only one process works at any time.
+//
+// The protocol, version WorkerProtocol; every line ends with '\n', words are separated by one
+// blank, way keys are those of --ways, a formula is sent as the hex digits of its UTF-8 bytes:
+//   on start             varnel-worker PROTOCOL VERSION
+//   measure KEYS FORMULA ready EDGES PIXELS FULL-EDGES    (the pass of the formula; "ready" alone
+//                                                   where a run-time error ends its scene)
+//                        | error TEXT                (a library that cannot start, say)
+//   time KEY             timed WALL-NS CPU-NS CHECKSUM  (one click of a button, or 101 passes of
+//                                                   another way; the checksum, 16 hex digits,
+//                                                   of the pixels that one pass of it covers)
+//                        | failed TEXT               (a run-time error ended it)
+//   pixels KEY           pixels HEX                  (those pixels, one bit each, rows top to
+//                                                   bottom, the first pixel the highest bit)
+//   sweep KEYS           ready | error TEXT
+//   batch KEY LENGTH LINES REPEATS  batch NS        (the first LINES of the sweep's lines of
+//                                                   LENGTH pixels, drawn REPEATS times)
+//   quit                 bye                         (and the worker ends)
+// A command it cannot take is answered "error TEXT". Formula messages and run-time errors go
+// to standard error as in the headless run.
+
+#include <iosfwd>
+
+namespace varnel {
+
+inline constexpr int WorkerProtocol = 1;
+
+// Serves commands from `in` until "quit" or its end. Returns the exit status: 0.
+int RunWorker(std::istream& in, std::ostream& out, std::ostream& err);
+
+} // namespace varnel

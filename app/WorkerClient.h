@@ -1,0 +1,43 @@
+#pragma once
+
+// A build measured through worker processes of its own (app/Worker.h): each started afresh,
+// greeted, set up for the plan, asked for one timing or one picture at a time, and ended. The
+// process that leads the run waits for every answer, so that only one process works at a time.
+
+#include "measure/PairedRun.h"
+
+#include <chrono>
+#include <string>
+
+namespace varnel {
+
+class TWorkerBuild final : public TBuild {
+public:
+    // How long a worker may take to greet, and by default to answer a command: a click of a
+    // jagged formula on the canvas takes seconds.
+    static constexpr std::chrono::seconds GreetingWait{5};
+    static constexpr std::chrono::seconds AnswerWait{120};
+
+    // `program` as the command line names it; `role` says which build it is in failures ("the
+    // other build"); a worker may take `answerWait` to answer a command.
+    TWorkerBuild(std::string program, std::string role, std::chrono::milliseconds answerWait = AnswerWait);
+
+    std::unique_ptr<TWorkerSession> Start(const TMeasurementPlan& plan) override;
+    std::unique_ptr<TWorkerSession> StartSweep(const TMeasurementPlan& plan) override;
+    std::string Version() const override { return version_; }
+
+private:
+    // A fresh worker, greeted and set up by the command `setUp`.
+    std::unique_ptr<TWorkerSession> StartWith(const std::string& setUp);
+
+    std::string program_;
+    std::string role_;
+    std::chrono::milliseconds answerWait_;
+    std::string version_;
+    bool started_ = false;
+};
+
+// This program's own executable, to be started as a worker of this build.
+std::string ThisProgram();
+
+} // namespace varnel

@@ -1,0 +1,178 @@
+#pragma once
+
+// Two builds measured in the same rounds: in every round each way is timed once in this build
+// and once in the other, back to back, the order of the two turning from round to round, so
+// that a moment of the machine falls on both alike. Each build is measured through worker
+// processes of its own, started afresh every few rounds, so that the run covers several
+// processes (and their memory layouts) of each build, and neither build is measured in the
+// process that leads the run.
+
+#include "measure/Machine.h"
+#include "measure/Measurement.h"
+#include "measure/Sweep.h"
+#include "scene/Pixels.h"
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+// A worker that died, answered nonsense or did not answer in time. The run ends with it.
+class TWorkerFailure : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A build that cannot be measured at all, found before the first round: a program that does
+// not start, is no worker of Varnel's, speaks another protocol, or draws another mesh.
+class TBuildRefused : public TWorkerFailure {
+public:
+    using TWorkerFailure::TWorkerFailure;
+};
+
+// One timing in a worker: the sample, and a checksum of the pixels that one pass of the way
+// covers, so that two builds' pictures can be told apart without sending them.
+struct TWorkerTiming {
+    TSample Sample;
+    std::string Checksum;
+};
+
+// One worker process of one build, ready for the plan of the run.
+class TWorkerSession {
+public:
+    virtual ~TWorkerSession() = default;
+    // One timing of `way`; nothing where a run-time error ended it (its text in `failure`).
+    // Throws TWorkerFailure.
+    virtual std::optional<TWorkerTiming> Time(TMeasuredWay way, std::string& failure) = 0;
+    // The pixels that one pass of `way` covers, over the scene of the last click. Throws
+    // TWorkerFailure.
+    virtual TPixelMask Pixels(TMeasuredWay way) = 0;
+    // The pass of the formula as the worker built it; nothing where a run-time error ended it.
+    virtual std::optional<TPassSize> Pass() const = 0;
+    // For a sweep: the time of one batch of `length` pixels' lines in `way`. Throws
+    // TWorkerFailure.
+    virtual std::int64_t Batch(TMeasuredWay way, int length, const TBatch& batch) = 0;
+};
+
+// A build whose worker processes a run starts, one after another.
+class TBuild {
+public:
+    virtual ~TBuild() = default;
+    // A fresh worker process, set up for `plan`: for its clicks, or for the batches of a sweep.
+    // Throws TBuildRefused where the first one cannot start or is no worker of this protocol,
+    // TWorkerFailure otherwise.
+    virtual std::unique_ptr<TWorkerSession> Start(const TMeasurementPlan& plan) = 0;
+    virtual std::unique_ptr<TWorkerSession> StartSweep(const TMeasurementPlan& plan) = 0;
+    // The version that its workers greet with; empty until one has.
+    virtual std::string Version() const = 0;
+};
+
+// The two builds of a pair, in the order of their timings.
+enum class TBuildSide { This, Other };
+
+// A way's pair of timings in one round: in the same pair of worker processes, back to back.
+struct TPairedSample {
+    int Process = 0;
+    TSample This;
+    TSample Other;
+    // Which build was timed first.
+    TBuildSide First = TBuildSide::This;
+};
+
+struct TPairedRun {
+    TMeasurementPlan Plan;
+    TOrigin Origin;
+    // The other build: the program as named, and the version its workers greeted with; this
+    // build's workers' version; the protocol that both spoke.
+    std::string OtherProgram;
+    std::string ThisVersion;
+    std::string OtherVersion;
+    int Protocol = 0;
+    // How many worker processes of each build the run started.
+    int Processes = 0;
+    TPassSize Pass;
+    // Every measured round of each way of the plan, in the order they ran; indexed by
+    // TMeasuredWay.
+    std::array<std::vector<TPairedSample>, WayCount> Samples;
+    // Whether each way drew the same picture of one pass in both builds; where it did not, how
+    // the other build's pixels agree with this build's.
+    std::array<bool, WayCount> SamePicture{};
+    std::array<std::optional<TPixelAgreement>, WayCount> Pixels;
+    // Each way's picture of one pass in this build and in the other, where they differ or all
+    // were asked for.
+    std::array<std::optional<std::pair<TPixelMask, TPixelMask>>, WayCount> Pictures;
+    std::optional<TLoadAverage> LoadAtEnd;
+
+    // The rounds of one build, as a measurement of its own, for its own figures and warnings.
+    TMeasurement Of(TBuildSide side) const;
+};
+
+struct TPairedOptions {
+    // The other build's program as named, and the protocol that the workers speak, for the
+    // record.
+    std::string OtherProgram;
+    int Protocol = 0;
+    // How many worker processes of each build to start, one after another; the rounds are
+    // shared out among them as evenly as they go, and each process runs the plan's warm-up
+    // rounds first.
+    int Processes = 1;
+    // Whether every way's pictures are taken, not only those that differ.
+    bool AllPictures = false;
+    // Called before each round with its number (from 1) and the count of all rounds, the
+    // warm-up rounds of every process among them.
+    std::function<void(int round, int rounds)> Progress;
+};
+
+// Runs the rounds of `plan` in both builds. A round ended by a run-time error in either build
+// ends the rounds: what it said comes back in `failure` and the run has no samples. Throws
+// TBuildRefused where the first workers show that the builds cannot be compared (another
+// number of edges a pass), before any round, and TWorkerFailure.
+TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild& thisBuild, TBuild& otherBuild,
+                     const TPairedOptions& options, std::string& failure);
+
+// The rounds of each process when `runs` rounds are shared out among `processes` of them.
+std::vector<int> RoundsOfProcesses(int runs, int processes);
+
+// One batch of a sweep timed in both builds in one round, back to back.
+struct TPairedBatch {
+    int Process = 0;
+    std::int64_t ThisNs = 0;
+    std::int64_t OtherNs = 0;
+    TBuildSide First = TBuildSide::This;
+};
+
+// A sweep of two builds in the same rounds: at each length, each way's batch (of the size
+// that this build's first worker gave it, the same in both builds) timed in both builds, back
+// to back, the order of the builds turning from round to round and that of the ways rotating.
+struct TPairedSweepRun {
+    TMeasurementPlan Plan; // the formula is not used
+    TOrigin Origin;
+    std::string OtherProgram;
+    std::string ThisVersion;
+    std::string OtherVersion;
+    int Protocol = 0;
+    int Processes = 0;
+    std::vector<int> Lengths;
+    // Indexed by TMeasuredWay: the lines of its batch at each length, and its batches,
+    // [length][measured round].
+    std::array<std::vector<std::int64_t>, WayCount> LinesPerBatch;
+    std::array<std::vector<std::vector<TPairedBatch>>, WayCount> Batches;
+    std::optional<TLoadAverage> LoadAtEnd;
+
+    // The batches of one build, as a sweep of its own, for its own fits and warnings.
+    TSweep Of(TBuildSide side) const;
+};
+
+// Sizes each way's batches with this build's first worker (a batch of 1 ms, as a sweep sizes
+// them), then runs the rounds of `plan` at `lengths` in both builds' workers, started afresh
+// as options.Processes says. Throws TBuildRefused and TWorkerFailure as RunPaired does.
+TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& origin, const std::vector<int>& lengths,
+                               TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options);
+
+} // namespace varnel
