@@ -71,6 +71,14 @@ std::optional<TSample> TLocalWays::Time(TMeasuredWay way)
     return TSample{Nanoseconds(taken.Wall), taken.Cpu.count()};
 }
 
+void TLocalWays::Warm(TMeasuredWay way, int passes)
+{
+    const TSceneState& scene = panel_.Benchmark().Scene();
+    TWireframeDrawer& drawer = DrawerOf(way);
+    if (drawer.CanDraw(scene))
+        drawer.DrawPasses(scene, passes);
+}
+
 TPassSize TLocalWays::Pass()
 {
     return MeasurePass(panel_.Benchmark().Scene());

@@ -28,6 +28,9 @@ public:
     void DrawWith(const TDrawers& drawers) { drawers_ = &drawers; }
 
     std::optional<TSample> Time(TMeasuredWay way) override;
+
+    // Draws `passes` passes of the way over the scene of the last click, untimed.
+    void Warm(TMeasuredWay way, int passes);
     TPassSize Pass() override;
     TPixelMask OnePass(TMeasuredWay way) override;
     TLibrary Library(TMeasuredWay way) override;

@@ -22,6 +22,11 @@ namespace varnel {
 
 namespace {
 
+// Untimed passes of a way just before its click is timed. The other build's worker ran in
+// between and left the caches and the branch predictors to its own code: timed cold, two
+// clicks taken back to back differed about twice as much as two clicks in one process.
+constexpr int WarmPasses = 10;
+
 // The lines of a sweep that a batch draws from, as every run draws them.
 constexpr int SweepLinesPerLength = 2048;
 
@@ -98,6 +103,7 @@ private:
         const std::optional<TMeasuredWay> way = PlannedWay(key);
         if (!way || !ways_)
             return "error no way " + key + " to time";
+        ways_->Warm(*way, WarmPasses);
         const std::optional<TSample> sample = ways_->Time(*way);
         if (!sample)
             return "failed " + console_.LastRunTimeError();

@@ -34,6 +34,14 @@ void CheckSameMesh(const TPair& pair)
                             ", this build " + std::to_string(ours->Edges) + ")");
 }
 
+// Which build clicks first in a round. The order alternates over the timed rounds of the
+// whole run, warm-up rounds aside, so that each build goes first in as many of them as the
+// other: the second of two clicks taken back to back is not timed as the first is.
+TBuildSide FirstOf(int timedRound)
+{
+    return timedRound % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+}
+
 } // namespace
 
 std::vector<int> RoundsOfProcesses(int runs, int processes)
@@ -77,6 +85,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
 
     std::array<std::array<std::string, 2>, WayCount> checksums;
     int round = 0;
+    int timedRound = 0;
     TPair pair;
     for (std::size_t process = 0; process < roundsOfProcess.size(); ++process) {
         // The workers of the last pair go before the new ones start: one build's processes at a
@@ -93,7 +102,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
             if (options.Progress)
                 options.Progress(round + 1, allRounds);
             const bool measured = inProcess >= plan.Warmup;
-            const TBuildSide first = round % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+            const TBuildSide first = FirstOf(timedRound);
             for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
                 const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
                 TPairedSample sample{static_cast<int>(process), {}, {}, first};
@@ -109,6 +118,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                 if (measured)
                     run.Samples[IndexOf(way)].push_back(sample);
             }
+            timedRound += measured ? 1 : 0;
         }
     }
     run.LoadAtEnd = LoadAverageNow();
@@ -171,6 +181,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
     constexpr double ShortestBatchNs = 1e6;
     std::array<std::vector<TBatch>, WayCount> batches;
     int round = 0;
+    int timedRound = 0;
     for (std::size_t process = 0; process < roundsOfProcess.size(); ++process) {
         TPair pair;
         pair.This = thisBuild.StartSweep(plan);
@@ -187,7 +198,8 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
         for (int inProcess = 0; inProcess < plan.Warmup + roundsOfProcess[process]; ++inProcess, ++round) {
             if (options.Progress)
                 options.Progress(round + 1, allRounds);
-            const TBuildSide first = round % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+            const bool measured = inProcess >= plan.Warmup;
+            const TBuildSide first = FirstOf(timedRound);
             for (std::size_t length = 0; length < lengths.size(); ++length)
                 for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
                     const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
@@ -196,9 +208,10 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
                     for (const TBuildSide side : {first, OtherSide(first)})
                         (side == TBuildSide::This ? timed.ThisNs : timed.OtherNs) =
                             pair.Of(side).Batch(way, lengths[length], batch);
-                    if (inProcess >= plan.Warmup)
+                    if (measured)
                         run.Batches[IndexOf(way)][length].push_back(timed);
                 }
+            timedRound += measured ? 1 : 0;
         }
     }
     run.LoadAtEnd = LoadAverageNow();

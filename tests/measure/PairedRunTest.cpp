@@ -1,0 +1,265 @@
+// Two builds timed in the same rounds, driven with fake builds whose workers log every call:
+// the order of the work (who starts, who clicks first, which way comes first), the samples
+// kept, the pictures asked for, and where a run stops, read off exactly.
+
+#include "measure/PairedRun.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+// What both fake builds share: one log of calls, in the order they came, and the number of
+// the last timing, which is each timing's wall time.
+struct Journal {
+    std::string Log;
+    int Timings = 0;
+    // The timing (by number, from 1) that a run-time error ends.
+    std::optional<int> Failing;
+};
+
+char LetterOf(TMeasuredWay way)
+{
+    return way == TMeasuredWay::CanvasLines ? 'C' : way == TMeasuredWay::ScanLines ? 'S' : 'R';
+}
+
+class FakeSession final : public TWorkerSession {
+public:
+    FakeSession(Journal& journal, char build, std::int64_t edges, std::string checksum, TPixelMask picture)
+        : journal_(journal), build_(build), edges_(edges), checksum_(std::move(checksum)), picture_(std::move(picture))
+    {
+        journal_.Log += std::string(" +") + build_;
+    }
+    ~FakeSession() override { journal_.Log += std::string(" -") + build_; }
+
+    std::optional<TWorkerTiming> Time(TMeasuredWay way, std::string& failure) override
+    {
+        const int timing = ++journal_.Timings;
+        journal_.Log += std::string(" ") + build_ + LetterOf(way);
+        if (journal_.Failing == timing) {
+            failure = "run-time error";
+            return std::nullopt;
+        }
+        return TWorkerTiming{TSample{timing, timing * 10}, checksum_};
+    }
+    TPixelMask Pixels(TMeasuredWay way) override
+    {
+        journal_.Log += std::string(" ") + build_ + "p" + LetterOf(way);
+        return picture_;
+    }
+    std::optional<TPassSize> Pass() const override { return TPassSize{edges_, edges_ * 10, edges_}; }
+    std::int64_t Batch(TMeasuredWay way, int length, const TBatch&) override
+    {
+        journal_.Log += std::string(" ") + build_ + LetterOf(way) + std::to_string(length);
+        return ++journal_.Timings;
+    }
+
+private:
+    Journal& journal_;
+    char build_;
+    std::int64_t edges_;
+    std::string checksum_;
+    TPixelMask picture_;
+};
+
+class FakeBuild final : public TBuild {
+public:
+    FakeBuild(Journal& journal, char letter, std::int64_t edges = 100, std::string checksum = "same",
+              TPixelMask picture = {1, 1, 0, 0})
+        : journal_(journal), letter_(letter), edges_(edges), checksum_(std::move(checksum)), picture_(std::move(picture))
+    {
+    }
+
+    std::unique_ptr<TWorkerSession> Start(const TMeasurementPlan&) override
+    {
+        return std::make_unique<FakeSession>(journal_, letter_, edges_, checksum_, picture_);
+    }
+    std::unique_ptr<TWorkerSession> StartSweep(const TMeasurementPlan& plan) override { return Start(plan); }
+    std::string Version() const override { return std::string("v") + letter_; }
+
+private:
+    Journal& journal_;
+    char letter_;
+    std::int64_t edges_;
+    std::string checksum_;
+    TPixelMask picture_;
+};
+
+TMeasurementPlan PlanOf(int runs, int warmup, std::vector<TMeasuredWay> ways)
+{
+    TMeasurementPlan plan;
+    plan.Runs = runs;
+    plan.Warmup = warmup;
+    plan.Ways = std::move(ways);
+    return plan;
+}
+
+TPairedOptions Options(int processes, bool allPictures = false)
+{
+    TPairedOptions options;
+    options.OtherProgram = "other/varnel";
+    options.Protocol = 1;
+    options.Processes = processes;
+    options.AllPictures = allPictures;
+    return options;
+}
+
+std::vector<std::int64_t> WallsOf(const std::vector<TPairedSample>& samples, TBuildSide side)
+{
+    std::vector<std::int64_t> walls;
+    for (const TPairedSample& sample : samples)
+        walls.push_back(side == TBuildSide::This ? sample.This.WallNs : sample.Other.WallNs);
+    return walls;
+}
+
+// Six rounds in three processes of each build, each process with a warm-up round first. The
+// last pair of workers ends before the next starts; in each round every way is timed in both
+// builds back to back; the ways' order rotates with every round, warm-up rounds too; the build
+// that goes first turns with every timed round, so that each goes first in three.
+TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
+{
+    Journal journal;
+    FakeBuild ours(journal, 't');
+    FakeBuild theirs(journal, 'o');
+    std::string failure;
+    const TPairedRun run = RunPaired(PlanOf(6, 1, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}), TOrigin{},
+                                     ours, theirs, Options(3), failure);
+
+    EXPECT_EQ(journal.Log, " +t +o tC oC tS oS tS oS tC oC oC tC oS tS"
+                           " -t -o +t +o tS oS tC oC tC oC tS oS oS tS oC tC"
+                           " -t -o +t +o tC oC tS oS tS oS tC oC oC tC oS tS -o -t");
+    EXPECT_TRUE(failure.empty());
+    const std::vector<TPairedSample>& scan = run.Samples[IndexOf(TMeasuredWay::ScanLines)];
+    EXPECT_EQ(WallsOf(scan, TBuildSide::This), (std::vector<std::int64_t>{5, 12, 19, 22, 29, 36}));
+    EXPECT_EQ(WallsOf(scan, TBuildSide::Other), (std::vector<std::int64_t>{6, 11, 20, 21, 30, 35}));
+    std::vector<int> processes;
+    int thisFirst = 0;
+    for (const TPairedSample& sample : scan) {
+        processes.push_back(sample.Process);
+        thisFirst += sample.First == TBuildSide::This ? 1 : 0;
+        EXPECT_EQ(sample.This.CpuNs, sample.This.WallNs * 10);
+    }
+    EXPECT_EQ(processes, (std::vector<int>{0, 0, 1, 1, 2, 2}));
+    EXPECT_EQ(thisFirst, 3);
+    EXPECT_EQ(run.Samples[IndexOf(TMeasuredWay::CanvasLines)].size(), 6u);
+    EXPECT_EQ(run.Processes, 3);
+    EXPECT_EQ(run.Pass.Edges, 100);
+    EXPECT_EQ(run.ThisVersion, "vt");
+    EXPECT_EQ(run.OtherVersion, "vo");
+    EXPECT_EQ(run.OtherProgram, "other/varnel");
+    // The same checksums: no picture is sent.
+    EXPECT_TRUE(run.SamePicture[IndexOf(TMeasuredWay::ScanLines)]);
+    EXPECT_FALSE(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
+
+    // Each build's rounds as a measurement of its own, for its own figures.
+    const TMeasurement other = run.Of(TBuildSide::Other);
+    EXPECT_EQ(other.Samples(TMeasuredWay::ScanLines), WallsOf(scan, TBuildSide::Other));
+    EXPECT_EQ(other.Origin.Version, "vo");
+}
+
+TEST(PairedRun, SharesOutTheRoundsAmongTheProcessesAsEvenlyAsTheyGo)
+{
+    const std::vector<std::pair<std::pair<int, int>, std::vector<int>>> cases = {
+        {{30, 6}, {5, 5, 5, 5, 5, 5}}, {{7, 3}, {3, 2, 2}}, {{2, 2}, {1, 1}}, {{1, 1}, {1}}};
+    for (const auto& [given, rounds] : cases)
+        EXPECT_EQ(RoundsOfProcesses(given.first, given.second), rounds) << given.first << " in " << given.second;
+}
+
+// A build whose one-pass picture differs: both pictures are taken from the last pair of
+// workers and the other build's pixels are counted against this build's.
+TEST(PairedRun, TakesThePicturesOfAWayThatDrewOtherPixels)
+{
+    Journal journal;
+    FakeBuild ours(journal, 't', 100, "ours", {1, 1, 0, 0});
+    FakeBuild theirs(journal, 'o', 100, "theirs", {0, 1, 1, 1});
+    std::string failure;
+    const TPairedRun run =
+        RunPaired(PlanOf(2, 0, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), failure);
+
+    EXPECT_TRUE(journal.Log.ends_with(" tS oS oS tS tpS opS -o -t")) << journal.Log;
+    EXPECT_FALSE(run.SamePicture[IndexOf(TMeasuredWay::ScanLines)]);
+    EXPECT_EQ(run.Pixels[IndexOf(TMeasuredWay::ScanLines)], (TPixelAgreement{1, 2, 1}));
+    ASSERT_TRUE(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
+    EXPECT_EQ(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]->first, (TPixelMask{1, 1, 0, 0}));
+    EXPECT_EQ(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]->second, (TPixelMask{0, 1, 1, 1}));
+
+    // Asked for all pictures, the same ones are taken too, but not counted.
+    Journal again;
+    FakeBuild same1(again, 't');
+    FakeBuild same2(again, 'o');
+    const TPairedRun all =
+        RunPaired(PlanOf(1, 0, {TMeasuredWay::ScanLines}), TOrigin{}, same1, same2, Options(1, true), failure);
+    EXPECT_TRUE(all.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
+    EXPECT_FALSE(all.Pixels[IndexOf(TMeasuredWay::ScanLines)]);
+}
+
+// A run-time error in either build ends the rounds then and there, with its text and no
+// samples; both workers are ended.
+TEST(PairedRun, StopsAtARunTimeErrorOfEitherBuild)
+{
+    for (const int failing : {1, 2, 7}) {
+        Journal journal;
+        journal.Failing = failing;
+        FakeBuild ours(journal, 't');
+        FakeBuild theirs(journal, 'o');
+        std::string failure;
+        const TPairedRun run = RunPaired(PlanOf(4, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}),
+                                         TOrigin{}, ours, theirs, Options(2), failure);
+        EXPECT_EQ(failure, "run-time error");
+        EXPECT_EQ(journal.Timings, failing);
+        EXPECT_TRUE(journal.Log.ends_with(" -o -t")) << journal.Log;
+        for (const std::vector<TPairedSample>& samples : run.Samples)
+            EXPECT_TRUE(samples.empty());
+    }
+}
+
+// Builds that drew another mesh time other work: refused before any round.
+TEST(PairedRun, RefusesBuildsThatDrewAnotherMesh)
+{
+    Journal journal;
+    FakeBuild ours(journal, 't', 100);
+    FakeBuild theirs(journal, 'o', 99);
+    std::string failure;
+    try {
+        RunPaired(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), failure);
+        ADD_FAILURE() << "no refusal";
+    } catch (const TBuildRefused& refused) {
+        EXPECT_STREQ(refused.what(), "the other build drew another number of edges a pass (99, this build 100)");
+    }
+    EXPECT_EQ(journal.Timings, 0);
+}
+
+// A sweep pairs its batches as the clicks: sized once in this build's first worker, then each
+// length's batch in both builds back to back, the first build turning over timed rounds.
+TEST(PairedRun, PairsTheBatchesOfASweepTheSameWay)
+{
+    Journal journal;
+    FakeBuild ours(journal, 't');
+    FakeBuild theirs(journal, 'o');
+    const TPairedSweepRun run =
+        RunPairedSweep(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, {1, 8}, ours, theirs, Options(2));
+
+    const std::size_t rounds = journal.Log.find(" tS1 oS1");
+    ASSERT_NE(rounds, std::string::npos) << journal.Log;
+    // Before the rounds, only this build's first worker sizes the batches.
+    EXPECT_EQ(journal.Log.substr(0, 7), " +t +o ");
+    EXPECT_EQ(journal.Log.substr(rounds), " tS1 oS1 tS8 oS8 tS1 oS1 tS8 oS8 -o -t +t +o"
+                                          " oS1 tS1 oS8 tS8 oS1 tS1 oS8 tS8 -o -t");
+    const std::vector<std::vector<TPairedBatch>>& batches = run.Batches[IndexOf(TMeasuredWay::ScanLines)];
+    ASSERT_EQ(batches.size(), 2u);
+    ASSERT_EQ(batches[0].size(), 2u);
+    EXPECT_EQ(batches[0][0].First, TBuildSide::This);
+    EXPECT_EQ(batches[0][1].First, TBuildSide::Other);
+    EXPECT_EQ(batches[0][0].Process, 0);
+    EXPECT_EQ(batches[0][1].Process, 1);
+    EXPECT_EQ(run.LinesPerBatch[IndexOf(TMeasuredWay::ScanLines)].size(), 2u);
+}
+
+} // namespace
+} // namespace varnel
