@@ -1,4 +1,4 @@
-# Writes OUTPUT, the source of VarnelVersion(), with the version of the tree at SOURCE_DIR:
+# Writes OUTPUT, the text that VarnelVersion() returns, with the version of the tree at SOURCE_DIR:
 # what `git describe --always` says of its commit, and for a tree that differs from it
 # "-dirty." and a hash of the difference (the changes to tracked files and the untracked files
 # with their contents), so that two builds of different trees never record the same version.
@@ -38,7 +38,10 @@ else()
     endif()
 endif()
 
-set(text "// Made at build time by DescribeVersion.cmake; do not edit.\n#include \"measure/Machine.h\"\n\nstd::string varnel::VarnelVersion()\n{\n    return \"${version}\";\n}\n")
+# Data alone: code that held the text would grow with it, and a longer version (a dirty tree's)
+# would move every function after it, and with them the alignment of their loops, so that two
+# builds of the same code would time differently.
+set(text "// Made at build time by DescribeVersion.cmake; do not edit.\nnamespace varnel {\nextern const char VarnelVersionText[];\nconst char VarnelVersionText[] = \"${version}\";\n}\n")
 set(old "")
 if(EXISTS "${OUTPUT}")
     file(READ "${OUTPUT}" old)

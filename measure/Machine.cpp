@@ -81,6 +81,15 @@ std::optional<TLoadAverage> LoadAverageNow()
     return load;
 }
 
+// Made at build time, in a file of its own, so that this code is the same whatever the
+// version's length.
+extern const char VarnelVersionText[];
+
+std::string VarnelVersion()
+{
+    return VarnelVersionText;
+}
+
 TOrigin OriginNow(std::string commandLine)
 {
     return TOrigin{VarnelVersion(), UtcNow(), std::move(commandLine), ThisMachine(), LoadAverageNow()};

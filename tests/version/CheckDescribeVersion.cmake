@@ -26,7 +26,7 @@ function(version_of result)
         message(FATAL_ERROR "the version script failed")
     endif()
     file(READ "${WORK}/Version.cpp" text)
-    string(REGEX MATCH "return \"([^\"]*)\"" found "${text}")
+    string(REGEX MATCH "VarnelVersionText\\[\\] = \"([^\"]*)\"" found "${text}")
     set(${result} "${CMAKE_MATCH_1}" PARENT_SCOPE)
 endfunction()
 
