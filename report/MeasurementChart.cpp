@@ -230,7 +230,8 @@ QImage DrawPairedChart(const TPairedResult& result)
         for (const TBuildSide side : {TBuildSide::This, TBuildSide::Other}) {
             const bool ours = side == TBuildSide::This;
             const TMeasurementSummary& summary = ours ? result.Summary.This : result.Summary.Other;
-            TTimeRow row{NameOf(way) + (ours ? QStringLiteral(" (this)") : QStringLiteral(" (other)")),
+            // The build under the way's name: on one line the two would not fit beside the plot.
+            TTimeRow row{NameOf(way) + (ours ? QStringLiteral("\n(this)") : QStringLiteral("\n(other)")),
                          WayColor(way), !ours, {}, summary.Of(way).MedianNs, summary.Of(way).MadPercent};
             for (const TPairedSample& pair : run.Samples[IndexOf(way)]) {
                 const TSample& sample = ours ? pair.This : pair.Other;

@@ -208,6 +208,11 @@ std::string FormatComparison(const TComparison& comparison)
     return text;
 }
 
+// Which way a change of two builds points: from this build to the other.
+constexpr const char* ChangeDirection =
+    "change: the median over the rounds of the other build's time over this build's, less 1 "
+    "(slower: the other build takes longer)\n";
+
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
@@ -216,7 +221,7 @@ std::string FormatPairedReport(const TPairedResult& result)
                          run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
                          (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
                          (run.Processes == 1 ? " process" : " processes") + " of each build, by " +
-                         std::string(MetricName(run.Plan.Metric)) + "\n";
+                         std::string(MetricName(run.Plan.Metric)) + "\n" + ChangeDirection;
     report += PadRight("way", NameWidth) + PadLeft("this", 10) + PadLeft("other", 10) + "  change (95 %)\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
@@ -244,7 +249,8 @@ std::string FormatPairedSweepReport(const TPairedSweepResult& result)
     std::string report = "this build: Varnel " + run.ThisVersion + "; the other: " + run.OtherProgram + " (Varnel " +
                          run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
                          (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
-                         (run.Processes == 1 ? " process" : " processes") + " of each build, by wall time\n";
+                         (run.Processes == 1 ? " process" : " processes") + " of each build, by wall time\n" +
+                         ChangeDirection;
     report += "ns per line by length in pixels in this build and in the other, and the change in per cent (* "
               "where its 95 % interval leaves out 0)\n" +
               PadRight("way", NameWidth + 6);

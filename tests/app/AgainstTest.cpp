@@ -230,6 +230,43 @@ TEST(AgainstItself, TheRealProgram)
     EXPECT_FALSE(against["ratio"].toObject()["verdict"].toString().isEmpty());
 }
 
+// A sweep of the real program against a copy of itself: each length's batches paired.
+TEST(AgainstItself, ASweep)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath("other-varnel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess program;
+    program.start(QStringLiteral(VARNEL_PROGRAM), {"--bench", "--sweep", "--ways", "scan", "--runs", "2", "--warmup",
+                                                   "0", "--against", copy, "--json", folder.filePath("s.json")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.contains("\nScan Lines   change ")) << out.toStdString();
+    EXPECT_TRUE(out.contains("\n  Scan Lines: ns/call ")) << out.toStdString();
+
+    QFile json(folder.filePath("s.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject sweep =
+        QJsonDocument::fromJson(json.readAll()).object()["against"].toObject()["sweep"].toObject();
+    const QJsonArray lengths = sweep["lengths"].toArray();
+    ASSERT_FALSE(lengths.isEmpty());
+    // The buttons' ways are always measured, Canvas.Lines too.
+    const QJsonArray ways = sweep["ways"].toArray();
+    ASSERT_EQ(ways.size(), 2);
+    EXPECT_EQ(ways[1].toObject()["name"].toString(), "Scan Lines");
+    for (const QJsonValue& way : ways) {
+        const QJsonArray batches = way.toObject()["batches"].toArray();
+        ASSERT_EQ(batches.size(), lengths.size());
+        for (const QJsonValue& atLength : batches) {
+            ASSERT_EQ(atLength.toArray().size(), 2);
+            EXPECT_GT(atLength.toArray()[0].toObject()["this_ns"].toInteger(), 0);
+            EXPECT_GT(atLength.toArray()[0].toObject()["other_ns"].toInteger(), 0);
+        }
+    }
+}
+
 // Another build that cannot be measured is refused before any round, in one line.
 TEST(AgainstItself, AProgramThatIsNotThere)
 {

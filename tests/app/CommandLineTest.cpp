@@ -179,7 +179,21 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "--pictures does not go with --sweep, which draws lines of its own."},
     UsageCase{{"--compare", "b.json"}, "--compare needs --bench."},
     UsageCase{{"--bench", "--compare", ""}, "--compare needs a file name, not an empty one."},
-    UsageCase{{"--bench", "--compare"}, "Missing value after '--compare'."}));
+    UsageCase{{"--bench", "--compare"}, "Missing value after '--compare'."},
+    UsageCase{{"--against", "o"}, "--against needs --bench."},
+    UsageCase{{"--bench", "--against", ""}, "--against needs a program, not an empty name."},
+    UsageCase{{"--bench", "--against", "o", "--compare", "b.json"},
+              "--against does not go with --compare: the other build is measured in the same rounds, a base in "
+              "another run."},
+    UsageCase{{"--bench", "--against", "o", "--png", "a.png"},
+              "--png does not go with --against, whose clicks are made by worker processes."},
+    UsageCase{{"--bench", "--processes", "3"}, "--processes needs --against."},
+    UsageCase{{"--bench", "--runs", "3", "--against", "o", "--processes", "4"},
+              "--processes takes a whole number from 1 to 3, not '4'."},
+    UsageCase{{"--bench", "--metric", "gpu"}, "--metric takes wall or cpu, not 'gpu'."},
+    UsageCase{{"--bench", "--sweep", "--metric", "cpu"},
+              "--metric cpu does not go with --sweep, whose batches are timed on the wall."},
+    UsageCase{{"--worker", "--bench"}, "--worker takes no other option."}));
 
 // A sweep is measured over several rounds unless told otherwise: one round would leave its
 // fit without intervals.
@@ -208,6 +222,23 @@ TEST(CommandLine, WaysAndPictures)
                                                             TMeasuredWay::Cairo, TMeasuredWay::Agg}));
     EXPECT_EQ(chosen.PicturesFolder, "p\xff");
     EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), WayCount);
+}
+
+// Another build to measure in the same rounds: its name byte for byte, the processes left to
+// the run unless given (0), the metric wall unless chosen.
+TEST(CommandLine, AgainstAndMetric)
+{
+    const TCommandLine against =
+        ParseCommandLine({"varnel", "--bench", "--runs", "30", "--against", "../old\xff/varnel", "--metric", "cpu"});
+    ASSERT_EQ(against.Action, TAction::Headless) << against.Text.toStdString();
+    EXPECT_EQ(against.AgainstProgram, "../old\xff/varnel");
+    EXPECT_EQ(against.Processes, 0);
+    EXPECT_EQ(against.Plan.Metric, TMetric::Cpu);
+    const TCommandLine chosen = ParseCommandLine({"varnel", "--bench", "--runs", "30", "--against", "o", "--processes", "30"});
+    EXPECT_EQ(chosen.Processes, 30);
+    EXPECT_EQ(chosen.Plan.Metric, TMetric::Wall);
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--sweep", "--metric", "wall"}).Plan.Metric, TMetric::Wall);
+    EXPECT_EQ(ParseCommandLine({"varnel", "--worker"}).Action, TAction::Worker);
 }
 
 } // namespace

@@ -3,7 +3,10 @@
 
 #include "report/Report.h"
 
+#include "measure/PairedSummary.h"
+
 #include "MeasurementFixture.h"
+#include "PairedFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -41,6 +44,20 @@ TEST(FormatReport, TableAndRatio)
     EXPECT_TRUE(report.ends_with("), 3 runs\n")) << report;
 }
 
+// Read by thread CPU time, the table says so above it, and every figure is of the CPU times:
+// half the wall times here.
+TEST(FormatReport, ByCpuTime)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}}, {0.5, 0.5, 0.5, 0.5});
+    measurement.Plan.Metric = TMetric::Cpu;
+    const std::string report = FormatReport(ResultOf(measurement));
+    const std::string expectedStart =
+        "times are thread CPU time (--metric cpu)\n"
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines    pixels\n"
+        "Canvas.Lines     87.6 ms   87.6 ms   87.6 ms   0.0 %     118.5      56.7      1.03          23.49\n";
+    EXPECT_EQ(report.substr(0, expectedStart.size()), expectedStart) << report;
+}
+
 // A peer gets its row, its ratio to Scan Lines, and a line of how its pixels agree.
 TEST(FormatReport, APeersRowAndPixels)
 {
@@ -61,6 +78,46 @@ TEST(FormatReport, APeersRowAndPixels)
         "libgd: 31357 of Scan Lines' 33095 pixels, 1777 extra, 1738 missing\n"
         "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
     EXPECT_EQ(report, expected);
+}
+
+// The table of two builds says both versions, which way a change points, each figure's change
+// with its interval and verdict, and the pixels.
+TEST(FormatPairedReport, BothBuildsAndTheirChanges)
+{
+    const TPairedRun run = testing::PairedRunOf();
+    const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_EQ(report,
+              "this build: Varnel abc1234; the other: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
+              "4 rounds in 2 processes of each build, by wall time\n"
+              "change: the median over the rounds of the other build's time over this build's, less 1 (slower: the "
+              "other build takes longer)\n"
+              "way                this     other  change (95 %)\n"
+              "Canvas.Lines   100.0 ms  102.0 ms  +2.0 % (+2.0 .. +2.0) slower; the same pixels\n"
+              "Scan Lines      4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) no difference; vs floor +0.0 % (+0.0 .. +0.0) "
+              "no difference; other pixels: 30000 the same, 12 extra, 10 missing\n"
+              "raw floor       3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) no difference; the same pixels\n"
+              "Speed Ratio: -2.0 % (-2.0 .. -2.0) faster\n");
+}
+
+// 50 ns a call and 20 ns a pixel in this build, 10 % more of each in the other: per line 70,
+// 210 and 1330 ns at 1, 8 and 64 pixels.
+TEST(FormatPairedSweepReport, EachLengthsChangeAndTheFit)
+{
+    const TPairedSweepRun run = testing::PairedSweepOf();
+    EXPECT_EQ(FormatPairedSweepReport(TPairedSweepResult{run, Summarize(run)}),
+              "this build: Varnel abc1234; the other: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
+              "4 rounds in 2 processes of each build, by wall time\n"
+              "change: the median over the rounds of the other build's time over this build's, less 1 (slower: the "
+              "other build takes longer)\n"
+              "ns per line by length in pixels in this build and in the other, and the change in per cent (* where "
+              "its 95 % interval leaves out 0)\n"
+              "way                        1        8       64\n"
+              "Scan Lines   this       70.0      210     1330\n"
+              "Scan Lines   other      77.0      231     1463\n"
+              "Scan Lines   change   +10.0*   +10.0*   +10.0*\n"
+              "\n"
+              "fit: the change of ns per line = a + b * pixels\n"
+              "  Scan Lines: ns/call +10.0 % (+10.0 .. +10.0) slower; ns/pixel +10.0 % (+10.0 .. +10.0) slower\n");
 }
 
 TEST(FormatMilliseconds, DecimalsByMagnitude)

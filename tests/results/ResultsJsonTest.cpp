@@ -3,6 +3,10 @@
 
 #include "results/ResultsJson.h"
 
+#include "measure/PairedSummary.h"
+
+#include "PairedFixture.h"
+
 #include <gtest/gtest.h>
 
 #include <QJsonArray>
@@ -264,8 +268,92 @@ INSTANTIATE_TEST_SUITE_P(
         UnreadableCase{"no button", false, WayAt(0, false, "name", "Canvas"), "it has no times of Canvas.Lines"},
         UnreadableCase{"a sweep's batch missing", true, WayAt(0, true, "lines_per_batch", QJsonArray{1000}),
                        "its times of Scan Lines are missing or not positive"},
+        UnreadableCase{"an unknown metric", false, [](QJsonObject& r) { r["metric"] = "gpu"; },
+                       "its metric is neither wall nor cpu"},
+        UnreadableCase{"two builds", false, [](QJsonObject& r) { r["against"] = QJsonObject{}; },
+                       "it measured two builds against each other; measure them --against each other again"},
         UnreadableCase{"a sweep's time text", true, WayAt(1, true, "samples_ns", QJsonArray{"fast", "x", "y"}),
                        "its times of AGG are missing or not positive"}));
+
+// A run of wall time, the default, names no metric, so that its file stays as it was; one of
+// CPU time says so and reads back as such.
+TEST(ResultsJson, TheMetricIsWrittenWhereItIsNotWallTime)
+{
+    TMeasurement measurement = Measured();
+    const QByteArray wall = MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt});
+    EXPECT_FALSE(Parsed(wall).contains("metric"));
+    EXPECT_EQ(ReadBack<TMeasurement>(wall).Plan.Metric, TMetric::Wall);
+    measurement.Plan.Metric = TMetric::Cpu;
+    const QByteArray cpu = MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt});
+    EXPECT_EQ(Parsed(cpu)["metric"].toString(), "cpu");
+    EXPECT_EQ(ReadBack<TMeasurement>(cpu).Plan.Metric, TMetric::Cpu);
+}
+
+// Two builds: every round's pair of samples is kept, with its process and which build went
+// first, so that anyone can make the figures again; the pixels where they differ; and such a
+// file is no base for --compare.
+TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
+{
+    TPairedRun run = testing::PairedRunOf();
+    run.Origin = Origin();
+    run.Plan.Metric = TMetric::Cpu;
+    const QByteArray json = PairedJson(TPairedResult{run, Summarize(run)});
+    const QJsonObject root = Parsed(json);
+    EXPECT_EQ(root["schema"].toInt(), ResultsSchema);
+    EXPECT_EQ(root["varnel_version"].toString(), "1666385-dirty.0123abc");
+    const QJsonObject against = root["against"].toObject();
+    EXPECT_EQ(against.keys(), (QStringList{"metric", "other", "other_version", "processes", "protocol", "ratio",
+                                           "this_version", "ways"}));
+    EXPECT_EQ(against["other"].toString(), "../old/varnel");
+    EXPECT_EQ(against["other_version"].toString(), "abc1234-dirty.5e5e5e5");
+    EXPECT_EQ(against["this_version"].toString(), "abc1234");
+    EXPECT_EQ(against["metric"].toString(), "cpu");
+    EXPECT_EQ(against["processes"].toInt(), 2);
+    const QJsonArray ways = against["ways"].toArray();
+    ASSERT_EQ(ways.size(), 3);
+    const QJsonObject canvas = ways[0].toObject();
+    EXPECT_EQ(canvas["name"].toString(), "Canvas.Lines");
+    EXPECT_NEAR(canvas["change_percent"].toDouble(), 2.0, 1e-4);
+    EXPECT_EQ(canvas["verdict"].toString(), "slower");
+    EXPECT_EQ(canvas["pixels"].toObject(), (QJsonObject{{"same_picture", true}}));
+    const QJsonArray rounds = canvas["rounds"].toArray();
+    ASSERT_EQ(rounds.size(), 4);
+    EXPECT_EQ(rounds[1].toObject(), (QJsonObject{{"process", 0}, {"first", "other"}, {"this_ns", 100000001},
+                                                  {"this_cpu_ns", 99999994}, {"other_ns", 102000001},
+                                                  {"other_cpu_ns", 101999996}}));
+    EXPECT_EQ(rounds[2].toObject()["process"].toInt(), 1);
+    const QJsonObject scan = ways[1].toObject();
+    EXPECT_EQ(scan["pixels"].toObject(),
+              (QJsonObject{{"same_picture", false}, {"same", 30000}, {"extra", 12}, {"missing", 10}}));
+    EXPECT_NEAR(scan["vs_floor"].toObject()["change_percent"].toDouble(), 0.0, 1e-4);
+    EXPECT_EQ(against["ratio"].toObject().keys(), (QStringList{"change_percent", "high95", "low95", "verdict"}));
+
+    const auto read = ReadResults(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
+    ASSERT_TRUE(std::holds_alternative<TUnreadable>(read));
+    EXPECT_EQ(std::get<TUnreadable>(read).Reason,
+              "it measured two builds against each other; measure them --against each other again");
+}
+
+TEST(ResultsJson, TwoBuildsSweepKeepsEveryBatchPair)
+{
+    TPairedSweepRun run = testing::PairedSweepOf();
+    run.Origin = Origin();
+    const QJsonObject against = Parsed(PairedSweepJson(TPairedSweepResult{run, Summarize(run)}))["against"].toObject();
+    EXPECT_EQ(against["metric"].toString(), "wall");
+    const QJsonObject sweep = against["sweep"].toObject();
+    EXPECT_EQ(sweep["lengths"].toArray(), (QJsonArray{1, 8, 64}));
+    const QJsonObject scan = sweep["ways"].toArray()[0].toObject();
+    EXPECT_EQ(scan["lines_per_batch"].toArray(), (QJsonArray{1000, 1000, 1000}));
+    EXPECT_NEAR(scan["this_ns_per_line"].toArray()[2].toDouble(), 1330.015, 1e-9);
+    const QJsonArray changes = scan["changes"].toArray();
+    ASSERT_EQ(changes.size(), 3);
+    EXPECT_EQ(changes[0].toObject()["verdict"].toString(), "slower");
+    EXPECT_NEAR(scan["ns_per_pixel"].toObject()["change_percent"].toDouble(), 10.0, 1e-3);
+    const QJsonArray batches = scan["batches"].toArray();
+    ASSERT_EQ(batches.size(), 3);
+    EXPECT_EQ(batches[1].toArray()[3].toObject(),
+              (QJsonObject{{"process", 1}, {"first", "other"}, {"this_ns", 210030}, {"other_ns", 231033}}));
+}
 
 TEST(ReadResults, WhatIsNoJsonObject)
 {
