@@ -1,6 +1,7 @@
 #include "app/Outputs.h"
 
 #include "platform/OutputFile.h"
+#include "report/ChartKit.h"
 #include "report/PixelPictures.h"
 #include "scene/MeshCsv.h"
 
@@ -45,11 +46,14 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
         const std::string name = prefix + std::string(WayKey(way));
         if (paired) {
             files.push_back({name + "-other-vs-this.png", way, TKind::OtherVsThis});
+            files.push_back({name + "-other-vs-this-zoom.png", way, TKind::OtherVsThisZoom});
             continue;
         }
         files.push_back({name + ".png", way, TKind::Picture});
-        if (way != TMeasuredWay::ScanLines)
+        if (way != TMeasuredWay::ScanLines) {
             files.push_back({name + "-vs-scan.png", way, TKind::VsScanLines});
+            files.push_back({name + "-vs-scan-zoom.png", way, TKind::VsScanLinesZoom});
+        }
     }
     return files;
 }
@@ -65,8 +69,16 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
     bool written = true;
     for (const TPictureFile& file : PictureFiles(folder, ways, false)) {
         const TPixelMask& mask = pictures[IndexOf(file.Way)];
-        const QImage picture =
-            file.Kind == TPictureFile::TKind::VsScanLines ? DifferencePicture(mask, scanLines) : MaskPicture(mask);
+        const QImage picture = [&] {
+            switch (file.Kind) {
+            case TPictureFile::TKind::VsScanLines:
+                return DifferencePicture(mask, scanLines);
+            case TPictureFile::TKind::VsScanLinesZoom:
+                return DifferenceZoomPicture(mask, scanLines, {WayText(file.Way), WayText(TMeasuredWay::ScanLines)});
+            default:
+                return MaskPicture(mask);
+            }
+        }();
         written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
     }
     return written;
@@ -80,8 +92,15 @@ bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::
     }
     bool written = true;
     for (const TPictureFile& file : PictureFiles(folder, run.Plan.Ways, true))
-        if (const auto& pictures = run.Pictures[IndexOf(file.Way)])
-            written &= WriteOutput(file.Name, "picture", PngBytes(DifferencePicture(pictures->second, pictures->first)), err);
+        if (const auto& pictures = run.Pictures[IndexOf(file.Way)]) {
+            const auto& [ours, theirs] = *pictures;
+            const QString way = WayText(file.Way);
+            const QImage picture =
+                file.Kind == TPictureFile::TKind::OtherVsThisZoom
+                    ? DifferenceZoomPicture(theirs, ours, {way + QStringLiteral(" of the other build"), way + QStringLiteral(" of this build")})
+                    : DifferencePicture(theirs, ours);
+            written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
+        }
     return written;
 }
 

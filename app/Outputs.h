@@ -28,16 +28,18 @@ std::string PngBytes(const QImage& image);
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err);
 
 // A file that --pictures writes: a way's picture of one pass, how it differs from Scan Lines',
-// or, in a run against another build, how the other build's differs from this build's.
+// or, in a run against another build, how the other build's differs from this build's; each
+// difference 1:1 and zoomed (the differences marked, a legend and an enlarged region).
 struct TPictureFile {
-    enum class TKind { Picture, VsScanLines, OtherVsThis };
+    enum class TKind { Picture, VsScanLines, VsScanLinesZoom, OtherVsThis, OtherVsThisZoom };
     std::string Name;
     TMeasuredWay Way;
     TKind Kind = TKind::Picture;
 };
 
-// The files in `folder`: KEY.png for each way, and KEY-vs-scan.png for each but Scan Lines; in a
-// run against another build (`paired`), KEY-other-vs-this.png for each way instead.
+// The files in `folder`: KEY.png for each way, and KEY-vs-scan.png and KEY-vs-scan-zoom.png for
+// each but Scan Lines; in a run against another build (`paired`), KEY-other-vs-this.png and
+// KEY-other-vs-this-zoom.png for each way instead.
 std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired);
 
 // Each of PictureFiles into `folder`, made where it is missing, with the folders above it.
@@ -45,9 +47,10 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
 
-// Each way's pictures of one pass in both builds of a run against another, as
+// Each way's pictures of one pass in both builds of a run against another where they differ, as
 // KEY-other-vs-this.png: the pixels both draw grey, those only the other build draws green,
-// those only this build draws magenta. Returns whether all were written.
+// those only this build draws magenta; and KEY-other-vs-this-zoom.png. Returns whether all
+// were written.
 bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err);
 
 } // namespace varnel

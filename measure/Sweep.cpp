@@ -150,6 +150,7 @@ TSweepSummary Summarize(const TSweep& sweep)
         for (const std::vector<double>& times : samples.NsPerLine) {
             of.MadPercent.push_back(MadPercent(times));
             of.SlowBatches.push_back(CountAboveMedian(times, SlowFactor));
+            of.Noisy.push_back(of.MadPercent.back() > BusySpreadPercent || TooManySlow(of.SlowBatches.back(), times.size()));
         }
         const auto batches = [&samples](std::size_t length) { return samples.NsPerLine[length].size(); };
         const std::string spreadWay = WorstLength(

@@ -100,6 +100,9 @@ struct TSweepWaySummary {
     // percent of their median; and how many of them took more than SlowFactor times it.
     std::vector<double> MadPercent;
     std::vector<std::size_t> SlowBatches;
+    // At each length, whether its batches spread by more than BusySpreadPercent or hold a slow
+    // minority: a median that tells of the machine, not of the way.
+    std::vector<bool> Noisy;
 };
 
 struct TSweepSummary {

@@ -29,6 +29,11 @@ QFont ChartFont(int pixelSize, bool bold)
     return font;
 }
 
+QString WayText(TMeasuredWay way)
+{
+    return QString::fromUtf8(WayName(way).data(), static_cast<qsizetype>(WayName(way).size()));
+}
+
 QColor WayColor(TMeasuredWay way)
 {
     return QColor::fromRgb(static_cast<QRgb>(WayOf(way).Color));
@@ -52,6 +57,43 @@ void DrawChartTitle(QPainter& painter, const QRect& rect, const QString& title)
     painter.setPen(Qt::black);
     painter.setFont(ChartFont(18, true));
     painter.drawText(rect, Qt::AlignLeft | Qt::AlignVCenter, title);
+}
+
+QStringList WrappedLines(const QString& text, const QFont& font, int width)
+{
+    const QFontMetrics metrics(font);
+    const auto fits = [&metrics, width](const QString& line) { return metrics.horizontalAdvance(line) <= width; };
+    QStringList lines;
+    QString line;
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        const QString joined = line.isEmpty() ? word : line + QLatin1Char(' ') + word;
+        if (fits(joined)) {
+            line = joined;
+            continue;
+        }
+        if (!line.isEmpty())
+            lines.push_back(line);
+        // A word wider than a line goes on as many lines as it takes, each as full as it fits.
+        qsizetype start = 0;
+        while (!fits(word.mid(start))) {
+            // The longest piece that fits, and never less than a character.
+            qsizetype low = 1;
+            qsizetype high = word.size() - start;
+            while (low < high) {
+                const qsizetype middle = (low + high + 1) / 2;
+                if (fits(word.mid(start, middle)))
+                    low = middle;
+                else
+                    high = middle - 1;
+            }
+            lines.push_back(word.mid(start, low));
+            start += low;
+        }
+        line = word.mid(start);
+    }
+    if (!line.isEmpty() || lines.isEmpty())
+        lines.push_back(line);
+    return lines;
 }
 
 TLogAxis::TLogAxis(double low, double high, double from, double to)

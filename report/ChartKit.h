@@ -12,6 +12,7 @@
 #include <QPainter>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <vector>
@@ -22,6 +23,9 @@ namespace varnel {
 // the screen's resolution.
 QFont ChartFont(int pixelSize, bool bold = false);
 
+// A way's name as the pictures write it.
+QString WayText(TMeasuredWay way);
+
 // The colour of a way's dots and lines, from the table of ways.
 QColor WayColor(TMeasuredWay way);
 
@@ -31,6 +35,10 @@ void PrepareChartPainter(QPainter& painter);
 
 // The chart's title, bold, left-aligned in `rect`.
 void DrawChartTitle(QPainter& painter, const QRect& rect, const QString& title);
+
+// `text` in lines of at most `width` pixels of `font`, broken at blanks, and within a word
+// only where the word alone is wider than that: nothing of it is left out.
+QStringList WrappedLines(const QString& text, const QFont& font, int width);
 
 // A labelled tick of an axis: its position along the axis, its label, and where the label is
 // drawn.

@@ -35,15 +35,57 @@ struct TTimeRow {
     double MadPercent = 0.0;
 };
 
-// The bottom of the plot, where the time axis runs, and the top of the axis's labels.
-int PlotBottom(std::size_t rows)
+constexpr int TextWidth = ChartWidth - 40;
+constexpr int TitleTop = 10;
+constexpr int TitleLineHeight = 26;
+constexpr int SubtitleTop = 38;
+constexpr int SubtitleLineHeight = 22;
+// The first warning's line, below the plot, and the lines that follow it.
+constexpr int WarningsBelowPlot = 50;
+constexpr int WarningLineHeight = 18;
+// The time axis's labels, below the plot.
+constexpr int LabelsBelowPlot = 7;
+
+QFont TitleFont()
 {
-    return ChartHeight(rows) - ChartBelowPlot;
+    return ChartFont(18, true);
 }
 
-int LabelTop(std::size_t rows)
+QFont SubtitleFont()
 {
-    return PlotBottom(rows) + 7;
+    return ChartFont(14);
+}
+
+QFont WarningFont()
+{
+    return ChartFont(12);
+}
+
+// The chart's texts in the lines they wrap onto, and so where the plot and the foot go.
+struct TChartLayout {
+    QStringList Title;
+    QStringList Subtitle;
+    QStringList Warnings;
+    int PlotTop = ChartPlotTop;
+    int PlotBottom = 0;
+    int Height = 0;
+};
+
+TChartLayout LayoutOf(std::size_t rows, std::string_view formula, const QString& subtitle,
+                      const std::vector<std::string>& warnings)
+{
+    TChartLayout layout;
+    layout.Title = TitleLines(formula, TitleFont(), TextWidth);
+    layout.Subtitle = WrappedLines(subtitle, SubtitleFont(), TextWidth);
+    for (std::size_t k = 0; k < warnings.size(); ++k)
+        layout.Warnings += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) + QString::fromStdString(warnings[k]),
+                                        WarningFont(), TextWidth);
+    // The lines beyond the first of each text, which the chart grows by.
+    const auto further = [](const QStringList& lines) { return static_cast<int>(std::max<qsizetype>(lines.size(), 1) - 1); };
+    layout.PlotTop = ChartPlotTop + further(layout.Title) * TitleLineHeight + further(layout.Subtitle) * SubtitleLineHeight;
+    layout.PlotBottom = layout.PlotTop + static_cast<int>(rows) * ChartRowHeight;
+    layout.Height = layout.PlotBottom + ChartBelowPlot + further(layout.Warnings) * WarningLineHeight;
+    return layout;
 }
 
 // A tick's time with at most three significant digits and no trailing zeros: in
@@ -72,21 +114,27 @@ TLogAxis AxisFor(const std::vector<TTimeRow>& rows)
     return TLogAxis(low / 1.3, high * 1.3, Left, ChartWidth - Right);
 }
 
-std::vector<TAxisTick> LabelledTicks(const TLogAxis& axis, std::size_t rows)
+std::vector<TAxisTick> LabelledTicks(const TLogAxis& axis, int plotBottom)
 {
-    return axis.LabelledTicks(QFontMetrics(AxisFont()), LabelTop(rows), ChartWidth, TickLabel);
+    return axis.LabelledTicks(QFontMetrics(AxisFont()), plotBottom + LabelsBelowPlot, ChartWidth, TickLabel);
 }
 
-// The title with the formula, and a line under it.
-void DrawTitle(QPainter& painter, const std::string& formula, const QString& subtitle)
+void DrawTexts(QPainter& painter, const TChartLayout& layout)
 {
-    const QRect title(20, 10, ChartWidth - 40, 26);
-    const QString prefix = QStringLiteral("Varnel: z = ");
-    const QFont font = ChartFont(18, true);
-    const int room = title.width() - QFontMetrics(font).horizontalAdvance(prefix);
-    DrawChartTitle(painter, title, prefix + TitleFormula(formula, font, room));
-    painter.setFont(ChartFont(14));
-    painter.drawText(QRect(20, 38, ChartWidth - 40, 22), Qt::AlignLeft | Qt::AlignVCenter, subtitle);
+    for (qsizetype k = 0; k < layout.Title.size(); ++k)
+        DrawChartTitle(painter, QRect(20, TitleTop + static_cast<int>(k) * TitleLineHeight, TextWidth, TitleLineHeight),
+                       layout.Title[k]);
+    const int subtitleTop = SubtitleTop + static_cast<int>(layout.Title.size() - 1) * TitleLineHeight;
+    painter.setFont(SubtitleFont());
+    for (qsizetype k = 0; k < layout.Subtitle.size(); ++k)
+        painter.drawText(QRect(20, subtitleTop + static_cast<int>(k) * SubtitleLineHeight, TextWidth, SubtitleLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, layout.Subtitle[k]);
+    painter.setPen(QColor(170, 30, 30));
+    painter.setFont(WarningFont());
+    for (qsizetype k = 0; k < layout.Warnings.size(); ++k)
+        painter.drawText(QRect(20, layout.PlotBottom + WarningsBelowPlot + static_cast<int>(k) * WarningLineHeight, TextWidth,
+                               WarningLineHeight),
+                         Qt::AlignLeft | Qt::AlignVCenter, layout.Warnings[k]);
 }
 
 void DrawAxis(QPainter& painter, const std::vector<TAxisTick>& ticks, int plotTop, int plotBottom)
@@ -136,42 +184,26 @@ void DrawRow(QPainter& painter, const TLogAxis& axis, const TTimeRow& row, QRect
                      Qt::AlignLeft | Qt::AlignTop, label);
 }
 
-// Rows of times on one logarithmic axis, under a title, with the first warning at the foot.
-QImage DrawTimeRows(const std::vector<TTimeRow>& rows, const std::string& formula, const QString& subtitle,
+// Rows of times on one logarithmic axis, under a title, with the warnings at the foot.
+QImage DrawTimeRows(const std::vector<TTimeRow>& rows, std::string_view formula, const QString& subtitle,
                     const std::vector<std::string>& warnings)
 {
-    const int height = ChartHeight(rows.size());
-    QImage chart = ChartCanvas(ChartWidth, height);
+    const TChartLayout layout = LayoutOf(rows.size(), formula, subtitle, warnings);
+    QImage chart = ChartCanvas(ChartWidth, layout.Height);
     QPainter painter(&chart);
     PrepareChartPainter(painter);
-    DrawTitle(painter, formula, subtitle);
+    DrawTexts(painter, layout);
 
-    const int plotBottom = PlotBottom(rows.size());
     const TLogAxis axis = AxisFor(rows);
-    const auto band = [](std::size_t row) {
-        return QRect(Left, ChartPlotTop + static_cast<int>(row) * ChartRowHeight, ChartWidth - Left - Right,
-                     ChartRowHeight);
+    const auto band = [&layout](std::size_t row) {
+        return QRect(Left, layout.PlotTop + static_cast<int>(row) * ChartRowHeight, ChartWidth - Left - Right, ChartRowHeight);
     };
     for (std::size_t row = 1; row < rows.size(); row += 2)
         painter.fillRect(band(row), QColor(246, 246, 246));
-    DrawAxis(painter, LabelledTicks(axis, rows.size()), ChartPlotTop, plotBottom);
+    DrawAxis(painter, LabelledTicks(axis, layout.PlotBottom), layout.PlotTop, layout.PlotBottom);
     for (std::size_t row = 0; row < rows.size(); ++row)
         DrawRow(painter, axis, rows[row], band(row));
-    if (!warnings.empty()) {
-        painter.setPen(QColor(170, 30, 30));
-        painter.setFont(ChartFont(12));
-        const QRect line(20, height - 20, ChartWidth - 40, 18);
-        const QString first = QStringLiteral("Warning: ") + QString::fromStdString(warnings.front()) +
-                              (warnings.size() > 1 ? QStringLiteral("; see the others") : QString());
-        painter.drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
-                         QFontMetrics(painter.font()).elidedText(first, Qt::ElideRight, line.width()));
-    }
     return chart;
-}
-
-QString NameOf(TMeasuredWay way)
-{
-    return QString::fromUtf8(WayName(way).data(), static_cast<qsizetype>(WayName(way).size()));
 }
 
 // A row for each way of the plan.
@@ -179,14 +211,14 @@ std::vector<TTimeRow> RowsOf(const TMeasurement& measurement, const TMeasurement
 {
     std::vector<TTimeRow> rows;
     for (TMeasuredWay way : measurement.Plan.Ways)
-        rows.push_back({NameOf(way), WayColor(way), false, measurement.Samples(way), summary.Of(way).MedianNs,
+        rows.push_back({WayText(way), WayColor(way), false, measurement.Samples(way), summary.Of(way).MedianNs,
                         summary.Of(way).MadPercent});
     return rows;
 }
 
 } // namespace
 
-QString TitleFormula(std::string_view formula, const QFont& font, int width)
+QString VisibleFormula(std::string_view formula)
 {
     QString visible;
     for (const QChar c : QString::fromUtf8(formula.data(), static_cast<qsizetype>(formula.size()))) {
@@ -199,7 +231,21 @@ QString TitleFormula(std::string_view formula, const QFont& font, int width)
         else
             visible += c;
     }
-    return QFontMetrics(font).elidedText(visible, Qt::ElideRight, width);
+    return visible;
+}
+
+QStringList TitleLines(std::string_view formula, const QFont& font, int width)
+{
+    // No character is narrower than a pixel, so what lies beyond this could never be shown.
+    const QString title = (QStringLiteral("Varnel: z = ") + VisibleFormula(formula)).left(qsizetype{TitleLinesAtMost} * width + 1);
+    QStringList lines = WrappedLines(title, font, width);
+    if (lines.size() > TitleLinesAtMost) {
+        // A formula of pages would make a chart of pages; the report and the JSON hold it whole.
+        const QString rest = lines.mid(TitleLinesAtMost - 1).join(QString());
+        lines.resize(TitleLinesAtMost);
+        lines.back() = QFontMetrics(font).elidedText(rest, Qt::ElideRight, width);
+    }
+    return lines;
 }
 
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
@@ -207,8 +253,8 @@ std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement)
     // The axis follows the samples alone, so no summary is needed for it.
     std::vector<TTimeRow> rows;
     for (TMeasuredWay way : measurement.Plan.Ways)
-        rows.push_back({NameOf(way), WayColor(way), false, measurement.Samples(way)});
-    return LabelledTicks(AxisFor(rows), rows.size());
+        rows.push_back({WayText(way), WayColor(way), false, measurement.Samples(way)});
+    return LabelledTicks(AxisFor(rows), ChartHeight(rows.size()) - ChartBelowPlot);
 }
 
 QImage DrawMeasurementChart(const TMeasuredResult& result)
@@ -231,7 +277,7 @@ QImage DrawPairedChart(const TPairedResult& result)
             const bool ours = side == TBuildSide::This;
             const TMeasurementSummary& summary = ours ? result.Summary.This : result.Summary.Other;
             // The build under the way's name: on one line the two would not fit beside the plot.
-            TTimeRow row{NameOf(way) + (ours ? QStringLiteral("\n(this)") : QStringLiteral("\n(other)")),
+            TTimeRow row{WayText(way) + (ours ? QStringLiteral("\n(this)") : QStringLiteral("\n(other)")),
                          WayColor(way), !ours, {}, summary.Of(way).MedianNs, summary.Of(way).MadPercent};
             for (const TPairedSample& pair : run.Samples[IndexOf(way)]) {
                 const TSample& sample = ours ? pair.This : pair.Other;

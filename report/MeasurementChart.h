@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QRectF>
 #include <QString>
+#include <QStringList>
 
 #include <cstddef>
 #include <string_view>
@@ -15,7 +16,9 @@
 
 namespace varnel {
 
-// The chart's size: a row for each way of the plan between the title and the time axis.
+// The chart's size where its title, its subtitle and its warning take a line each: a row for
+// each way of the plan between the title and the time axis. Each further line of text that
+// they wrap onto makes the chart taller by its height.
 inline constexpr int ChartWidth = 1000;
 inline constexpr int ChartPlotTop = 78;
 inline constexpr int ChartRowHeight = 93;
@@ -25,19 +28,24 @@ constexpr int ChartHeight(std::size_t ways)
     return ChartPlotTop + static_cast<int>(ways) * ChartRowHeight + ChartBelowPlot;
 }
 
-// A formula as the chart's title shows it: control characters as visible escapes ("\n",
-// "\t", "\x01"), and elided with "…" to fit `width` pixels of `font`.
-QString TitleFormula(std::string_view formula, const QFont& font, int width);
+// A formula with its control characters as visible escapes ("\n", "\t", "\x01").
+QString VisibleFormula(std::string_view formula);
+
+// The chart's title, "Varnel: z = " and the visible formula, in lines that fit `width` pixels
+// of `font`: whole up to TitleLinesAtMost lines, the last of them ending in "…" beyond that.
+inline constexpr int TitleLinesAtMost = 6;
+QStringList TitleLines(std::string_view formula, const QFont& font, int width);
 
 // The ticks that the chart of `measurement` labels, from left to right: the labels never
 // overlap and stay inside the chart.
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
 
 // The measurement as a picture: a row per way, every sample a dot on one logarithmic time
-// axis in milliseconds, each way's median marked and written beside its mark, and a title
-// with the formula, the number of runs and the ratio with its interval; each dot in its way's
-// colour, each median in a darker shade of it. ChartWidth x
-// ChartHeight(ways of the plan) pixels: 1000 x 520 for the four ways of DefaultWays.
+// axis in milliseconds, each way's median marked and written beside its mark, a title with
+// the formula, the number of runs and the ratio with its interval, and every warning at the
+// foot; each dot in its way's colour, each median in a darker shade of it. ChartWidth wide,
+// ChartHeight(ways of the plan) high where the texts fit their lines: 1000 x 520 for the four
+// ways of DefaultWays.
 QImage DrawMeasurementChart(const TMeasuredResult& result);
 
 // Two builds measured in the same rounds as a picture: for each way a row of this build's

@@ -340,7 +340,13 @@ TEST(MeasuredRun, EachMeasurementOutputAlone)
     const ProgramRun chart = RunProgram({"--bench", "--formula", "sin(x)*cos(y)", "--chart", dir.filePath("c.png")});
     EXPECT_EQ(chart.ExitCode, 0) << chart.Err.toStdString();
     EXPECT_TRUE(Matches(TimeLines + "Speed Ratio: .+\n", chart.Out)) << chart.Out.toStdString();
-    EXPECT_EQ(QImage(dir.filePath("c.png")).size(), QSize(1000, 520));
+    // 1000 x 520, and taller where a busy machine's warnings take more than a line at its foot.
+    const QImage picture(dir.filePath("c.png"));
+    EXPECT_EQ(picture.width(), 1000);
+    if (chart.Err.count(QStringLiteral("warning: ")) <= 1)
+        EXPECT_EQ(picture.height(), 520) << chart.Err.toStdString();
+    else
+        EXPECT_GT(picture.height(), 520);
 }
 
 // On a terminal the rounds are counted on one line that goes over itself, the warm-up rounds
@@ -398,7 +404,14 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
             << way["library_version"].toString().toStdString();
         EXPECT_GT(way["pixels"].toObject()["same"].toInt(), 20000) << names[k].toStdString();
     }
-    EXPECT_EQ(QImage(dir.filePath("c.png")).size(), QSize(1000, 148 + 8 * 93));
+    // A row a way; each warning beyond the first (a loaded machine's) adds a line at the foot.
+    const QImage chart(dir.filePath("c.png"));
+    const auto warnings = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["warnings"].toArray().size();
+    EXPECT_EQ(chart.width(), 1000);
+    if (warnings <= 1)
+        EXPECT_EQ(chart.height(), 148 + 8 * 93);
+    else
+        EXPECT_GE(chart.height(), 148 + 8 * 93 + static_cast<int>(warnings - 1) * 18);
 
     // Each way's picture of one pass, and how it differs from Scan Lines'.
     for (const char* key : {"canvas", "scan", "raw-floor", "painter-floor", "libgd", "cairo", "sdl2", "agg"}) {
@@ -408,6 +421,9 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
         if (QString(key) != "scan") {
             const QImage difference(pictures + "/" + key + "-vs-scan.png");
             ASSERT_EQ(difference.format(), QImage::Format_Indexed8) << key;
+            // Beside it the same, zoomed: the whole picture 1:1 and an enlarged region.
+            const QImage zoom(pictures + "/" + key + "-vs-scan-zoom.png");
+            EXPECT_EQ(zoom.size(), QSize(1144, 694)) << key;
         }
     }
     EXPECT_FALSE(QFile::exists(pictures + "/scan-vs-scan.png"));
@@ -538,7 +554,12 @@ TEST(Sweep, ReportJsonAndChart)
     // The chart: a line per way in the colour of its legend, on a white ground.
     const QImage chart(dir.filePath("s.png"));
     ASSERT_FALSE(chart.isNull());
-    EXPECT_EQ(chart.size(), QSize(1000, 640));
+    // A loaded machine's warnings, and what hollow points mean, go at the foot of a taller chart.
+    EXPECT_EQ(chart.width(), 1000);
+    if (json["warnings"].toArray().isEmpty())
+        EXPECT_EQ(chart.height(), 640);
+    else
+        EXPECT_GT(chart.height(), 640);
     int blue = 0, red = 0, teal = 0;
     for (int y = 0; y < chart.height(); ++y)
         for (int x = 0; x < chart.width(); ++x) {

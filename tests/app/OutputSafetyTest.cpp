@@ -192,7 +192,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"pictures into a file", "printf x >f && $V --bench --pictures f", 2,
                "--pictures names a file, not a folder.", {"f"}},
     SafetyCase{"pictures into folders that are not there yet", "$V --bench --ways scan --pictures a/b/c >/dev/null", 0,
-               "", {"a", "a/b", "a/b/c", "a/b/c/canvas.png", "a/b/c/canvas-vs-scan.png", "a/b/c/scan.png"}},
+               "", {"a", "a/b", "a/b/c", "a/b/c/canvas.png", "a/b/c/canvas-vs-scan.png", "a/b/c/canvas-vs-scan-zoom.png",
+                   "a/b/c/scan.png"}},
     // A TMPDIR that names no folder: the run-time folder goes to /tmp, and nothing is made beside
     // the missing folder (at the root of the file system) nor said by Qt of it.
     SafetyCase{"an unusable TMPDIR",

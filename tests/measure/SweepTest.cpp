@@ -181,6 +181,8 @@ TEST(SweepWarnings, NameASlowMinorityOfBatches)
     const TSweepSummary summary = Summarize(sweep);
     EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).MadPercent, (std::vector<double>{0.0, 0.0}));
     EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).SlowBatches, (std::vector<std::size_t>{0, 3}));
+    EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).Noisy, (std::vector<bool>{false, true}));
+    EXPECT_EQ(summary.Of(TMeasuredWay::CanvasLines).Noisy, (std::vector<bool>{false, false}));
     EXPECT_EQ(summary.Warnings,
               (std::vector<std::string>{"the machine was busy: more than one batch in ten took over 1.25 times the "
                                         "median: Scan Lines 3 of 9 at 64 px",
@@ -191,9 +193,12 @@ TEST(SweepWarnings, NameASlowMinorityOfBatches)
 
 TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
 {
-    EXPECT_TRUE(Summarize(SpreadSweep({1000, 1040, 960})).Warnings.empty()); // 4 %
+    const TSweepSummary quiet = Summarize(SpreadSweep({1000, 1040, 960})); // 4 %
+    EXPECT_TRUE(quiet.Warnings.empty());
+    EXPECT_EQ(quiet.Of(TMeasuredWay::ScanLines).Noisy, (std::vector<bool>{false, false}));
     const TSweepSummary spread = Summarize(SpreadSweep({1000, 1100, 800}));
     EXPECT_EQ(spread.Of(TMeasuredWay::ScanLines).MadPercent, (std::vector<double>{0.0, 10.0}));
+    EXPECT_EQ(spread.Of(TMeasuredWay::ScanLines).Noisy, (std::vector<bool>{false, true}));
     EXPECT_EQ(spread.Warnings,
               (std::vector<std::string>{"the machine was busy: the batch times spread by more than 5 %: "
                                         "Scan Lines 10.0 % at 64 px",

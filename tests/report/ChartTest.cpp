@@ -1,3 +1,4 @@
+#include "report/ChartKit.h"
 #include "report/MeasurementChart.h"
 
 #include <QColor>
@@ -104,23 +105,80 @@ struct TitleCase {
     QString Shown;
 };
 
-// Control characters are shown, not obeyed; a formula too long for the title ends in "…".
+// Control characters are shown, not obeyed; a formula too long for a line goes on to the next
+// ones whole, and only a formula of pages is cut, at TitleLinesAtMost lines, with "…".
 TEST(MeasurementChart, TitleShowsTheFormulaVisiblyAndWhole)
 {
-    QFont font(QStringLiteral("DejaVu Sans"));
-    font.setPixelSize(18);
+    const QFont font = ChartFont(18, true);
     const TitleCase cases[] = {
         {"-4*exp(-x^2-y^2)", "-4*exp(-x^2-y^2)"},
         {"sin(x)\ncos(y)", "sin(x)\\ncos(y)"},
         {"x\t+\x01y", "x\\t+\\x01y"},
         {"Č+x", "Č+x"},
     };
-    for (const TitleCase& c : cases)
-        EXPECT_EQ(TitleFormula(c.Formula, font, 800), c.Shown) << c.Formula;
-    const std::string longFormula = "x" + std::string(400, '+') + "y";
-    const QString shown = TitleFormula(longFormula, font, 800);
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
-    EXPECT_LE(QFontMetrics(font).horizontalAdvance(shown), 800);
+    for (const TitleCase& c : cases) {
+        EXPECT_EQ(VisibleFormula(c.Formula), c.Shown) << c.Formula;
+        EXPECT_EQ(TitleLines(c.Formula, font, 800), QStringList{"Varnel: z = " + c.Shown}) << c.Formula;
+    }
+
+    const std::string longFormula = "x" + std::string(150, '+') + "y";
+    const QStringList lines = TitleLines(longFormula, font, 800);
+    EXPECT_GT(lines.size(), 1);
+    EXPECT_EQ(lines.join(QString()).remove(QLatin1Char(' ')).toStdString(), "Varnel:z=" + longFormula);
+    for (const QString& line : lines)
+        EXPECT_LE(QFontMetrics(font).horizontalAdvance(line), 800) << line.toStdString();
+
+    const QStringList cut = TitleLines(std::string(100'000, '+'), font, 800);
+    ASSERT_EQ(cut.size(), TitleLinesAtMost);
+    EXPECT_TRUE(cut.back().endsWith(QChar(0x2026))) << cut.back().toStdString();
+}
+
+// Words go onto a line while they fit; a word wider than a line is split; nothing is lost.
+TEST(ChartKit, WrappedLinesKeepEveryWord)
+{
+    const QFont font = ChartFont(12);
+    const QFontMetrics metrics(font);
+    const int width = metrics.horizontalAdvance(QStringLiteral("aaaa bbbb"));
+    struct Case {
+        QString Text;
+        QStringList Lines;
+    };
+    const Case cases[] = {
+        {"", {""}},
+        {"aaaa bbbb", {"aaaa bbbb"}},
+        {"aaaa bbbb cccc", {"aaaa bbbb", "cccc"}},
+        {"aaaa bbbbbbbbbbbbbbbbbbbbbbbb", {"aaaa"}}, // then the long word, split
+    };
+    for (const Case& c : cases) {
+        const QStringList lines = WrappedLines(c.Text, font, width);
+        ASSERT_GE(lines.size(), c.Lines.size()) << c.Text.toStdString();
+        for (qsizetype k = 0; k < c.Lines.size(); ++k)
+            EXPECT_EQ(lines[k], c.Lines[k]) << c.Text.toStdString();
+        for (const QString& line : lines)
+            EXPECT_LE(metrics.horizontalAdvance(line), width) << line.toStdString();
+        EXPECT_EQ(lines.join(QString()).remove(' '), QString(c.Text).remove(' ')) << c.Text.toStdString();
+    }
+}
+
+// A warning longer than the chart is wide goes on to further lines, and the chart grows by
+// them: every word of it is drawn, none elided.
+TEST(MeasurementChart, ALongWarningWrapsAndTheChartGrows)
+{
+    const TMeasurement measurement = DecadesApart();
+    TMeasurementSummary summary = Summarize(measurement);
+    summary.Warnings = {"the machine was busy: " + std::string(60, 'w') + " " + std::string(300, 'v'), "one more line"};
+    const QImage chart = DrawMeasurementChart(TMeasuredResult{measurement, summary, std::nullopt});
+    const QFont font = ChartFont(12);
+    const int lines = static_cast<int>(WrappedLines(QStringLiteral("Warning: ") + QString::fromStdString(summary.Warnings[0]), font, ChartWidth - 40).size()) + 1;
+    ASSERT_GE(lines, 3);
+    EXPECT_EQ(chart.height(), ChartHeight(4) + (lines - 1) * 18);
+    // Red text on the last line of the foot: the last warning was drawn inside the chart.
+    const auto reddish = [](QRgb pixel) { return qRed(pixel) > qGreen(pixel) + 60; };
+    bool drawn = false;
+    for (int y = chart.height() - 20; y < chart.height() && !drawn; ++y)
+        for (int x = 0; x < 200 && !drawn; ++x)
+            drawn = reddish(chart.pixel(x, y));
+    EXPECT_TRUE(drawn);
 }
 
 } // namespace
