@@ -47,7 +47,7 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
 
-// Each way's pictures of one pass in both builds of a run against another where they differ, as
+// Each way's pictures of one pass in both builds of a run against another, as
 // KEY-other-vs-this.png: the pixels both draw grey, those only the other build draws green,
 // those only this build draws magenta; and KEY-other-vs-this-zoom.png. Returns whether all
 // were written.
