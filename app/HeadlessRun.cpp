@@ -188,7 +188,8 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     for (TMeasuredWay way : plan.Ways) {
         TWireframeDrawer* drawer = drawers->Of(way);
         ways[IndexOf(way)] = {[drawer](std::span<const TPixelLine> lines) { drawer->DrawLines(lines); },
-                              drawer->Library()};
+                              drawer->Library(),
+                              [drawer](std::span<const TPixelLine> lines) { drawer->PrepareLines(lines); }};
     }
     TSweepOptions options;
     options.Lengths = lengths;

@@ -67,6 +67,7 @@ std::optional<TSample> TLocalWays::Time(TMeasuredWay way)
     // just drawn these lines, but that must not happen whatever went before.
     if (!drawer.CanDraw(benchmark.Scene()))
         throw std::logic_error("a drawer was given lines outside its surface");
+    drawer.Prepare(benchmark.Scene());
     const TTimeTaken taken = TimeTaken([&] { drawer.DrawPasses(benchmark.Scene(), WireframePassCount); });
     return TSample{Nanoseconds(taken.Wall), taken.Cpu.count()};
 }
@@ -75,8 +76,10 @@ void TLocalWays::Warm(TMeasuredWay way, int passes)
 {
     const TSceneState& scene = panel_.Benchmark().Scene();
     TWireframeDrawer& drawer = DrawerOf(way);
-    if (drawer.CanDraw(scene))
+    if (drawer.CanDraw(scene)) {
+        drawer.Prepare(scene);
         drawer.DrawPasses(scene, passes);
+    }
 }
 
 TPassSize TLocalWays::Pass()

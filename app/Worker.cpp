@@ -150,6 +150,7 @@ private:
                         .first;
         const std::span<const TPixelLine> drawn = std::span<const TPixelLine>(lines->second).first(static_cast<std::size_t>(*count));
         TWireframeDrawer& drawer = *drawers_->Of(*way);
+        drawer.PrepareLines(drawn);
         const TTimeTaken taken = TimeTaken([&] {
             for (std::int64_t repeat = 0; repeat < *repeats; ++repeat)
                 drawer.DrawLines(drawn);

@@ -6,6 +6,9 @@
 //   BM_RawLinesBaseline  the same lines by the same stepping through a raw pointer: the floor
 //                        for the scan-line way
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
+//   BM_StoreFloor        Scan Lines' pixels stored from a list of their offsets made before the
+//                        clock starts: what the stores alone cost, the floor of every way
+//   BM_FastLines         the same pixels by our fastest line drawer (render/FastLine.h)
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
 //   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
 //   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
@@ -19,6 +22,7 @@
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
+#include "render/FastLines.h"
 #include "render/Floors.h"
 #include "render/RasterLine.h"
 #include "render/WireframePasses.h"
@@ -116,6 +120,27 @@ void BM_PainterBaseline(benchmark::State& state)
     Finish(state, shared->scratch.Pixels());
 }
 
+void BM_StoreFloor(benchmark::State& state)
+{
+    TStoreFloor floor(shared->scratch);
+    floor.Prepare(*shared->scene);
+    for (auto _ : state) {
+        floor.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, shared->scratch.Pixels());
+}
+
+void BM_FastLines(benchmark::State& state)
+{
+    TFastLines fast(shared->scratch);
+    for (auto _ : state) {
+        fast.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, shared->scratch.Pixels());
+}
+
 // The peer's surface is made outside the timed loop, as the floors' painter is; the checksum
 // reads the surface once the iterations are over.
 template <typename Peer>
@@ -153,6 +178,8 @@ BENCHMARK(BM_ScanLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CanvasLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastLines)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);

@@ -175,6 +175,8 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         if (const std::optional<TMeasuredWay> floor = FloorOf(way); floor && InPlan(plan, *floor))
             s.VsFloor = s.MedianNs / summary.Of(*floor).MedianNs;
         s.VsScanLines = s.MedianNs / summary.Of(TMeasuredWay::ScanLines).MedianNs;
+        if (InPlan(plan, TMeasuredWay::StoreFloor))
+            s.VsStoreFloor = s.MedianNs / summary.Of(TMeasuredWay::StoreFloor).MedianNs;
     }
 
     summary.Ratio = summary.Of(TMeasuredWay::ScanLines).MedianNs / summary.Of(TMeasuredWay::CanvasLines).MedianNs;

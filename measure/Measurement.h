@@ -96,6 +96,9 @@ struct TWaySummary {
     std::optional<double> VsFloor;
     // The way's median over Scan Lines' median.
     double VsScanLines = 0.0;
+    // The way's median over the store floor's: how far from merely storing its pixels. None
+    // where the store floor was not timed.
+    std::optional<double> VsStoreFloor;
     // The rounds that took more than SlowFactor times the median.
     std::size_t SlowRounds = 0;
     // The pixels that the way and Scan Lines both cover, in percent of those that either

@@ -24,6 +24,8 @@ std::int64_t TimeBatch(const TClock& now, const TLineWay& way, std::span<const T
                        const TBatch& batch)
 {
     const std::span<const TPixelLine> drawn = lines.first(batch.Lines);
+    if (way.Prepare)
+        way.Prepare(drawn);
     const std::int64_t start = now();
     for (std::int64_t repeat = 0; repeat < batch.Repeats; ++repeat)
         way.Draw(drawn);

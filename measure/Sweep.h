@@ -21,10 +21,12 @@
 namespace varnel {
 
 // One way as a sweep draws it: Draw draws each of the lines once, as the way draws the edges
-// of a pass; Library is what it draws with.
+// of a pass; Prepare, where set, readies the way for those lines before the clock starts;
+// Library is what it draws with.
 struct TLineWay {
     std::function<void(std::span<const TPixelLine> lines)> Draw;
     TLibrary Library;
+    std::function<void(std::span<const TPixelLine> lines)> Prepare;
 };
 
 // Indexed by TMeasuredWay; those of the plan's ways must be set.

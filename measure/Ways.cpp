@@ -5,6 +5,7 @@
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
 #include "render/ButtonDrawers.h"
+#include "render/FastLines.h"
 #include "render/Floors.h"
 
 #include <algorithm>
@@ -33,6 +34,10 @@ constexpr std::array<TWayFacts, WayCount> Table = {{
     {TMeasuredWay::RawFloor, "raw-floor", "raw floor", TWayKind::Floor, std::nullopt, 0xe68278, MakeFloor<TRawFloor>},
     {TMeasuredWay::PainterFloor, "painter-floor", "painter floor", TWayKind::Floor, std::nullopt, 0x78a0dc,
      MakeFloor<TPainterFloor>},
+    {TMeasuredWay::StoreFloor, "store-floor", "store floor", TWayKind::Floor, std::nullopt, 0x8c7800,
+     MakeFloor<TStoreFloor>},
+    {TMeasuredWay::FastLines, "fast", "Fast Lines", TWayKind::Peer, TMeasuredWay::ScanLines, 0xd2468c,
+     MakeFloor<TFastLines>},
     {TMeasuredWay::Gd, "libgd", "libgd", TWayKind::Peer, TMeasuredWay::ScanLines, 0x28963c, Make<TGdPeer>},
     {TMeasuredWay::Cairo, "cairo", "Cairo", TWayKind::Peer, TMeasuredWay::ScanLines, 0x965abe, Make<TCairoPeer>},
     {TMeasuredWay::Sdl, "sdl2", "SDL2", TWayKind::Peer, TMeasuredWay::ScanLines, 0xdc8c14, Make<TSdlPeer>},

@@ -19,10 +19,10 @@ namespace varnel {
 
 class TScratchBitmap;
 
-// In the order of the reports: the two buttons, the floor of each (render/Floors.h), then the
-// peer libraries (peers/).
-enum class TMeasuredWay { CanvasLines, ScanLines, RawFloor, PainterFloor, Gd, Cairo, Sdl, Agg };
-inline constexpr std::size_t WayCount = 8;
+// In the order of the reports: the two buttons, the floor of each and the store floor of every
+// way (render/Floors.h), our fastest line drawer, then the peer libraries (peers/).
+enum class TMeasuredWay { CanvasLines, ScanLines, RawFloor, PainterFloor, StoreFloor, FastLines, Gd, Cairo, Sdl, Agg };
+inline constexpr std::size_t WayCount = 10;
 
 constexpr std::size_t IndexOf(TMeasuredWay way)
 {
@@ -30,7 +30,8 @@ constexpr std::size_t IndexOf(TMeasuredWay way)
 }
 
 // A button is clicked as at the window; a floor draws the same lines as cheaply as its button's
-// way can be drawn at all; a peer is another library drawing the same lines.
+// way can be drawn at all (the store floor: as cheaply as their pixels can be stored); a peer
+// is another drawer of the same lines, a library's or our fastest, held against Scan Lines.
 enum class TWayKind { Button, Floor, Peer };
 
 struct TWayFacts {

@@ -1,5 +1,6 @@
 #include "render/Floors.h"
 
+#include "render/RasterLine.h"
 #include "render/RawLine.h"
 #include "render/WireframePasses.h"
 #include "toolkit/Canvas.h"
@@ -58,6 +59,87 @@ void TRawFloor::DrawLines(std::span<const TPixelLine> lines)
     std::uint8_t* const pixels = bitmap_.Pixels();
     for (const TPixelLine& line : lines)
         RawLine(pixels, ImageWidth, line.From.X, line.From.Y, line.To.X, line.To.Y, ScanLineColor);
+}
+
+namespace {
+
+// A plot that stores nothing: it notes each pixel's offset as Scan Lines would store it.
+class TOffsetList {
+public:
+    TOffsetList(std::vector<std::uint32_t>& offsets, std::int32_t width) : offsets_(&offsets), width_(width) {}
+    void Fetch(std::int32_t row) { rowStart_ = static_cast<std::uint32_t>(row) * static_cast<std::uint32_t>(width_); }
+    void Store(std::int32_t column) { offsets_->push_back(rowStart_ + static_cast<std::uint32_t>(column)); }
+
+private:
+    std::vector<std::uint32_t>* offsets_;
+    std::int32_t width_;
+    std::uint32_t rowStart_ = 0;
+};
+
+void StoreAt(std::uint8_t* pixels, const std::vector<std::uint32_t>& offsets)
+{
+    for (const std::uint32_t offset : offsets)
+        pixels[offset] = ScanLineColor;
+}
+
+} // namespace
+
+void AppendScanLinesOffsets(std::vector<std::uint32_t>& offsets, std::int32_t width, TPixelPoint from, TPixelPoint to)
+{
+    // From the left end, as Scan Lines draws.
+    if (to.X < from.X)
+        std::swap(from, to);
+    raster::PlotLine(TOffsetList(offsets, width), from, to, to.X - from.X);
+}
+
+TLibrary TStoreFloor::Library() const
+{
+    return ScanLinesLibrary();
+}
+
+bool TStoreFloor::CanDraw(const TSceneState& scene) const
+{
+    return EdgesInside(scene, ImageWidth, ImageHeight);
+}
+
+void TStoreFloor::Prepare(const TSceneState& scene)
+{
+    offsets_.clear();
+    listedLines_ = {};
+    ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
+        AppendScanLinesOffsets(offsets_, ImageWidth, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY});
+    });
+}
+
+void TStoreFloor::PrepareLines(std::span<const TPixelLine> lines)
+{
+    if (lines.data() == listedLines_.data() && lines.size() == listedLines_.size())
+        return;
+    offsets_.clear();
+    for (const TPixelLine& line : lines)
+        AppendScanLinesOffsets(offsets_, ImageWidth, line.From, line.To);
+    listedLines_ = lines;
+}
+
+void TStoreFloor::DrawPasses(const TSceneState&, int passes)
+{
+    std::uint8_t* const pixels = bitmap_.Pixels();
+    for (int pass = 0; pass < passes; ++pass)
+        StoreAt(pixels, offsets_);
+}
+
+TPixelMask TStoreFloor::OnePass(const TSceneState& scene)
+{
+    Prepare(scene);
+    bitmap_.Clear();
+    DrawPasses(scene, 1);
+    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
+}
+
+void TStoreFloor::DrawLines(std::span<const TPixelLine> lines)
+{
+    PrepareLines(lines);
+    StoreAt(bitmap_.Pixels(), offsets_);
 }
 
 TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)

@@ -4,9 +4,10 @@
 // cheaply as each way can be drawn at all. The raw floor steps like the program's rasteriser
 // but through a raw row pointer, with no accessor and no check; the painter floor is a bare
 // QPainter::drawLine with the canvas's pen. A way's time over its floor is what its
-// accessors, checks and lookups cost. The benchmark suite and the measured headless run both
-// draw them with these, into a scratch bitmap, so that the window's picture stays as the
-// clicks leave it.
+// accessors, checks and lookups cost. The store floor stores Scan Lines' pixels from a list
+// made beforehand: what the stores alone cost, below every way. The benchmark suite and the
+// measured headless run draw them with these, into a scratch bitmap, so that the window's
+// picture stays as the clicks leave it.
 
 #include "render/WireframeDrawer.h"
 #include "scene/SceneState.h"
@@ -52,6 +53,41 @@ public:
 private:
     TScratchBitmap& bitmap_;
 };
+
+// The pixels that Scan Lines stores, and nothing else: Prepare lists their byte offsets in the
+// bitmap, in the order Scan Lines stores them, before the clock starts, and the timed passes
+// store ScanLineColor at each offset and do no line logic at all. What storing the pixels
+// costs on this machine, the floor of every way. It pays a load of an offset for each store,
+// so a drawer that writes a run of pixels at once can go below it.
+class TStoreFloor : public TWireframeDrawer {
+public:
+    explicit TStoreFloor(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
+
+    TLibrary Library() const override;
+    // Every edge inside the bitmap (EdgesInside), as for the raw floor.
+    bool CanDraw(const TSceneState& scene) const override;
+    void Prepare(const TSceneState& scene) override;
+    void PrepareLines(std::span<const TPixelLine> lines) override;
+    // Stores the pixels that Prepare listed, `passes` times over.
+    void DrawPasses(const TSceneState& scene, int passes) override;
+    TPixelMask OnePass(const TSceneState& scene) override;
+    // Stores the pixels of the lines that PrepareLines listed; lines that it did not list are
+    // listed first, so that what is stored is always theirs.
+    void DrawLines(std::span<const TPixelLine> lines) override;
+
+    // The offsets that Prepare or PrepareLines listed last.
+    const std::vector<std::uint32_t>& Offsets() const { return offsets_; }
+
+private:
+    TScratchBitmap& bitmap_;
+    std::vector<std::uint32_t> offsets_;
+    // The lines that offsets_ are of, where PrepareLines listed them.
+    std::span<const TPixelLine> listedLines_;
+};
+
+// The byte offsets in a bitmap `width` pixels wide of the pixels that Scan Lines stores for the
+// line, in the order it stores them, appended to `offsets`. Both ends lie inside the bitmap.
+void AppendScanLinesOffsets(std::vector<std::uint32_t>& offsets, std::int32_t width, TPixelPoint from, TPixelPoint to);
 
 // QPainter::drawLine with the canvas's pen.
 class TPainterFloor : public TWireframeDrawer {

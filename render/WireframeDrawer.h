@@ -30,8 +30,14 @@ public:
     // its surface; one that clips can draw any.
     virtual bool CanDraw(const TSceneState& scene) const;
 
+    // What a drawer makes of the scene, or of the lines, before it is timed drawing them: the
+    // store floor lists the pixels that it will store. The callers that time DrawPasses or
+    // DrawLines call these first, outside the clock; most drawers need nothing.
+    virtual void Prepare(const TSceneState& scene);
+    virtual void PrepareLines(std::span<const TPixelLine> lines);
+
     // Draws every edge of the mesh, in the order of ForEachEdge, `passes` times over. The
-    // caller makes sure that CanDraw holds.
+    // caller makes sure that CanDraw holds, and has prepared the scene.
     virtual void DrawPasses(const TSceneState& scene, int passes) = 0;
 
     // Clears the surface and draws one pass: which pixels one pass covers.
@@ -46,5 +52,9 @@ inline bool TWireframeDrawer::CanDraw(const TSceneState&) const
 {
     return true;
 }
+
+inline void TWireframeDrawer::Prepare(const TSceneState&) {}
+
+inline void TWireframeDrawer::PrepareLines(std::span<const TPixelLine>) {}
 
 } // namespace varnel

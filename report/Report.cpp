@@ -58,10 +58,13 @@ std::string FormatReport(const TMeasuredResult& result)
                              ? std::string()
                              : "times are " + std::string(MetricName(measurement.Plan.Metric)) + " (--metric " +
                                    std::string(MetricKey(measurement.Plan.Metric)) + ")\n";
+    // Every way over the store floor, where it was timed: how far from merely storing the pixels.
+    const bool storeFloor = std::find(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end(),
+                                      TMeasuredWay::StoreFloor) != measurement.Plan.Ways.end();
     report += PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
                          PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
                          PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + PadLeft("vs Scan Lines", 15) +
-                         PadLeft("pixels", 10) + "\n";
+                         (storeFloor ? PadLeft("vs store floor", 16) : "") + PadLeft("pixels", 10) + "\n";
     for (TMeasuredWay way : measurement.Plan.Ways) {
         const TWaySummary& s = summary.Of(way);
         report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
@@ -69,6 +72,7 @@ std::string FormatReport(const TMeasuredResult& result)
                   PadLeft(FixedText(s.MadPercent, 1) + " %", 8) + PadLeft(FixedText(s.NsPerLine, 1), 10) +
                   PadLeft(FixedText(s.MpixelPerS, 1), 10) +
                   PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10) + PadLeft(FixedText(s.VsScanLines, 2), 15) +
+                  (s.VsStoreFloor ? PadLeft(FixedText(*s.VsStoreFloor, 2), 16) : "") +
                   PadLeft(s.PixelsPercent ? FixedText(*s.PixelsPercent, 1) + " %" : "", 10);
         while (!report.empty() && report.back() == ' ')
             report.pop_back();

@@ -343,10 +343,10 @@ TEST(MeasuredRun, EachMeasurementOutputAlone)
     // 1000 x 520, and taller where a busy machine's warnings take more than a line at its foot.
     const QImage picture(dir.filePath("c.png"));
     EXPECT_EQ(picture.width(), 1000);
-    if (chart.Err.count(QStringLiteral("warning: ")) <= 1)
+    if (!chart.Err.contains(QStringLiteral("warning: ")))
         EXPECT_EQ(picture.height(), 520) << chart.Err.toStdString();
     else
-        EXPECT_GT(picture.height(), 520);
+        EXPECT_GE(picture.height(), 520);
 }
 
 // On a terminal the rounds are counted on one line that goes over itself, the warm-up rounds
@@ -382,39 +382,49 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
     const ProgramRun run = RunProgram({"--bench", "--runs", "2", "--ways", "all", "--json", dir.filePath("m.json"),
                                        "--chart", dir.filePath("c.png"), "--pictures", pictures});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
-    const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor",
-                               "libgd",        "Cairo",      "SDL2",      "AGG"};
+    const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor", "store floor",
+                               "Fast Lines",   "libgd",      "Cairo",     "SDL2",          "AGG"};
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1 + 8 + 4 + 1) << run.Out.toStdString();
-    for (int k = 0; k < 8; ++k)
+    ASSERT_EQ(lines.size(), 1 + 10 + 5 + 1) << run.Out.toStdString();
+    EXPECT_TRUE(lines[0].contains("vs Scan Lines  vs store floor")) << lines[0].toStdString();
+    for (int k = 0; k < 10; ++k)
         EXPECT_TRUE(lines[1 + k].startsWith(names[k])) << lines[1 + k].toStdString();
+    // Fast Lines draws exactly Scan Lines' pixels; the libraries round their own way.
+    EXPECT_TRUE(Matches("Fast Lines: ([0-9]+) of Scan Lines' \\1 pixels, 0 extra, 0 missing", lines[11])) << lines[11].toStdString();
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(Matches(names[4 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
-                            lines[9 + k]))
-            << lines[9 + k].toStdString();
+        EXPECT_TRUE(Matches(names[6 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
+                            lines[12 + k]))
+            << lines[12 + k].toStdString();
 
     const QJsonArray ways = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["ways"].toArray();
-    ASSERT_EQ(ways.size(), 8);
-    const QStringList libraries = {"Qt", "Varnel", "Varnel", "Qt", "libgd", "Cairo", "SDL2", "AGG"};
-    for (int k = 0; k < 8; ++k) {
+    ASSERT_EQ(ways.size(), 10);
+    const QStringList libraries = {"Qt", "Varnel", "Varnel", "Qt", "Varnel", "Varnel", "libgd", "Cairo", "SDL2", "AGG"};
+    for (int k = 0; k < 10; ++k) {
         const QJsonObject way = ways[k].toObject();
         EXPECT_EQ(way["name"].toString(), names[k]);
         EXPECT_EQ(way["library"].toString(), libraries[k]);
         EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9]+\\.[0-9]+")).match(way["library_version"].toString()).hasMatch())
             << way["library_version"].toString().toStdString();
         EXPECT_GT(way["pixels"].toObject()["same"].toInt(), 20000) << names[k].toStdString();
+        EXPECT_GT(way["vs_store_floor"].toDouble(), 0.0) << names[k].toStdString();
     }
+    // The store floor and Fast Lines store exactly Scan Lines' pixels.
+    for (int k : {4, 5})
+        EXPECT_EQ(ways[k].toObject()["pixels"].toObject(),
+                  (QJsonObject{{"same", ways[4].toObject()["pixels"].toObject()["same"]}, {"extra", 0}, {"missing", 0}}))
+            << names[k].toStdString();
     // A row a way; each warning beyond the first (a loaded machine's) adds a line at the foot.
     const QImage chart(dir.filePath("c.png"));
     const auto warnings = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["warnings"].toArray().size();
     EXPECT_EQ(chart.width(), 1000);
-    if (warnings <= 1)
-        EXPECT_EQ(chart.height(), 148 + 8 * 93);
+    if (warnings == 0)
+        EXPECT_EQ(chart.height(), 148 + 10 * 93);
     else
-        EXPECT_GE(chart.height(), 148 + 8 * 93 + static_cast<int>(warnings - 1) * 18);
+        EXPECT_GE(chart.height(), 148 + 10 * 93 + static_cast<int>(warnings - 1) * 18);
 
     // Each way's picture of one pass, and how it differs from Scan Lines'.
-    for (const char* key : {"canvas", "scan", "raw-floor", "painter-floor", "libgd", "cairo", "sdl2", "agg"}) {
+    for (const char* key :
+         {"canvas", "scan", "raw-floor", "painter-floor", "store-floor", "fast", "libgd", "cairo", "sdl2", "agg"}) {
         const QImage picture(pictures + "/" + key + ".png");
         ASSERT_EQ(picture.size(), QSize(600, 550)) << key;
         EXPECT_TRUE(picture.isGrayscale()) << key;

@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <span>
 #include <cstdint>
 #include <fstream>
 #include <memory>
@@ -84,10 +86,19 @@ TEST_P(FloorPixels, AreThoseOfTheWayEachStandsFor)
     EXPECT_GT(std::count(canvasPixels.begin(), canvasPixels.end(), BlackIndex), 100);
     EXPECT_TRUE(painted.Bytes() == canvasPixels);
 
+    // The store floor stores the very bytes of the scan-line passes from its list.
+    TScratchBitmap stored;
+    TStoreFloor storeFloor(stored);
+    ASSERT_TRUE(storeFloor.CanDraw(*scene));
+    storeFloor.Prepare(*scene);
+    storeFloor.DrawPasses(*scene, WireframePassCount);
+    EXPECT_TRUE(stored.Bytes() == scanPixels);
+
     // One pass covers what 101 do, and the buttons' one-pass pictures agree with the floors.
     const TPixelMask scanOnePass = ScanLinesOnePass(*scene);
     EXPECT_TRUE(scanOnePass == DrawnPixels(scanPixels, WhiteIndex));
     EXPECT_TRUE(rawFloor.OnePass(*scene) == scanOnePass);
+    EXPECT_TRUE(storeFloor.OnePass(*scene) == scanOnePass);
     const TPixelMask canvasOnePass = CanvasLinesOnePass(*scene);
     EXPECT_TRUE(canvasOnePass == DrawnPixels(canvasPixels, WhiteIndex));
     EXPECT_TRUE(painterFloor.OnePass(*scene) == canvasOnePass);
@@ -121,6 +132,91 @@ TEST(RawLine, DrawsEachLineAsTheRasteriserDoes)
         ASSERT_TRUE(std::equal(raw.begin(), raw.end(), bitmap.ScanLine(0)))
             << "(" << from.X << ", " << from.Y << ") to (" << to.X << ", " << to.Y << ")";
     }
+}
+
+// Rows that hand out a fresh copy of a row at every fetch, so that the stores of a line can be
+// read back in the order they were made: fetch by fetch, and within a fetch by column, since
+// the rasteriser stores a row's pixels left to right.
+class LoggedRows {
+public:
+    struct Log {
+        std::int32_t Width = 0;
+        std::int32_t Height = 0;
+        std::vector<std::int32_t> Rows;
+        std::vector<std::vector<std::uint8_t>> Copies;
+    };
+    explicit LoggedRows(Log& log) : log_(&log) {}
+    std::uint8_t* ScanLine(std::int32_t row) { return RowAddress(row); }
+    std::uint8_t* RowAddress(std::int32_t row)
+    {
+        log_->Rows.push_back(row);
+        log_->Copies.emplace_back(static_cast<std::size_t>(log_->Width), std::uint8_t{0});
+        return log_->Copies.back().data();
+    }
+    std::int32_t Width() { return log_->Width; }
+    std::int32_t Height() { return log_->Height; }
+
+    // The offsets of the stores, in the order they were made.
+    static std::vector<std::uint32_t> Stores(const Log& log)
+    {
+        std::vector<std::uint32_t> offsets;
+        for (std::size_t fetch = 0; fetch < log.Rows.size(); ++fetch)
+            for (std::int32_t column = 0; column < log.Width; ++column)
+                if (log.Copies[fetch][static_cast<std::size_t>(column)] != 0)
+                    offsets.push_back(static_cast<std::uint32_t>(log.Rows[fetch] * log.Width + column));
+        return offsets;
+    }
+
+private:
+    Log* log_;
+};
+
+// The store floor's list is the rasteriser's pixels, each once, in the order it stores them:
+// lines in every direction, verticals and diagonals both ways, single points, and the edges
+// of the bitmap.
+TEST(StoreFloor, ListsTheRasterisersPixelsInItsOrder)
+{
+    constexpr std::int32_t Width = 40;
+    constexpr std::int32_t Height = 30;
+    std::vector<TPixelLine> lines = {
+        {{5, 5}, {5, 5}},   {{0, 0}, {39, 0}},  {{39, 29}, {0, 29}}, {{0, 29}, {0, 0}},  {{7, 3}, {7, 20}},
+        {{3, 3}, {13, 13}}, {{13, 3}, {3, 13}}, {{0, 0}, {39, 29}},  {{2, 10}, {10, 6}}, {{10, 6}, {2, 10}},
+        {{1, 1}, {5, 2}},   {{1, 2}, {5, 1}},   {{3, 1}, {4, 28}},   {{4, 28}, {3, 1}},
+    };
+    std::mt19937 generator(11);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    for (int line = 0; line < 3000; ++line)
+        lines.push_back({{column(generator), row(generator)}, {column(generator), row(generator)}});
+    for (const TPixelLine& line : lines) {
+        LoggedRows::Log log{Width, Height, {}, {}};
+        raster::RasterLineThrough(LoggedRows(log), line.From, line.To, ScanLineColor);
+        std::vector<std::uint32_t> listed;
+        AppendScanLinesOffsets(listed, Width, line.From, line.To);
+        ASSERT_EQ(listed, LoggedRows::Stores(log))
+            << "(" << line.From.X << ", " << line.From.Y << ") to (" << line.To.X << ", " << line.To.Y << ")";
+        const std::int32_t length = std::max(std::abs(line.To.X - line.From.X), std::abs(line.To.Y - line.From.Y)) + 1;
+        ASSERT_EQ(listed.size(), static_cast<std::size_t>(length));
+    }
+}
+
+// The sweep's lines: what the store floor stores for them is what the raw floor draws, and
+// lines it was not prepared for are listed before they are stored.
+TEST(StoreFloor, StoresTheLinesItIsGiven)
+{
+    std::vector<TPixelLine> lines;
+    for (int k = 0; k < 200; ++k)
+        lines.push_back({{(k * 37) % ImageWidth, (k * 53) % ImageHeight}, {(k * 91 + 7) % ImageWidth, (k * 13 + 3) % ImageHeight}});
+    TScratchBitmap raw;
+    TRawFloor rawFloor(raw);
+    rawFloor.DrawLines(lines);
+    const std::span<const TPixelLine> first(lines.data(), 100);
+    TScratchBitmap stored;
+    TStoreFloor storeFloor(stored);
+    storeFloor.PrepareLines(first);
+    storeFloor.DrawLines(first);
+    storeFloor.DrawLines(lines); // not prepared: listed first
+    EXPECT_TRUE(stored.Bytes() == raw.Bytes());
 }
 
 TEST(RawFloor, DrawsOnlyAMeshInsideTheBitmap)

@@ -80,6 +80,29 @@ TEST(FormatReport, APeersRowAndPixels)
     EXPECT_EQ(report, expected);
 }
 
+// Where the store floor was timed, every row gains its median over the store floor's; Fast
+// Lines, held against Scan Lines as a peer is, gets its line of pixels.
+TEST(FormatReport, EveryRowOverTheStoreFloor)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor,
+                             TMeasuredWay::FastLines};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::StoreFloor)] = {3'200'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::FastLines)] = {2'400'000};
+    measurement.Pixels[IndexOf(TMeasuredWay::FastLines)] = TPixelAgreement{33095, 0, 0};
+    const std::string expected =
+        "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor    pixels\n"
+        "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49           54.75\n"
+        "Scan Lines       7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00            2.33\n"
+        "store floor      3.20 ms   3.20 ms   3.20 ms   0.0 %       4.3    1553.3                     0.43            1.00\n"
+        "Fast Lines       2.40 ms   2.40 ms   2.40 ms   0.0 %       3.2    2071.0                     0.32            0.75   100.0 %\n"
+        "Fast Lines: 33095 of Scan Lines' 33095 pixels, 0 extra, 0 missing\n"
+        "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
+    EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
+}
+
 // The table of two builds says both versions, which way a change points, each figure's change
 // with its interval and verdict, and the pixels.
 TEST(FormatPairedReport, BothBuildsAndTheirChanges)

@@ -1,0 +1,319 @@
+// FastLine must store exactly the rasteriser's pixels: each line is drawn by both into bitmaps
+// of the same size and every byte is compared, so a pixel missing, a pixel too many or a byte
+// written outside the line all show.
+
+#include "render/FastLine.h"
+#include "render/Floors.h"
+#include "render/RasterLine.h"
+#include "render/WireframePasses.h"
+#include "scene/ScenePipeline.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <ostream>
+#include <random>
+#include <stdexcept>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+class IgnoreMessages : public TMessageSink {
+public:
+    void ShowError(std::string_view) override {}
+};
+
+// A bitmap drawn by RasterLine through its image and a raw one drawn by FastLine, of one size.
+// Lines are drawn one at a time; after each, the rows that the line spans are compared and made
+// white again, and every so often (and at the end) the whole bitmaps are compared too.
+class Pair {
+public:
+    Pair(std::int32_t width, std::int32_t height) : width_(width), height_(height), raw_(std::size_t(width) * height, WhiteIndex)
+    {
+        image_.Picture().Bitmap().SetSize(width, height);
+        for (std::int32_t y = 0; y < height; ++y)
+            std::fill_n(Row(y), width, WhiteIndex);
+    }
+
+    // Whether both drew the same bytes; the message names the line.
+    ::testing::AssertionResult Draw(TPixelPoint from, TPixelPoint to)
+    {
+        RasterLine(image_, from, to, ScanLineColor);
+        FastLine(raw_.data(), width_, from.X, from.Y, to.X, to.Y, ScanLineColor);
+        ++drawn_;
+        const std::int32_t top = std::min(from.Y, to.Y);
+        const std::int32_t bottom = std::max(from.Y, to.Y);
+        bool same = true;
+        for (std::int32_t y = top; y <= bottom; ++y) {
+            same = same && std::equal(Row(y), Row(y) + width_, raw_.data() + std::size_t(y) * width_);
+            std::fill_n(Row(y), width_, WhiteIndex);
+            std::fill_n(raw_.data() + std::size_t(y) * width_, width_, WhiteIndex);
+        }
+        if (drawn_ % 512 == 0)
+            same = same && WholeBitmapsAgree();
+        if (same)
+            return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "(" << from.X << ", " << from.Y << ") to (" << to.X << ", " << to.Y << ")";
+    }
+
+    // Catches a byte stored outside the rows of the line that stored it.
+    bool WholeBitmapsAgree()
+    {
+        for (std::int32_t y = 0; y < height_; ++y)
+            if (!std::equal(Row(y), Row(y) + width_, raw_.data() + std::size_t(y) * width_))
+                return false;
+        return true;
+    }
+
+private:
+    std::uint8_t* Row(std::int32_t y) { return image_.Picture().Bitmap().ScanLine(y); }
+
+    std::int32_t width_;
+    std::int32_t height_;
+    TImage image_;
+    std::vector<std::uint8_t> raw_;
+    long drawn_ = 0;
+};
+
+struct LineCase {
+    const char* Name;
+    TPixelPoint From;
+    TPixelPoint To;
+};
+
+void PrintTo(const LineCase& c, std::ostream* os)
+{
+    *os << c.Name << " (" << c.From.X << ", " << c.From.Y << ") to (" << c.To.X << ", " << c.To.Y << ')';
+}
+
+class FastLineCases : public ::testing::TestWithParam<LineCase> {};
+
+// Each case is drawn in both directions, and mirrored top to bottom: every octant it touches.
+TEST_P(FastLineCases, StoresTheRasterisersPixels)
+{
+    Pair pair(ImageWidth, ImageHeight);
+    const LineCase& c = GetParam();
+    const auto flip = [](TPixelPoint p) { return TPixelPoint{p.X, ImageHeight - 1 - p.Y}; };
+    EXPECT_TRUE(pair.Draw(c.From, c.To));
+    EXPECT_TRUE(pair.Draw(c.To, c.From));
+    EXPECT_TRUE(pair.Draw(flip(c.From), flip(c.To)));
+    EXPECT_TRUE(pair.Draw(flip(c.To), flip(c.From)));
+    EXPECT_TRUE(pair.WholeBitmapsAgree());
+}
+
+constexpr std::int32_t Right = ImageWidth - 1;
+constexpr std::int32_t Bottom = ImageHeight - 1;
+
+// The ties: a shorter distance of half the longer one puts the decision on zero, at odd and even
+// lengths, short (stepped) and long (fixed point); the ends and the longest lines of the bitmap.
+INSTANTIATE_TEST_SUITE_P(Shapes, FastLineCases, ::testing::Values(
+    LineCase{"single_point", {10, 10}, {10, 10}},
+    LineCase{"corner_point_top_left", {0, 0}, {0, 0}},
+    LineCase{"corner_point_bottom_right", {Right, Bottom}, {Right, Bottom}},
+    LineCase{"two_pixels_across", {5, 5}, {6, 5}},
+    LineCase{"two_pixels_down", {5, 5}, {5, 6}},
+    LineCase{"two_pixels_diagonal", {5, 5}, {6, 6}},
+    LineCase{"horizontal_short", {3, 7}, {14, 7}},
+    LineCase{"horizontal_long", {3, 7}, {403, 7}},
+    LineCase{"vertical_short", {9, 2}, {9, 12}},
+    LineCase{"vertical_long", {9, 2}, {9, 502}},
+    LineCase{"diagonal_short", {20, 20}, {35, 35}},
+    LineCase{"diagonal_long", {20, 20}, {520, 520}},
+    LineCase{"tie_shallow_even", {100, 100}, {104, 102}},
+    LineCase{"tie_shallow_odd", {100, 100}, {106, 103}},
+    LineCase{"tie_steep_even", {100, 100}, {102, 104}},
+    LineCase{"tie_steep_odd", {100, 100}, {103, 106}},
+    LineCase{"tie_shallow_long_even", {10, 100}, {410, 300}},
+    LineCase{"tie_shallow_long_odd", {10, 100}, {412, 301}},
+    LineCase{"tie_steep_long_even", {100, 10}, {300, 410}},
+    LineCase{"tie_steep_long_odd", {100, 10}, {301, 412}},
+    LineCase{"just_short_shallow", {50, 50}, {50 + fastline::ShortLine - 1, 57}},
+    LineCase{"just_long_shallow", {50, 50}, {50 + fastline::ShortLine, 58}},
+    LineCase{"just_short_steep", {50, 50}, {57, 50 + fastline::ShortLine - 1}},
+    LineCase{"just_long_steep", {50, 50}, {58, 50 + fastline::ShortLine}},
+    LineCase{"top_edge", {0, 0}, {Right, 0}},
+    LineCase{"bottom_edge", {0, Bottom}, {Right, Bottom}},
+    LineCase{"left_edge", {0, 0}, {0, Bottom}},
+    LineCase{"right_edge", {Right, 0}, {Right, Bottom}},
+    LineCase{"corner_to_corner", {0, 0}, {Right, Bottom}},
+    LineCase{"corner_to_corner_across", {0, Bottom}, {Right, 0}},
+    LineCase{"square_diagonal_in_the_corner", {Right - Bottom, 0}, {Right, Bottom}}),
+    [](const ::testing::TestParamInfo<LineCase>& tested) { return std::string(tested.param.Name); });
+
+TEST(FastLine, StoresTheRasterisersPixelsOnRandomLines)
+{
+    Pair pair(ImageWidth, ImageHeight);
+    std::mt19937 generator(20240611);
+    std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    // Half the lines short (within 20 pixels of their start), where the stepping draws; the
+    // others anywhere, mostly long. Start and end are drawn independently: every octant, both
+    // ways round.
+    std::uniform_int_distribution<std::int32_t> near(-20, 20);
+    for (int line = 0; line < 100000; ++line) {
+        const TPixelPoint from{column(generator), row(generator)};
+        TPixelPoint to{column(generator), row(generator)};
+        if (line % 2 == 0)
+            to = TPixelPoint{std::clamp(from.X + near(generator), 0, ImageWidth - 1),
+                             std::clamp(from.Y + near(generator), 0, ImageHeight - 1)};
+        ASSERT_TRUE(pair.Draw(from, to));
+    }
+    EXPECT_TRUE(pair.WholeBitmapsAgree());
+}
+
+// Every length that fits the bitmap, at every eighth shorter distance and at the ties about
+// half, in all four directions from the left end and drawn from either end.
+TEST(FastLine, StoresTheRasterisersPixelsAtEveryLength)
+{
+    Pair pair(ImageWidth, ImageHeight);
+    for (std::int32_t longer = 0; longer < ImageWidth; ++longer) {
+        std::vector<std::int32_t> shorters;
+        for (std::int32_t s = 0; s <= longer; s += std::max(1, longer / 8))
+            shorters.push_back(s);
+        for (std::int32_t s : {longer / 2 - 1, longer / 2, longer / 2 + 1, longer - 1, longer})
+            if (s >= 0)
+                shorters.push_back(s);
+        for (std::int32_t shorter : shorters) {
+            // Shallow: longer along x; steep: along y, where the bitmap is tall enough.
+            for (bool steep : {false, true}) {
+                const std::int32_t dx = steep ? shorter : longer;
+                const std::int32_t dy = steep ? longer : shorter;
+                if (dy >= ImageHeight)
+                    continue;
+                const TPixelPoint topLeft{0, 0};
+                const TPixelPoint down{dx, dy};
+                const TPixelPoint bottomLeft{0, Bottom};
+                const TPixelPoint up{dx, Bottom - dy};
+                ASSERT_TRUE(pair.Draw(topLeft, down));
+                ASSERT_TRUE(pair.Draw(down, topLeft));
+                ASSERT_TRUE(pair.Draw(bottomLeft, up));
+                ASSERT_TRUE(pair.Draw(up, bottomLeft));
+            }
+        }
+    }
+    EXPECT_TRUE(pair.WholeBitmapsAgree());
+}
+
+// Past 1023 steps the fixed point is no longer exact and the lines step by the decision: a bitmap
+// wide enough for them, with a stride that is not the default one.
+TEST(FastLine, StoresTheRasterisersPixelsOnLinesBeyondTheFixedPoint)
+{
+    constexpr std::int32_t Width = 2100;
+    constexpr std::int32_t Height = 1300;
+    Pair pair(Width, Height);
+    std::mt19937 generator(99);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    for (int line = 0; line < 3000; ++line)
+        ASSERT_TRUE(pair.Draw({column(generator), row(generator)}, {column(generator), row(generator)}));
+    for (std::int32_t longer : {1022, 1023, 1024, 1025, 2099})
+        for (std::int32_t shorter : {0, 1, longer / 2, (longer + 1) / 2, longer / 3, 1021, 1022, 1023, 1024})
+            if (shorter <= longer && shorter < Height) {
+                ASSERT_TRUE(pair.Draw({0, 0}, {longer, shorter}));
+                ASSERT_TRUE(pair.Draw({longer, Height - 1 - shorter}, {0, Height - 1}));
+                if (longer < Height) {
+                    ASSERT_TRUE(pair.Draw({shorter, longer}, {0, 0}));
+                }
+            }
+    EXPECT_TRUE(pair.WholeBitmapsAgree());
+}
+
+std::string CorpusFormula(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+// One pass over a scene's mesh, drawn by FastLine into a raw bitmap and by the rasteriser through
+// an image, each edge as ForEachEdge gives it. Returns how many pixels it drew.
+long ExpectMeshDrawnAlike(const TSceneState& scene)
+{
+    TImage image;
+    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
+    for (std::int32_t y = 0; y < ImageHeight; ++y)
+        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
+    TScratchBitmap raw;
+    std::uint8_t* const pixels = raw.Pixels();
+    ForEachEdge(scene, [&](const TMeshNode& from, const TMeshNode& to) {
+        RasterLine(image, TPixelPoint{from.ScreenX, from.ScreenY}, TPixelPoint{to.ScreenX, to.ScreenY}, ScanLineColor);
+        FastLine(pixels, ImageWidth, from.ScreenX, from.ScreenY, to.ScreenX, to.ScreenY, ScanLineColor);
+    });
+    const std::uint8_t* const scanned = image.Picture().Bitmap().ScanLine(0);
+    EXPECT_TRUE(std::equal(raw.Bytes().begin(), raw.Bytes().end(), scanned));
+    return std::count(raw.Bytes().begin(), raw.Bytes().end(), ScanLineColor);
+}
+
+TEST(FastLine, DrawsTheDefaultMeshAsTheScanLinePasses)
+{
+    auto scene = std::make_unique<TSceneState>();
+    IgnoreMessages messages;
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
+    EXPECT_GT(ExpectMeshDrawnAlike(*scene), 10000);
+
+    // And 101 passes, as a click draws them, against the scan-line passes themselves.
+    TImage image;
+    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
+    for (std::int32_t y = 0; y < ImageHeight; ++y)
+        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
+    DrawScanLinePasses(image, *scene);
+    TScratchBitmap raw;
+    std::uint8_t* const pixels = raw.Pixels();
+    for (int pass = 0; pass < WireframePassCount; ++pass)
+        ForEachEdge(*scene, [pixels](const TMeshNode& from, const TMeshNode& to) {
+            FastLine(pixels, ImageWidth, from.ScreenX, from.ScreenY, to.ScreenX, to.ScreenY, ScanLineColor);
+        });
+    EXPECT_TRUE(std::equal(raw.Bytes().begin(), raw.Bytes().end(), image.Picture().Bitmap().ScanLine(0)));
+}
+
+// Every formula of the scene corpus whose mesh lies inside the bitmap (FastLine has no checks).
+TEST(FastLine, DrawsEveryMeshOfTheCorpusAsTheRasteriser)
+{
+    int drawn = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VARNEL_CORPUS) + "/scene")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        auto scene = std::make_unique<TSceneState>();
+        IgnoreMessages messages;
+        // Some formulas of the corpus end in a run-time error; whatever mesh they leave is drawn too.
+        try {
+            RunScenePipeline(*scene, CorpusFormula(entry.path()), TImageSize{ImageWidth, ImageHeight}, messages);
+        } catch (const std::exception&) {
+        }
+        if (!EdgesInside(*scene, ImageWidth, ImageHeight))
+            continue;
+        // A formula that fails early leaves a mesh of one point.
+        if (ExpectMeshDrawnAlike(*scene) > 1000)
+            ++drawn;
+    }
+    // The default, the trigonometric ones and others draw whole wireframes.
+    EXPECT_GE(drawn, 6);
+}
+
+// The fixed point's reciprocal, from the table and from the division, gives m(k) exactly for
+// every line of up to 1023 steps (the pixels above only sample the long ones).
+TEST(FastLine, FixedPointSlopeIsExactUpToItsLongestLine)
+{
+    for (int longer = 1; longer <= fastline::LongestFixedPoint; ++longer)
+        for (int shorter = 0; shorter <= longer; shorter += longer < 64 ? 1 : 7) {
+            const fastline::FixedSlope slope = fastline::SlopeOf(longer, shorter);
+            std::uint64_t value = slope.Start;
+            for (int k = 0; k <= longer; ++k, value += slope.Step)
+                ASSERT_EQ(static_cast<int>(value >> 32), (2 * shorter * k + longer - 1) / (2 * longer))
+                    << longer << " x " << shorter << " at " << k;
+        }
+}
+
+} // namespace
+} // namespace varnel
