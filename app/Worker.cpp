@@ -75,7 +75,7 @@ private:
         const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
         const std::optional<std::string> formula = BytesOfHex(formulaHex);
         if (!ways || !formula)
-            return "error a plan that is not one: " + keys;
+            return "error ways that this build does not draw among " + keys;
         ways_.reset();
         drawers_.reset();
         checksums_.clear();
@@ -126,7 +126,7 @@ private:
     {
         const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
         if (!ways)
-            return "error a plan that is not one: " + keys;
+            return "error ways that this build does not draw among " + keys;
         ways_.reset();
         drawers_.reset();
         plan_ = *ways;

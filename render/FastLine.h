@@ -8,15 +8,15 @@
 //     m(k) = floor((2 * shorter * k + longer - 1) / (2 * longer))
 // steps along the shorter one: the midpoint rule, a tie staying on the straight step.
 //
-// Short lines (both distances under 64: every edge of a mesh) step by the midpoint decision,
-// which needs no set-up; what they cost is the call and the mispredicted exits of their few
-// steps. Below 64 steps the fixed point's set-up costs more than the stepping it saves (the
-// sweep: 23.7 against 20 ns a line at 32 pixels with the threshold at 16). Longer lines take
-// m(k) in fixed point, m(k) = (n * ceil(2^32 / d)) >> 32 with n = 2 * shorter * k + longer - 1
-// and d = 2 * longer, so that no pixel waits on a decision of the one before and no step can
-// mispredict; the reciprocal comes from a table. The product is exact while n * d < 2^32,
-// which holds for every line shorter than 1024 steps (checked exhaustively); longer lines
-// step by the decision again.
+// Short lines (both distances under 64: every edge of the default mesh) step by the midpoint
+// decision, which needs no set-up; what they cost is the call and the mispredicted exits of
+// their few steps. Below 64 steps the fixed point's set-up costs more than the stepping it
+// saves (in the sweep, 23.7 against 20 ns a line at 32 pixels with the threshold at 16).
+// Longer lines take m(k) in fixed point, m(k) = (n * ceil(2^32 / d)) >> 32 with
+// n = 2 * shorter * k + longer - 1 and d = 2 * longer, so that no pixel waits on a decision
+// of the one before and no step can mispredict; the reciprocal comes from a table. The
+// product is exact while n * d < 2^32, which holds for every line shorter than 1024 steps
+// (checked exhaustively); longer lines step by the decision again.
 
 #include <cstddef>
 #include <cstdint>
