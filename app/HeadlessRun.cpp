@@ -217,27 +217,31 @@ int DefaultProcesses(int runs)
     return std::min(runs, std::clamp(runs / RoundsPerProcess, FewestProcesses, MostProcesses));
 }
 
-int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+// The options of a run against another build, from the command line.
+TPairedOptions PairedOptionsOf(const TCommandLine& command, TConsole& console)
 {
-    const TMeasurementPlan& plan = command.Plan;
-    TConsole console(err, errIsTerminal, true);
-    // The workers of both builds work on one processor: the machine's processors differ in speed
-    // for seconds at a time, and the difference would pass for one between the builds.
-    KeepToThisProcessor();
-    // Both builds are measured through workers, this one too, so that neither is measured in
-    // the process that leads the run.
-    TWorkerBuild thisBuild(ThisProgram(), "this build");
-    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
     TPairedOptions options;
     options.OtherProgram = command.AgainstProgram;
     options.Protocol = WorkerProtocol;
-    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(plan.Runs);
+    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(command.Plan.Runs);
     options.AllPictures = !command.PicturesFolder.empty();
     options.Progress = ProgressOn(console, -1);
-    std::string failure;
-    TPairedResult result;
+    return options;
+}
+
+// Runs the rounds of two builds: `rounds(thisBuild, otherBuild)`. Both builds are measured
+// through workers, this one too, so that neither is measured in the process that leads the
+// run, and all of them work on one processor: the machine's processors differ in speed for
+// seconds at a time, and the difference would pass for one between the builds. Returns the
+// exit status where a build is refused (2) or a worker fails (1), nothing where the rounds ran.
+template <typename Rounds>
+std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console, std::ostream& err, Rounds&& rounds)
+{
+    KeepToThisProcessor();
+    TWorkerBuild thisBuild(ThisProgram(), "this build");
+    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
     try {
-        result.Run = RunPaired(plan, OriginNow(ShellWords(command.Arguments)), thisBuild, otherBuild, options, failure);
+        rounds(thisBuild, otherBuild);
     } catch (const TBuildRefused& refused) {
         console.ClearProgress();
         err << "error: cannot measure against " << command.AgainstProgram << ": " << refused.what() << '\n';
@@ -247,6 +251,21 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
         return 1;
     }
     console.ClearProgress();
+    return std::nullopt;
+}
+
+int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    TConsole console(err, errIsTerminal, true);
+    const TPairedOptions options = PairedOptionsOf(command, console);
+    std::string failure;
+    TPairedResult result;
+    if (const std::optional<int> status =
+            RunBothBuilds(command, console, err, [&](TWorkerBuild& thisBuild, TWorkerBuild& otherBuild) {
+                result.Run = RunPaired(command.Plan, OriginNow(ShellWords(command.Arguments)), thisBuild, otherBuild,
+                                       options, failure);
+            }))
+        return *status;
     if (!failure.empty()) {
         console.ShowFailure(failure);
         return 1;
@@ -270,30 +289,16 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
 
 int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
-    const TMeasurementPlan& plan = command.Plan;
     TConsole console(err, errIsTerminal, true);
-    KeepToThisProcessor();
-    TWorkerBuild thisBuild(ThisProgram(), "this build");
-    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
-    TPairedOptions options;
-    options.OtherProgram = command.AgainstProgram;
-    options.Protocol = WorkerProtocol;
-    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(plan.Runs);
-    options.Progress = ProgressOn(console, -1);
+    const TPairedOptions options = PairedOptionsOf(command, console);
     TPairedSweepResult result;
-    try {
-        result.Run = RunPairedSweep(plan, OriginNow(ShellWords(command.Arguments)),
-                                    std::vector<int>(SweepLengths.begin(), SweepLengths.end()), thisBuild, otherBuild,
-                                    options);
-    } catch (const TBuildRefused& refused) {
-        console.ClearProgress();
-        err << "error: cannot measure against " << command.AgainstProgram << ": " << refused.what() << '\n';
-        return 2;
-    } catch (const TWorkerFailure& failed) {
-        console.ShowFailure(failed.what());
-        return 1;
-    }
-    console.ClearProgress();
+    if (const std::optional<int> status =
+            RunBothBuilds(command, console, err, [&](TWorkerBuild& thisBuild, TWorkerBuild& otherBuild) {
+                result.Run = RunPairedSweep(command.Plan, OriginNow(ShellWords(command.Arguments)),
+                                            std::vector<int>(SweepLengths.begin(), SweepLengths.end()), thisBuild,
+                                            otherBuild, options);
+            }))
+        return *status;
     result.Summary = Summarize(result.Run);
     for (const std::string& warning : result.Summary.Warnings)
         console.ShowWarning(warning);

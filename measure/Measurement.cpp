@@ -166,9 +166,7 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
             s.CpuPercent =
                 100.0 * Median(AsDoubles(cpu)) / Median(AsDoubles(measurement.SamplesNs[IndexOf(way)]));
         if (const std::optional<TPixelAgreement>& agreement = measurement.Pixels[IndexOf(way)])
-            s.PixelsPercent = 100.0 * static_cast<double>(agreement->Same) /
-                              static_cast<double>(std::max<std::int64_t>(
-                                  1, agreement->Same + agreement->Extra + agreement->Missing));
+            s.PixelsPercent = SamePercent(*agreement);
     }
     for (TMeasuredWay way : plan.Ways) {
         TWaySummary& s = summary.Ways[IndexOf(way)];

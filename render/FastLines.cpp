@@ -6,35 +6,18 @@
 
 namespace varnel {
 
-TLibrary TFastLines::Library() const
-{
-    return ScanLinesLibrary();
-}
-
-bool TFastLines::CanDraw(const TSceneState& scene) const
-{
-    return EdgesInside(scene, ImageWidth, ImageHeight);
-}
-
 void TFastLines::DrawPasses(const TSceneState& scene, int passes)
 {
-    std::uint8_t* const pixels = bitmap_.Pixels();
+    std::uint8_t* const pixels = Pixels();
     for (int pass = 0; pass < passes; ++pass)
         ForEachEdge(scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
             FastLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
         });
 }
 
-TPixelMask TFastLines::OnePass(const TSceneState& scene)
-{
-    bitmap_.Clear();
-    DrawPasses(scene, 1);
-    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
-}
-
 void TFastLines::DrawLines(std::span<const TPixelLine> lines)
 {
-    std::uint8_t* const pixels = bitmap_.Pixels();
+    std::uint8_t* const pixels = Pixels();
     for (const TPixelLine& line : lines)
         FastLine(pixels, ImageWidth, line.From.X, line.From.Y, line.To.X, line.To.Y, ScanLineColor);
 }

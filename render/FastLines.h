@@ -6,23 +6,15 @@
 // these pixels can go below Scan Lines and the store floor.
 
 #include "render/Floors.h"
-#include "render/WireframeDrawer.h"
 
 namespace varnel {
 
-class TFastLines : public TWireframeDrawer {
+class TFastLines : public TUncheckedScanLines {
 public:
-    explicit TFastLines(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
+    using TUncheckedScanLines::TUncheckedScanLines;
 
-    TLibrary Library() const override;
-    // Every edge inside the bitmap (EdgesInside): it checks nothing while it draws.
-    bool CanDraw(const TSceneState& scene) const override;
     void DrawPasses(const TSceneState& scene, int passes) override;
-    TPixelMask OnePass(const TSceneState& scene) override;
     void DrawLines(std::span<const TPixelLine> lines) override;
-
-private:
-    TScratchBitmap& bitmap_;
 };
 
 } // namespace varnel

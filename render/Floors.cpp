@@ -28,35 +28,36 @@ void TScratchBitmap::Clear()
     std::fill(pixels_.begin(), pixels_.end(), WhiteIndex);
 }
 
-TLibrary TRawFloor::Library() const
+TLibrary TUncheckedScanLines::Library() const
 {
     return ScanLinesLibrary();
 }
 
-bool TRawFloor::CanDraw(const TSceneState& scene) const
+bool TUncheckedScanLines::CanDraw(const TSceneState& scene) const
 {
     return EdgesInside(scene, ImageWidth, ImageHeight);
 }
 
+TPixelMask TUncheckedScanLines::OnePass(const TSceneState& scene)
+{
+    bitmap_.Clear();
+    Prepare(scene);
+    DrawPasses(scene, 1);
+    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
+}
+
 void TRawFloor::DrawPasses(const TSceneState& scene, int passes)
 {
-    std::uint8_t* const pixels = bitmap_.Pixels();
+    std::uint8_t* const pixels = Pixels();
     for (int pass = 0; pass < passes; ++pass)
         ForEachEdge(scene, [pixels](const TMeshNode& a, const TMeshNode& b) {
             RawLine(pixels, ImageWidth, a.ScreenX, a.ScreenY, b.ScreenX, b.ScreenY, ScanLineColor);
         });
 }
 
-TPixelMask TRawFloor::OnePass(const TSceneState& scene)
-{
-    bitmap_.Clear();
-    DrawPasses(scene, 1);
-    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
-}
-
 void TRawFloor::DrawLines(std::span<const TPixelLine> lines)
 {
-    std::uint8_t* const pixels = bitmap_.Pixels();
+    std::uint8_t* const pixels = Pixels();
     for (const TPixelLine& line : lines)
         RawLine(pixels, ImageWidth, line.From.X, line.From.Y, line.To.X, line.To.Y, ScanLineColor);
 }
@@ -92,16 +93,6 @@ void AppendScanLinesOffsets(std::vector<std::uint32_t>& offsets, std::int32_t wi
     raster::PlotLine(TOffsetList(offsets, width), from, to, to.X - from.X);
 }
 
-TLibrary TStoreFloor::Library() const
-{
-    return ScanLinesLibrary();
-}
-
-bool TStoreFloor::CanDraw(const TSceneState& scene) const
-{
-    return EdgesInside(scene, ImageWidth, ImageHeight);
-}
-
 void TStoreFloor::Prepare(const TSceneState& scene)
 {
     offsets_.clear();
@@ -123,23 +114,15 @@ void TStoreFloor::PrepareLines(std::span<const TPixelLine> lines)
 
 void TStoreFloor::DrawPasses(const TSceneState&, int passes)
 {
-    std::uint8_t* const pixels = bitmap_.Pixels();
+    std::uint8_t* const pixels = Pixels();
     for (int pass = 0; pass < passes; ++pass)
         StoreAt(pixels, offsets_);
-}
-
-TPixelMask TStoreFloor::OnePass(const TSceneState& scene)
-{
-    Prepare(scene);
-    bitmap_.Clear();
-    DrawPasses(scene, 1);
-    return DrawnPixels(bitmap_.Bytes(), WhiteIndex);
 }
 
 void TStoreFloor::DrawLines(std::span<const TPixelLine> lines)
 {
     PrepareLines(lines);
-    StoreAt(bitmap_.Pixels(), offsets_);
+    StoreAt(Pixels(), offsets_);
 }
 
 TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)

@@ -38,20 +38,32 @@ private:
     std::vector<std::uint8_t> pixels_;
 };
 
-// RawLine in ScanLineColor, the program's own stepping with no accessor and no check.
-class TRawFloor : public TWireframeDrawer {
+// What the drawers of Scan Lines' pixels that check nothing share: they store straight into
+// the scratch bitmap's bytes with the program's own code, so every edge must lie inside it.
+class TUncheckedScanLines : public TWireframeDrawer {
 public:
-    explicit TRawFloor(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
+    explicit TUncheckedScanLines(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
 
     TLibrary Library() const override;
     // Every edge inside the bitmap (EdgesInside): nothing is checked while it draws.
     bool CanDraw(const TSceneState& scene) const override;
-    void DrawPasses(const TSceneState& scene, int passes) override;
+    // Clears the bitmap, prepares the scene and draws one pass.
     TPixelMask OnePass(const TSceneState& scene) override;
-    void DrawLines(std::span<const TPixelLine> lines) override;
+
+protected:
+    std::uint8_t* Pixels() { return bitmap_.Pixels(); }
 
 private:
     TScratchBitmap& bitmap_;
+};
+
+// RawLine in ScanLineColor, the program's own stepping with no accessor and no check.
+class TRawFloor : public TUncheckedScanLines {
+public:
+    using TUncheckedScanLines::TUncheckedScanLines;
+
+    void DrawPasses(const TSceneState& scene, int passes) override;
+    void DrawLines(std::span<const TPixelLine> lines) override;
 };
 
 // The pixels that Scan Lines stores, and nothing else: Prepare lists their byte offsets in the
@@ -59,18 +71,14 @@ private:
 // store ScanLineColor at each offset and do no line logic at all. What storing the pixels
 // costs on this machine, the floor of every way. It pays a load of an offset for each store,
 // so a drawer that writes a run of pixels at once can go below it.
-class TStoreFloor : public TWireframeDrawer {
+class TStoreFloor : public TUncheckedScanLines {
 public:
-    explicit TStoreFloor(TScratchBitmap& bitmap) : bitmap_(bitmap) {}
+    using TUncheckedScanLines::TUncheckedScanLines;
 
-    TLibrary Library() const override;
-    // Every edge inside the bitmap (EdgesInside), as for the raw floor.
-    bool CanDraw(const TSceneState& scene) const override;
     void Prepare(const TSceneState& scene) override;
     void PrepareLines(std::span<const TPixelLine> lines) override;
     // Stores the pixels that Prepare listed, `passes` times over.
     void DrawPasses(const TSceneState& scene, int passes) override;
-    TPixelMask OnePass(const TSceneState& scene) override;
     // Stores the pixels of the lines that PrepareLines listed; lines that it did not list are
     // listed first, so that what is stored is always theirs.
     void DrawLines(std::span<const TPixelLine> lines) override;
@@ -79,7 +87,6 @@ public:
     const std::vector<std::uint32_t>& Offsets() const { return offsets_; }
 
 private:
-    TScratchBitmap& bitmap_;
     std::vector<std::uint32_t> offsets_;
     // The lines that offsets_ are of, where PrepareLines listed them.
     std::span<const TPixelLine> listedLines_;

@@ -113,7 +113,7 @@ TDifferenceLegend DifferenceLegend(const TPixelAgreement& agreement, const TDiff
     legend.OnlyReference = QStringLiteral("only %1: %2").arg(names.Reference, count(agreement.Missing));
     const std::int64_t either = agreement.Same + agreement.Extra + agreement.Missing;
     const std::int64_t differ = agreement.Extra + agreement.Missing;
-    const double share = either > 0 ? 100.0 * static_cast<double>(differ) / static_cast<double>(either) : 0.0;
+    const double share = DifferingPercent(agreement);
     // A share that rounds to nothing must not read as no difference.
     const QString shareText =
         differ > 0 && share < 0.05 ? QStringLiteral("under 0.1") : QString::fromStdString(FixedText(share, 1));

@@ -212,20 +212,24 @@ std::string FormatComparison(const TComparison& comparison)
     return text;
 }
 
-// Which way a change of two builds points: from this build to the other.
-constexpr const char* ChangeDirection =
-    "change: the median over the rounds of the other build's time over this build's, less 1 "
-    "(slower: the other build takes longer)\n";
+// The lines above the table of two builds: both versions, the rounds and processes, what the
+// times are, and which way a change points (from this build to the other).
+std::string PairedHeader(const std::string& thisVersion, const std::string& otherProgram, const std::string& otherVersion,
+                         int runs, int processes, std::string_view metric)
+{
+    return "this build: Varnel " + thisVersion + "; the other: " + otherProgram + " (Varnel " + otherVersion + ")\n" +
+           std::to_string(runs) + (runs == 1 ? " round in " : " rounds in ") + std::to_string(processes) +
+           (processes == 1 ? " process" : " processes") + " of each build, by " + std::string(metric) + "\n" +
+           "change: the median over the rounds of the other build's time over this build's, less 1 "
+           "(slower: the other build takes longer)\n";
+}
 
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
     constexpr std::size_t NameWidth = 13;
-    std::string report = "this build: Varnel " + run.ThisVersion + "; the other: " + run.OtherProgram + " (Varnel " +
-                         run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
-                         (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
-                         (run.Processes == 1 ? " process" : " processes") + " of each build, by " +
-                         std::string(MetricName(run.Plan.Metric)) + "\n" + ChangeDirection;
+    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Plan.Runs, run.Processes,
+                                      MetricName(run.Plan.Metric));
     report += PadRight("way", NameWidth) + PadLeft("this", 10) + PadLeft("other", 10) + "  change (95 %)\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
@@ -250,11 +254,9 @@ std::string FormatPairedSweepReport(const TPairedSweepResult& result)
 {
     const TPairedSweepRun& run = result.Run;
     constexpr std::size_t NameWidth = 13;
-    std::string report = "this build: Varnel " + run.ThisVersion + "; the other: " + run.OtherProgram + " (Varnel " +
-                         run.OtherVersion + ")\n" + std::to_string(run.Plan.Runs) +
-                         (run.Plan.Runs == 1 ? " round in " : " rounds in ") + std::to_string(run.Processes) +
-                         (run.Processes == 1 ? " process" : " processes") + " of each build, by wall time\n" +
-                         ChangeDirection;
+    // A batch is timed by the wall clock alone.
+    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Plan.Runs, run.Processes,
+                                      MetricName(TMetric::Wall));
     report += "ns per line by length in pixels in this build and in the other, and the change in per cent (* "
               "where its 95 % interval leaves out 0)\n" +
               PadRight("way", NameWidth + 6);

@@ -26,4 +26,24 @@ TPixelAgreement Agreement(const TPixelMask& drawing, const TPixelMask& reference
     return agreement;
 }
 
+namespace {
+
+double PercentOfEither(std::int64_t pixels, const TPixelAgreement& agreement)
+{
+    const std::int64_t either = agreement.Same + agreement.Extra + agreement.Missing;
+    return 100.0 * static_cast<double>(pixels) / static_cast<double>(std::max<std::int64_t>(1, either));
+}
+
+} // namespace
+
+double SamePercent(const TPixelAgreement& agreement)
+{
+    return PercentOfEither(agreement.Same, agreement);
+}
+
+double DifferingPercent(const TPixelAgreement& agreement)
+{
+    return PercentOfEither(agreement.Extra + agreement.Missing, agreement);
+}
+
 } // namespace varnel

@@ -43,4 +43,10 @@ struct TPixelAgreement {
 // Needs two masks of one size; throws std::invalid_argument otherwise.
 TPixelAgreement Agreement(const TPixelMask& drawing, const TPixelMask& reference);
 
+// Of the pixels that either drawing covers, the share in per cent that both cover (100 where
+// the pictures are the same), and the share that only one covers; both 0 where neither covers
+// a pixel.
+double SamePercent(const TPixelAgreement& agreement);
+double DifferingPercent(const TPixelAgreement& agreement);
+
 } // namespace varnel
