@@ -3,6 +3,7 @@
 #include "app/Outputs.h"
 #include "measure/Machine.h"
 #include "platform/OutputFile.h"
+#include "runtime/VisibleText.h"
 
 #include <QCommandLineParser>
 #include <QFile>
@@ -194,7 +195,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const auto helpText = [&] { return parser.helpText().replace(QStringLiteral("<executable_name>"), programName); };
     const auto usageError = [&](const QString& error) {
         command.Action = TCommandLine::TAction::UsageError;
-        command.Text = QStringLiteral("error: ") + error + QStringLiteral("\n\n") + helpText();
+        // The error is one line, whatever the names and values that it quotes hold.
+        command.Text = QStringLiteral("error: ") + QString::fromStdString(VisibleText(error.toStdString())) +
+                       QStringLiteral("\n\n") + helpText();
         return command;
     };
     if (!parser.parse(arguments))

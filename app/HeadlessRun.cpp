@@ -17,6 +17,7 @@
 #include "report/Report.h"
 #include "report/SweepChart.h"
 #include "results/ResultsJson.h"
+#include "runtime/VisibleText.h"
 
 #include <algorithm>
 #include <exception>
@@ -33,7 +34,7 @@ namespace {
 // A refusal of the base: the run does not start.
 int RefuseBase(const std::string& file, const std::string& reason, std::ostream& err)
 {
-    err << "error: cannot compare with " << file << ": " << reason << '\n';
+    err << "error: cannot compare with " << VisibleText(file) << ": " << VisibleText(reason) << '\n';
     return 2;
 }
 
@@ -137,7 +138,10 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         PrintWindow(ways.Panel().Benchmark(), out);
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
+    // The folder of the pictures is there before any output is written, into it or elsewhere.
     bool written = true;
+    const bool picturesFolder = !run.Pictures || MakePicturesFolder(command.PicturesFolder, err);
+    written &= picturesFolder;
     if (run.Measurement) {
         TMeasuredResult result{std::move(*run.Measurement), {}, std::nullopt};
         result.Summary = Summarize(result.Measurement);
@@ -155,7 +159,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         written &= WriteResultFiles(command, "measurement", MeasurementJson(result).toStdString(),
                                     [&result] { return DrawMeasurementChart(result); }, err);
     }
-    if (run.Pictures)
+    if (run.Pictures && picturesFolder)
         written &= WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, err);
     // The picture and the mesh as the clicks left them, also after a failed click.
     if (!command.PngFile.empty())
@@ -244,7 +248,7 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
         rounds(thisBuild, otherBuild);
     } catch (const TBuildRefused& refused) {
         console.ClearProgress();
-        err << "error: cannot measure against " << command.AgainstProgram << ": " << refused.what() << '\n';
+        err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": " << refused.what() << '\n';
         return 2;
     } catch (const TWorkerFailure& failed) {
         console.ShowFailure(failed.what());
@@ -280,9 +284,11 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
     for (const std::string& warning : result.Summary.Warnings)
         console.ShowWarning(warning);
     out << FormatPairedReport(result);
-    bool written =
+    const bool picturesFolder = command.PicturesFolder.empty() || MakePicturesFolder(command.PicturesFolder, err);
+    bool written = picturesFolder;
+    written &=
         WriteResultFiles(command, "measurement", PairedJson(result).toStdString(), [&result] { return DrawPairedChart(result); }, err);
-    if (!command.PicturesFolder.empty())
+    if (!command.PicturesFolder.empty() && picturesFolder)
         written &= WritePairedPictures(command.PicturesFolder, result.Run, err);
     return written && !console.PrintedError() ? 0 : 1;
 }

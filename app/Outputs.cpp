@@ -3,6 +3,7 @@
 #include "platform/OutputFile.h"
 #include "report/ChartKit.h"
 #include "report/PixelPictures.h"
+#include "runtime/VisibleText.h"
 #include "scene/MeshCsv.h"
 
 #include <QBuffer>
@@ -31,7 +32,7 @@ std::string PngBytes(const QImage& image)
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err)
 {
     if (const std::optional<std::string> failure = WriteWholeFile(fileName, bytes)) {
-        err << "error: cannot write the " << what << " to " << fileName << ": " << *failure << '\n';
+        err << "error: cannot write the " << what << " to " << VisibleText(fileName) << ": " << *failure << '\n';
         return false;
     }
     return true;
@@ -58,13 +59,18 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
     return files;
 }
 
+bool MakePicturesFolder(const std::string& folder, std::ostream& err)
+{
+    if (const std::optional<std::string> failure = MakeFolders(folder)) {
+        err << "error: cannot write the pictures to " << VisibleText(folder) << ": " << *failure << '\n';
+        return false;
+    }
+    return true;
+}
+
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = MakeFolders(folder)) {
-        err << "error: cannot write the pictures to " << folder << ": " << *failure << '\n';
-        return false;
-    }
     const TPixelMask& scanLines = pictures[IndexOf(TMeasuredWay::ScanLines)];
     bool written = true;
     for (const TPictureFile& file : PictureFiles(folder, ways, false)) {
@@ -86,10 +92,6 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
 
 bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = MakeFolders(folder)) {
-        err << "error: cannot write the pictures to " << folder << ": " << *failure << '\n';
-        return false;
-    }
     bool written = true;
     for (const TPictureFile& file : PictureFiles(folder, run.Plan.Ways, true))
         if (const auto& pictures = run.Pictures[IndexOf(file.Way)]) {

@@ -42,15 +42,20 @@ struct TPictureFile {
 // KEY-other-vs-this-zoom.png for each way instead.
 std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired);
 
-// Each of PictureFiles into `folder`, made where it is missing, with the folders above it.
-// Returns whether all were written.
+// Makes the folder of the pictures where it is missing, with the folders above it, as mkdir -p
+// does; before any output is written, since another output may go into it. A failure is
+// reported as WriteOutput reports one. Returns whether the folder is there.
+bool MakePicturesFolder(const std::string& folder, std::ostream& err);
+
+// Each of PictureFiles into `folder`, which MakePicturesFolder has made. Returns whether all
+// were written.
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
 
 // Each way's pictures of one pass in both builds of a run against another, as
 // KEY-other-vs-this.png: the pixels both draw grey, those only the other build draws green,
-// those only this build draws magenta; and KEY-other-vs-this-zoom.png. Returns whether all
-// were written.
+// those only this build draws magenta; and KEY-other-vs-this-zoom.png, into `folder`, which
+// MakePicturesFolder has made. Returns whether all were written.
 bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err);
 
 } // namespace varnel

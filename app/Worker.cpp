@@ -6,6 +6,7 @@
 #include "measure/Machine.h"
 #include "measure/Sweep.h"
 #include "render/PassTimes.h"
+#include "runtime/RunTimeError.h"
 #include "toolkit/PictureFormat.h"
 
 #include <algorithm>
@@ -83,6 +84,13 @@ private:
         ways_ = std::make_unique<TLocalWays>(*formula, console_);
         drawers_.emplace(plan_);
         ways_->DrawWith(*drawers_);
+        // Every way but the buttons draws over the scene of the last click, so the scene is made
+        // now, by a click that nobody times: whatever is timed first, no way draws an empty
+        // scene. Where that click fails, so does every timing, with its reason, as a plain run
+        // ends at its first click that fails.
+        setUpFailure_.clear();
+        if (!ways_->Time(TMeasuredWay::ScanLines))
+            setUpFailure_ = console_.LastRunTimeError();
         const std::optional<TPassSize> pass = ways_->PassOfTheFormula();
         if (!pass)
             return "ready";
@@ -103,7 +111,13 @@ private:
         const std::optional<TMeasuredWay> way = PlannedWay(key);
         if (!way || !ways_)
             return "error no way " + key + " to time";
-        ways_->Warm(*way, WarmPasses);
+        if (!setUpFailure_.empty())
+            return "failed " + setUpFailure_;
+        try {
+            ways_->Warm(*way, WarmPasses);
+        } catch (const RunTimeError& error) {
+            return std::string("failed ") + error.what();
+        }
         const std::optional<TSample> sample = ways_->Time(*way);
         if (!sample)
             return "failed " + console_.LastRunTimeError();
@@ -164,6 +178,8 @@ private:
     // After the drawers, so that it goes first: it draws with them.
     std::unique_ptr<TLocalWays> ways_;
     std::map<TMeasuredWay, std::string> checksums_;
+    // Why the click that made the scene failed; empty where it did not.
+    std::string setUpFailure_;
     std::map<int, std::vector<TPixelLine>> lines_;
 };
 

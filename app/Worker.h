@@ -8,12 +8,15 @@
 // blank, way keys are those of --ways, a formula is sent as the hex digits of its UTF-8 bytes:
 //   on start             varnel-worker PROTOCOL VERSION
 //   measure KEYS FORMULA ready EDGES PIXELS FULL-EDGES    (the pass of the formula; "ready" alone
-//                                                   where a run-time error ends its scene)
+//                                                   where a run-time error ends its scene; the
+//                                                   scene is made by an untimed click of Scan
+//                                                   Lines, which every other way draws over)
 //                        | error TEXT                (a library that cannot start, say)
 //   time KEY             timed WALL-NS CPU-NS CHECKSUM  (one click of a button, or 101 passes of
 //                                                   another way; the checksum, 16 hex digits,
 //                                                   of the pixels that one pass of it covers)
-//                        | failed TEXT               (a run-time error ended it)
+//                        | failed TEXT               (a run-time error ended it, or the click
+//                                                   that made the scene)
 //   pixels KEY           pixels HEX                  (those pixels, one bit each, rows top to
 //                                                   bottom, the first pixel the highest bit)
 //   sweep KEYS           ready | error TEXT

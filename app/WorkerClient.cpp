@@ -5,6 +5,10 @@
 #include "platform/ChildProcess.h"
 #include "toolkit/PictureFormat.h"
 
+#include "runtime/VisibleText.h"
+
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <climits>
 #include <optional>
@@ -15,13 +19,44 @@ namespace varnel {
 
 namespace {
 
+// The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
+// from no run, and the statistics could not hold it.
+constexpr std::int64_t LargestWholeNs = std::int64_t{1} << 53;
+
+// A count or a time as a worker sends it: decimal digits alone, at most 2^53.
 std::optional<std::int64_t> NumberOf(const std::string& word)
 {
     std::int64_t value = 0;
+    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
+        return std::nullopt;
     const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size())
+    if (error != std::errc() || end != word.data() + word.size() || value > LargestWholeNs)
         return std::nullopt;
     return value;
+}
+
+// A time of a worker's: a whole number of nanoseconds above 0. Nothing else comes from a clock.
+std::optional<std::int64_t> TimeOf(const std::string& word)
+{
+    const std::optional<std::int64_t> value = NumberOf(word);
+    if (!value || *value <= 0)
+        return std::nullopt;
+    return value;
+}
+
+// A checksum as MaskChecksum writes it: 16 hex digits.
+bool IsChecksum(const std::string& word)
+{
+    return word.size() == 16 &&
+           std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
+}
+
+// What another program said, on one line and not too long to read.
+std::string Quoted(std::string_view said)
+{
+    constexpr std::size_t MostShown = 80;
+    const std::string visible = VisibleText(said.substr(0, MostShown));
+    return said.size() > MostShown ? visible + "..." : visible;
 }
 
 std::string KeysOf(const std::vector<TMeasuredWay>& ways)
@@ -68,16 +103,16 @@ public:
     {
         const std::vector<std::string> answer = Ask("time " + std::string(WayKey(way)));
         if (answer.front() == "failed") {
-            failure = Rest(answer);
+            failure = VisibleText(Rest(answer));
             return std::nullopt;
         }
-        if (answer.front() != "timed" || answer.size() != 4 || answer[3].size() != 16)
+        if (answer.front() != "timed" || answer.size() != 4 || !IsChecksum(answer[3]))
             throw Nonsense("time", answer);
-        const std::int64_t wall = NumberOf(answer[1]).value_or(-1);
-        const std::int64_t cpu = NumberOf(answer[2]).value_or(-1);
-        if (wall <= 0 || cpu < 0)
+        const std::optional<std::int64_t> wall = TimeOf(answer[1]);
+        const std::optional<std::int64_t> cpu = TimeOf(answer[2]);
+        if (!wall || !cpu)
             throw Nonsense("time", answer);
-        return TWorkerTiming{TSample{wall, cpu}, answer[3]};
+        return TWorkerTiming{TSample{*wall, *cpu}, answer[3]};
     }
 
     TPixelMask Pixels(TMeasuredWay way) override
@@ -98,10 +133,11 @@ public:
         const std::string command = "batch " + std::string(WayKey(way)) + " " + std::to_string(length) + " " +
                                     std::to_string(batch.Lines) + " " + std::to_string(batch.Repeats);
         const std::vector<std::string> answer = Ask(command);
-        const std::int64_t ns = answer.size() == 2 && answer.front() == "batch" ? NumberOf(answer[1]).value_or(-1) : -1;
-        if (ns < 0)
+        const std::optional<std::int64_t> ns =
+            answer.size() == 2 && answer.front() == "batch" ? TimeOf(answer[1]) : std::nullopt;
+        if (!ns)
             throw Nonsense("batch", answer);
-        return ns;
+        return *ns;
     }
 
 private:
@@ -119,7 +155,7 @@ private:
     std::string LastWords() const
     {
         const std::string last = child_->LastErrorLine();
-        return last.empty() ? std::string() : "; its last words: " + last;
+        return last.empty() ? std::string() : "; its last words: " + VisibleText(last);
     }
 
     TWorkerFailure Nonsense(const std::string& command, const std::vector<std::string>& answer)
@@ -128,9 +164,7 @@ private:
         std::string said = answer.front();
         if (answer.size() > 1)
             said += ' ' + Rest(answer);
-        if (said.size() > 80)
-            said = said.substr(0, 80) + "...";
-        return TWorkerFailure(role_ + "'s worker answered '" + said + "' to " + command + LastWords());
+        return TWorkerFailure(role_ + "'s worker answered '" + Quoted(said) + "' to " + command + LastWords());
     }
 
     std::vector<std::string> Ask(const std::string& command)
@@ -177,22 +211,37 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
     const bool first = !started_;
     started_ = true;
     const auto fail = [&](const std::string& why) { Fail(first, role_, why); };
+    // A program rebuilt or replaced during the run would mix two builds into one's figures.
+    const std::optional<TProgramFile> file = ProgramFileOf(program_);
+    if (first)
+        file_ = file;
+    else if (file != file_)
+        throw TWorkerFailure(role_ + "'s program " + VisibleText(program_) +
+                             " changed on disk during the run (another file, size or time of modification than "
+                             "when its first worker started); measure again once it stays as it is");
     auto child = std::make_unique<TChildProcess>(TChildStart{program_, {"--worker"}, {}, {}});
     if (const std::optional<std::string> failure = child->StartFailure())
         fail("cannot be started: " + *failure);
     const auto lastWords = [&child] {
         const std::string last = child->LastErrorLine();
-        return last.empty() ? std::string() : "; its last words: " + last;
+        return last.empty() ? std::string() : "; its last words: " + VisibleText(last);
     };
     const TChildLine greeting = child->ReadLine(GreetingWait);
-    if (!greeting.Line)
-        fail("is no worker of Varnel's: " + greeting.Failure + lastWords());
+    if (!greeting.Line) {
+        // A program that is no worker says why it refused on its first lines, not its last.
+        const std::string said = child->FirstErrorLine();
+        fail("is no worker of Varnel's: " + greeting.Failure +
+             (said.empty() ? std::string() : "; it said: " + Quoted(said)));
+    }
     const std::vector<std::string> words = WordsOf(*greeting.Line);
     if (words.size() != 3 || words[0] != "varnel-worker")
-        fail("is no worker of Varnel's: it said '" + greeting.Line->substr(0, 80) + "'");
+        fail("is no worker of Varnel's: it said '" + Quoted(*greeting.Line) + "'");
     if (words[1] != std::to_string(WorkerProtocol))
-        fail("speaks version " + words[1] + " of the worker protocol, this build version " +
+        fail("speaks version " + Quoted(words[1]) + " of the worker protocol, this build version " +
              std::to_string(WorkerProtocol));
+    if (!first && words[2] != version_)
+        throw TWorkerFailure(role_ + "'s worker greeted as version " + Quoted(words[2]) + ", its first worker as " +
+                             Quoted(version_) + ": the program changed during the run; measure again");
     version_ = words[2];
     if (const std::optional<std::string> failure = child->WriteLine(setUp))
         fail("could not be set up: " + Said(*failure) + lastWords());
@@ -201,27 +250,26 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         fail("could not be set up: " + Said(ready.Failure) + lastWords());
     const std::vector<std::string> answer = WordsOf(*ready.Line);
     if (answer.front() != "ready")
-        fail("could not be set up: " + ready.Line->substr(0, 200));
+        fail("could not be set up: " + Quoted(*ready.Line));
     std::optional<TPassSize> pass;
     if (answer.size() == 4) {
         const std::optional<std::int64_t> edges = NumberOf(answer[1]);
         const std::optional<std::int64_t> pixels = NumberOf(answer[2]);
         const std::optional<std::int64_t> full = NumberOf(answer[3]);
         if (!edges || !pixels || !full)
-            fail("answered '" + ready.Line->substr(0, 80) + "' to its setting up");
+            fail("answered '" + Quoted(*ready.Line) + "' to its setting up");
         pass = TPassSize{*edges, *pixels, *full};
+    } else if (answer.size() != 1) {
+        fail("answered '" + Quoted(*ready.Line) + "' to its setting up");
     }
     return std::make_unique<TWorkerClientSession>(std::move(child), role_, pass, answerWait_);
 }
 
 std::string ThisProgram()
 {
-    std::string path(PATH_MAX, '\0');
-    const ssize_t length = readlink("/proc/self/exe", path.data(), path.size());
-    if (length <= 0 || static_cast<std::size_t>(length) >= path.size())
-        return "/proc/self/exe";
-    path.resize(static_cast<std::size_t>(length));
-    return path;
+    // The very file that this process runs, even where a build has since replaced or removed
+    // the file of its name: this build's workers are this build.
+    return "/proc/self/exe";
 }
 
 } // namespace varnel

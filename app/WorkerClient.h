@@ -5,8 +5,10 @@
 // process that leads the run waits for every answer, so that only one process works at a time.
 
 #include "measure/PairedRun.h"
+#include "platform/ChildProcess.h"
 
 #include <chrono>
+#include <optional>
 #include <string>
 
 namespace varnel {
@@ -22,6 +24,10 @@ public:
     // other build"); a worker may take `answerWait` to answer a command.
     TWorkerBuild(std::string program, std::string role, std::chrono::milliseconds answerWait = AnswerWait);
 
+    // A worker after the first must run the file that the first ran and greet with its version;
+    // where the program changed on disk meanwhile, the start throws TWorkerFailure. Each answer
+    // is checked: a time whole, above 0 and at most 2^53 ns, a checksum of 16 hex digits.
+
     std::unique_ptr<TWorkerSession> Start(const TMeasurementPlan& plan) override;
     std::unique_ptr<TWorkerSession> StartSweep(const TMeasurementPlan& plan) override;
     std::string Version() const override { return version_; }
@@ -35,6 +41,8 @@ private:
     std::chrono::milliseconds answerWait_;
     std::string version_;
     bool started_ = false;
+    // The program's file when its first worker started: a later worker must run the same.
+    std::optional<TProgramFile> file_;
 };
 
 // This program's own executable, to be started as a worker of this build.

@@ -38,7 +38,7 @@ TComparison ComparisonWith(const TOrigin& base, const std::string& baseFile, con
 // Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
 TChange Touched(TChange change, bool busy)
 {
-    if (busy && change.Verdict != TVerdict::NoDifference)
+    if (busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower))
         change.Verdict = TVerdict::Inconclusive;
     return change;
 }
@@ -177,7 +177,10 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                 const auto after = figure(nowSummary);
                 if (!before || !after || before->first <= 0)
                     continue;
-                const TChange change = ReplicateChange(before->first, after->first, before->second, after->second);
+                TChange change = ReplicateChange(before->first, after->first, before->second, after->second);
+                // A fit's replicates from the batches of one round resample that round alone.
+                if (base.Plan.Runs < 2 || now.Plan.Runs < 2)
+                    change = UndecidedChange(change, TUndecided::OneRound);
                 // A base figure near enough to 0 for its ratio to overflow says nothing of a change.
                 if (!std::isfinite(change.Percent))
                     continue;

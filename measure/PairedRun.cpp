@@ -1,5 +1,6 @@
 #include "measure/PairedRun.h"
 
+#include <tuple>
 #include <utility>
 
 namespace varnel {
@@ -16,7 +17,7 @@ TBuildSide OtherSide(TBuildSide side)
     return side == TBuildSide::This ? TBuildSide::Other : TBuildSide::This;
 }
 
-// The workers of one process pair, and the last checksum of each way in each.
+// The workers of one process pair.
 struct TPair {
     std::unique_ptr<TWorkerSession> This;
     std::unique_ptr<TWorkerSession> Other;
@@ -32,6 +33,30 @@ void CheckSameMesh(const TPair& pair)
     if (ours && theirs && ours->Edges != theirs->Edges)
         throw TBuildRefused("the other build drew another number of edges a pass (" + std::to_string(theirs->Edges) +
                             ", this build " + std::to_string(ours->Edges) + ")");
+}
+
+std::string PassText(const std::optional<TPassSize>& pass)
+{
+    if (!pass)
+        return "none";
+    return std::to_string(pass->Edges) + " edges, " + std::to_string(pass->Pixels) + " pixels";
+}
+
+// A later worker of a build must draw what its first worker drew: the same formula gives the
+// same mesh, and a worker that says otherwise is not to be believed.
+void CheckSameAsFirst(const TPair& pair, const std::optional<TPassSize>& thisFirst,
+                      const std::optional<TPassSize>& otherFirst)
+{
+    for (const auto& [role, worker, first] : {std::tuple("this build", pair.This.get(), &thisFirst),
+                                              std::tuple("the other build", pair.Other.get(), &otherFirst)}) {
+        const std::optional<TPassSize> pass = worker->Pass();
+        const bool same = pass.has_value() == first->has_value() &&
+                          (!pass || (pass->Edges == (*first)->Edges && pass->Pixels == (*first)->Pixels &&
+                                     pass->FullEdges == (*first)->FullEdges));
+        if (!same)
+            throw TWorkerFailure(std::string(role) + "'s worker drew another mesh (" + PassText(pass) +
+                                 ") than its first worker (" + PassText(*first) + ")");
+    }
 }
 
 // Which build clicks first in a round. The order alternates over the timed rounds of the
@@ -84,6 +109,8 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         allRounds += plan.Warmup + rounds;
 
     std::array<std::array<std::string, 2>, WayCount> checksums;
+    std::optional<TPassSize> thisFirst;
+    std::optional<TPassSize> otherFirst;
     int round = 0;
     int timedRound = 0;
     TPair pair;
@@ -95,8 +122,12 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         pair.Other = otherBuild.Start(plan);
         if (process == 0) {
             CheckSameMesh(pair);
-            if (const std::optional<TPassSize> pass = pair.This->Pass())
-                run.Pass = *pass;
+            thisFirst = pair.This->Pass();
+            otherFirst = pair.Other->Pass();
+            if (thisFirst)
+                run.Pass = *thisFirst;
+        } else {
+            CheckSameAsFirst(pair, thisFirst, otherFirst);
         }
         for (int inProcess = 0; inProcess < plan.Warmup + roundsOfProcess[process]; ++inProcess, ++round) {
             if (options.Progress)

@@ -40,7 +40,7 @@ TPairedRatios RatiosOf(const TPairedRun& run, TMeasuredWay way, std::optional<TM
 // Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
 TChange Touched(TChange change, bool busy)
 {
-    if (busy && change.Verdict != TVerdict::NoDifference)
+    if (busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower))
         change.Verdict = TVerdict::Inconclusive;
     return change;
 }

@@ -11,6 +11,7 @@
 #include <poll.h>
 #include <pthread.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -161,11 +162,6 @@ struct TChildSide {
     _exit(127);
 }
 
-bool RestoredInChild(int signal)
-{
-    return signal == SIGINT || signal == SIGTERM || signal == SIGHUP || signal == SIGPIPE;
-}
-
 // Runs in the child between fork and exec, with async-signal-safe calls only. It starts with
 // every signal blocked, so that none can run this program's handlers in the child (which would
 // remove the parent's run-time directory) before their actions are back to the default.
@@ -175,19 +171,18 @@ bool RestoredInChild(int signal)
     prctl(PR_SET_PDEATHSIG, SIGKILL);
     if (getppid() != side.Parent)
         _exit(127);
+    // A group of its own, which the parent ends with it: whatever it starts stays in it.
+    setpgid(0, 0);
 
+    // What this program ignores for itself (SIGPIPE, say) is not the child's business; what
+    // whoever started the program ignored (nohup's SIGHUP) was meant for the child too.
     for (int signal = 1; signal < NSIG; ++signal) {
         if (signal == SIGKILL || signal == SIGSTOP)
             continue;
-        struct sigaction current {};
-        if (sigaction(signal, nullptr, &current) != 0)
-            continue;
-        if ((current.sa_flags & SA_SIGINFO) == 0 && current.sa_handler == SIG_IGN && !RestoredInChild(signal))
-            continue;
-        struct sigaction byDefault {};
-        byDefault.sa_handler = SIG_DFL;
-        sigemptyset(&byDefault.sa_mask);
-        sigaction(signal, &byDefault, nullptr);
+        struct sigaction action {};
+        action.sa_handler = WasIgnoredAtStart(signal) ? SIG_IGN : SIG_DFL;
+        sigemptyset(&action.sa_mask);
+        sigaction(signal, &action, nullptr);
     }
 
     // Each end is first lifted above the standard three, so that putting one in its place cannot
@@ -233,6 +228,14 @@ bool RestoredInChild(int signal)
         }
     }
     FailInChild(side.Report, denied ? EACCES : error);
+}
+
+// Signals the group that the child leads, and the child itself where it left that group.
+void SignalWithGroup(pid_t child, int signal)
+{
+    kill(-child, signal);
+    if (getpgid(child) != child)
+        kill(child, signal);
 }
 
 std::string HowItEnded(const siginfo_t& info)
@@ -281,6 +284,19 @@ private:
 
 } // namespace
 
+std::optional<TProgramFile> ProgramFileOf(const std::string& program)
+{
+    if (program.empty())
+        return std::nullopt;
+    for (const std::string& candidate : Candidates(program)) {
+        struct stat status {};
+        if (stat(candidate.c_str(), &status) != 0 || !S_ISREG(status.st_mode) || access(candidate.c_str(), X_OK) != 0)
+            continue;
+        return TProgramFile{status.st_dev, status.st_ino, status.st_size, status.st_mtim};
+    }
+    return std::nullopt;
+}
+
 TChildProcess::TChildProcess(const TChildStart& start) : mostLineBytes_(start.MostLineBytes)
 {
     startFailure_ = Start(start);
@@ -324,8 +340,11 @@ std::optional<std::string> TChildProcess::Start(const TChildStart& start)
         RunInChild(side);
     const int forkError = errno;
     // Kept before any signal can come, so that one that ends the program ends the child too.
-    if (child > 0)
+    // Its group is set here as well as there, so that it exists before either goes on.
+    if (child > 0) {
+        setpgid(child, child);
         SetChildToEnd(child);
+    }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
     if (child < 0)
         return Reason(forkError);
@@ -390,9 +409,12 @@ bool TChildProcess::Reaped(bool block)
     // ECHILD: RemoveLeftovers reaped it already.
     ended_ = result == 0 ? HowItEnded(info) : errno == ECHILD ? std::string("it has ended") : Reason(errno);
     ForgetChild(pid_);
-    if (result == 0)
+    if (result == 0) {
+        // Until it is reaped its group cannot be another's: what it left running there goes now.
+        kill(-pid_, SIGKILL);
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
+    }
     reaped_ = true;
     Close(pidDescriptor_);
     return true;
@@ -522,6 +544,10 @@ void TChildProcess::KeepErrors(const char* bytes, std::size_t length) const
             if (errorLine_.size() < MostErrorLineBytes)
                 errorLine_.push_back(*bytes);
         } else if (!errorLine_.empty()) {
+            if (firstErrorLine_.empty())
+                firstErrorLine_ = errorLine_;
+            if (firstMarkedErrorLine_.empty() && errorLine_.starts_with("error:"))
+                firstMarkedErrorLine_ = errorLine_;
             lastErrorLine_.swap(errorLine_);
             errorLine_.clear();
         }
@@ -552,6 +578,26 @@ std::string TChildProcess::LastErrorLine() const
     return errorLine_.empty() ? lastErrorLine_ : errorLine_;
 }
 
+std::string TChildProcess::FirstErrorLine() const
+{
+    ReadErrors(MostReadsAtOnce);
+    if (!firstMarkedErrorLine_.empty())
+        return firstMarkedErrorLine_;
+    // The line that it is still writing counts as the last one does.
+    if (errorLine_.starts_with("error:") || firstErrorLine_.empty())
+        return errorLine_;
+    return firstErrorLine_;
+}
+
+// Why a child no longer takes what is written to it: how it ended, where it ends within a
+// moment, else that it closed its input.
+std::string TChildProcess::WhyItReadsNoMore()
+{
+    if (AwaitEnd(TClock::now() + EndingWait) && !ended_.empty())
+        return ended_;
+    return "it closed its standard input";
+}
+
 std::optional<std::string> TChildProcess::WriteLine(std::string_view line, milliseconds wait)
 {
     wait = std::max(wait, milliseconds(0));
@@ -560,7 +606,7 @@ std::optional<std::string> TChildProcess::WriteLine(std::string_view line, milli
     if (line.find('\n') != std::string_view::npos)
         return "the line holds a line break";
     if (input_ < 0 || reaped_)
-        return "it has ended";
+        return reaped_ ? ended_ : std::string("it has ended");
     std::string bytes(line);
     bytes += '\n';
     const auto deadline = TClock::now() + wait;
@@ -576,7 +622,7 @@ std::optional<std::string> TChildProcess::WriteLine(std::string_view line, milli
                 written += static_cast<std::size_t>(put);
             } else if (error == EPIPE) {
                 held.Raised();
-                return "it has ended";
+                return WhyItReadsNoMore();
             } else if (error != EINTR && error != EAGAIN) {
                 return Reason(error);
             }
@@ -586,7 +632,7 @@ std::optional<std::string> TChildProcess::WriteLine(std::string_view line, milli
             ReadOutput();
             break;
         case TWake::Ended:
-            return "it has ended";
+            return WhyItReadsNoMore();
         case TWake::Deadline:
             return "it did not read the line within " + Seconds(wait);
         case TWake::Failure:
@@ -617,7 +663,9 @@ TChildLine TChildProcess::ReadLine(milliseconds wait)
         if (reaped_)
             return {std::nullopt, ended_};
         if (output_ < 0) {
-            if (AwaitEnd(deadline))
+            // A child that closed its standard output will say nothing more: it is given a
+            // moment to end, so that how it ended can be told, and no more.
+            if (AwaitEnd(std::min(deadline, TClock::now() + EndingWait)))
                 continue;
             return {std::nullopt, outputFailure_.empty() ? "it closed its standard output" : outputFailure_};
         }
@@ -644,9 +692,9 @@ void TChildProcess::End(milliseconds wait)
         searched_ = 0;
         discarding_ = true;
         if (!AwaitEnd(TClock::now() + std::max(wait, milliseconds(0)))) {
-            kill(pid_, SIGTERM);
+            SignalWithGroup(pid_, SIGTERM);
             if (!AwaitEnd(TClock::now() + TermToKill)) {
-                kill(pid_, SIGKILL);
+                SignalWithGroup(pid_, SIGKILL);
                 Reaped(true);
             }
         }

@@ -6,7 +6,8 @@
 // that writes much there never stalls on a full pipe. Whatever the child does, it cannot make
 // a call wait for ever, fill this process's memory, end it with SIGPIPE, or outlive it: it is
 // killed when this program dies (even by SIGKILL), and a signal or a fatal error that ends the
-// program ends and reaps it first (platform/Signals.h).
+// program ends and reaps it first (platform/Signals.h). It leads a process group of its own,
+// which goes with it: what it started there does not outlive it either.
 //
 // One thread uses an object at a time, and the thread that starts the child must outlive it:
 // the system kills the child when the thread that started it ends. The rest of the program
@@ -14,6 +15,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <ctime>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -39,6 +41,26 @@ struct TChildStart {
     std::size_t MostLineBytes = std::size_t{1} << 20;
 };
 
+// What tells the file that a program's name leads to from another file put there later: its
+// device and inode, its size and its time of modification.
+struct TProgramFile {
+    dev_t Device = 0;
+    ino_t Inode = 0;
+    off_t Size = 0;
+    timespec Modified{};
+
+    bool operator==(const TProgramFile& other) const
+    {
+        return Device == other.Device && Inode == other.Inode && Size == other.Size &&
+               Modified.tv_sec == other.Modified.tv_sec && Modified.tv_nsec == other.Modified.tv_nsec;
+    }
+};
+
+// The file that TChildProcess would run for `program` (TChildStart::Program): the first that
+// it would find, following links, that is a file this process may run; nothing where there is
+// none.
+std::optional<TProgramFile> ProgramFileOf(const std::string& program);
+
 // One line that the child wrote, without its '\n'; or, when there is none, why, in a short
 // sentence.
 struct TChildLine {
@@ -51,11 +73,12 @@ struct TChildLine {
 // std::optional or a std::unique_ptr to hand it on.
 class TChildProcess {
 public:
-    // Starts the program with its standard input, output and error on pipes to this process.
-    // The child starts with the default action for every signal that is not ignored, and for
-    // SIGINT, SIGTERM, SIGHUP and SIGPIPE even where this program ignores them, no signal
-    // blocked, and no descriptor but its three standard ones. Returns once the program runs
-    // or has failed to start; StartFailure says which.
+    // Starts the program with its standard input, output and error on pipes to this process,
+    // in a process group of its own. The child starts with the default action for every signal
+    // but those that were ignored when this program started (nohup's SIGHUP, a background
+    // job's SIGINT), which stay ignored; with no signal blocked, and no descriptor but its
+    // three standard ones. Returns once the program runs or has failed to start; StartFailure
+    // says which.
     explicit TChildProcess(const TChildStart& start);
     // Ends it as End does, with a wait of a quarter of a second, unless that was done.
     ~TChildProcess();
@@ -70,10 +93,12 @@ public:
     // Writes `line` and a '\n' to its standard input, waiting at most `wait` in all for the
     // child to take what does not fit into the pipe, and reading its standard error (and what it
     // writes to its standard output, kept for ReadLine, up to about a line's limit) meanwhile, so
-    // that two programs that both write cannot wait on each other. Returns why it could not: "it has ended" where
-    // nothing reads its input any more, "the line holds a line break", "it did not read the line
-    // within N s" (after which part of the line may have gone: end the child), or the system's
-    // reason; nothing when the whole line was written. Never raises SIGPIPE.
+    // that two programs that both write cannot wait on each other. Returns why it could not:
+    // where nothing reads its input any more, how it ended (as ReadLine tells it) if it ends
+    // within a moment, else "it closed its standard input"; "the line holds a line break", "it
+    // did not read the line within N s" (after which part of the line may have gone: end the
+    // child), or the system's reason; nothing when the whole line was written. Never raises
+    // SIGPIPE.
     std::optional<std::string> WriteLine(std::string_view line,
                                          std::chrono::milliseconds wait = std::chrono::seconds(10));
 
@@ -82,7 +107,7 @@ public:
     // failure: "it said nothing within N s" (N the wait in seconds, with decimals where it is
     // not whole), "it ended with status S", "it was ended by signal N (SIGNAME)", "it has
     // ended" where something else reaped it, "it closed its standard output" where it did so
-    // and has not ended within the wait, "it wrote a line longer than N bytes" (which it keeps
+    // and has not ended a moment later, "it wrote a line longer than N bytes" (which it keeps
     // saying: the conversation is lost), or the system's reason. Bytes after its last '\n'
     // when it ends make no line.
     TChildLine ReadLine(std::chrono::milliseconds wait);
@@ -92,9 +117,13 @@ public:
     // read. Only its first 4096 bytes are kept. Empty where it wrote none.
     std::string LastErrorLine() const;
 
-    // Closes its standard input and waits up to `wait` for it to end by itself, then sends it
-    // SIGTERM and waits up to a second more, then sends SIGKILL; then reaps it, so that no
-    // zombie is left. What it writes meanwhile is read and dropped, except for LastErrorLine.
+    // The first line it wrote to its standard error that begins with "error:", as programs that
+    // fail say why; where there is none, the first line that is not empty. Kept as the last.
+    std::string FirstErrorLine() const;
+
+    // Closes its standard input and waits up to `wait` for it to end by itself, then sends its
+    // process group SIGTERM and waits up to a second more, then SIGKILL; then reaps it, so that
+    // no zombie is left, and ends what is left of its group. What it writes meanwhile is read and dropped, except for LastErrorLine.
     // Afterwards ReadLine says how it ended and WriteLine fails. Doing it again does nothing.
     void End(std::chrono::milliseconds wait);
 
@@ -115,6 +144,7 @@ private:
     void ReadErrors(int mostReads) const;
     void KeepErrors(const char* bytes, std::size_t length) const;
     bool RoomForOutput() const;
+    std::string WhyItReadsNoMore();
 
     std::size_t mostLineBytes_;
     std::optional<std::string> startFailure_;
@@ -132,6 +162,8 @@ private:
     bool discarding_ = false; // after End, or once a line was too long
     mutable std::string errorLine_;     // its standard error's line so far, without '\n'
     mutable std::string lastErrorLine_; // its last whole line there that was not empty
+    mutable std::string firstErrorLine_;       // its first such line
+    mutable std::string firstMarkedErrorLine_; // its first such line that begins with "error:"
 };
 
 } // namespace varnel

@@ -39,6 +39,23 @@ static_assert(std::atomic<pid_t>::is_always_lock_free);
 
 constexpr int CleanedUpSignals[] = {SIGINT, SIGTERM, SIGHUP};
 
+// The signals that were ignored when the program started, read before main runs, so before the
+// program ignores any of its own (SIGPIPE, say) or sets its handlers.
+sigset_t ReadIgnoredSignals()
+{
+    sigset_t ignored;
+    sigemptyset(&ignored);
+    for (int signal = 1; signal < NSIG; ++signal) {
+        struct sigaction current {};
+        if (sigaction(signal, nullptr, &current) == 0 && (current.sa_flags & SA_SIGINFO) == 0 &&
+            current.sa_handler == SIG_IGN)
+            sigaddset(&ignored, signal);
+    }
+    return ignored;
+}
+
+const sigset_t IgnoredAtStart = ReadIgnoredSignals();
+
 void Keep(TKeptName& name, const char* path)
 {
     name.Kept = false;
@@ -139,6 +156,8 @@ void RemoveLeftovers()
         const pid_t child = slot.exchange(0);
         if (child <= 0 || !childrenAreOurs)
             continue;
+        // The child leads a process group of its own: whatever it started there goes with it.
+        kill(-child, SIGKILL);
         kill(child, SIGKILL);
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
@@ -165,6 +184,11 @@ void RemoveLeftoversOnSignals()
             continue;
         sigaction(signal, &action, nullptr);
     }
+}
+
+bool WasIgnoredAtStart(int signal)
+{
+    return sigismember(&IgnoredAtStart, signal) == 1;
 }
 
 } // namespace varnel

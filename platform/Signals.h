@@ -28,13 +28,18 @@ void SetChildToEnd(pid_t child);
 // be given to another process.
 void ForgetChild(pid_t child);
 
-// Ends and reaps the children named above (with SIGKILL, then waitpid), then removes what is
-// named above, as far as it can, and forgets it all: the temporary file, and the run-time
-// directory with the files and empty folders directly in it. The children go first, so that
-// none writes into the directory after it is gone. A copy of the program made by fork leaves
-// the children of the original alone. It makes only async-signal-safe calls, so that a
-// signal handler may call it, and so may a fatal error's last words.
+// Ends and reaps the children named above, each with the process group that it leads (with
+// SIGKILL, then waitpid), then removes what is named above, as far as it can, and forgets it
+// all: the temporary file, and the run-time directory with the files and empty folders
+// directly in it. The children go first, so that none writes into the directory after it is
+// gone. A copy of the program made by fork leaves the children of the original alone. It makes
+// only async-signal-safe calls, so that a signal handler may call it, and so may a fatal
+// error's last words.
 void RemoveLeftovers();
+
+// Whether `signal` was ignored when the program started (under nohup, or in a script's
+// background job), before the program set any action of its own. Async-signal-safe.
+bool WasIgnoredAtStart(int signal);
 
 // From now on SIGINT, SIGTERM and SIGHUP first remove the leftovers, then end the program as
 // the signal itself would have, so that whoever started it sees the status it expects (130,

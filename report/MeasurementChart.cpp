@@ -2,6 +2,7 @@
 
 #include "report/Report.h"
 #include "runtime/DecimalText.h"
+#include "runtime/VisibleText.h"
 
 #include <QFont>
 #include <QFontMetrics>
@@ -220,18 +221,7 @@ std::vector<TTimeRow> RowsOf(const TMeasurement& measurement, const TMeasurement
 
 QString VisibleFormula(std::string_view formula)
 {
-    QString visible;
-    for (const QChar c : QString::fromUtf8(formula.data(), static_cast<qsizetype>(formula.size()))) {
-        if (c == QLatin1Char('\n'))
-            visible += QStringLiteral("\\n");
-        else if (c == QLatin1Char('\t'))
-            visible += QStringLiteral("\\t");
-        else if (c.unicode() < 0x20 || c.unicode() == 0x7f)
-            visible += QStringLiteral("\\x%1").arg(c.unicode(), 2, 16, QLatin1Char('0'));
-        else
-            visible += c;
-    }
-    return visible;
+    return QString::fromStdString(VisibleText(formula));
 }
 
 QStringList TitleLines(std::string_view formula, const QFont& font, int width)

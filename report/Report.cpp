@@ -178,6 +178,9 @@ std::string ChangeText(const TChange& c)
     // A figure near 0 in this build has no change in per cent.
     if (!std::isfinite(c.Percent))
         return "no figure (" + std::string(VerdictName(c.Verdict)) + ")";
+    if (c.Why != TUndecided::No)
+        return Signed(c.Percent) + " % " + std::string(VerdictName(c.Verdict)) +
+               (c.Why == TUndecided::OneRound ? " (one round)" : " (one process)");
     const std::string interval = std::isfinite(c.Low95) && std::isfinite(c.High95)
                                      ? Signed(c.Low95) + " .. " + Signed(c.High95)
                                      : std::string("unbounded");
@@ -241,8 +244,11 @@ std::string FormatPairedReport(const TPairedResult& result)
         if (run.SamePicture[IndexOf(way)]) {
             line += "; the same pixels";
         } else if (const std::optional<TPixelAgreement>& pixels = run.Pixels[IndexOf(way)]) {
-            line += "; other pixels: " + std::to_string(pixels->Same) + " the same, " + std::to_string(pixels->Extra) +
-                    " extra, " + std::to_string(pixels->Missing) + " missing";
+            if (pixels->Extra == 0 && pixels->Missing == 0)
+                line += "; the same pixels, though the two builds' checksums of them differed";
+            else
+                line += "; other pixels: " + std::to_string(pixels->Same) + " the same, " +
+                        std::to_string(pixels->Extra) + " extra, " + std::to_string(pixels->Missing) + " missing";
         }
         report += line + '\n';
     }

@@ -61,7 +61,8 @@ TChange MedianChange(const std::vector<double>& base, const std::vector<double>&
     if (resamples < 1)
         throw std::invalid_argument("a bootstrap needs resamples");
     const TInterval ratio = BootstrapRatioInterval(now, base, resamples);
-    return ChangeOf(Median(now) / Median(base), ratio.Low, ratio.High);
+    const TChange change = ChangeOf(Median(now) / Median(base), ratio.Low, ratio.High);
+    return base.size() < 2 || now.size() < 2 ? UndecidedChange(change, TUndecided::OneRound) : change;
 }
 
 TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector<double>& baseDenominators,
@@ -83,7 +84,9 @@ TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector
     });
     const double base = Median(baseNumerators) / Median(baseDenominators);
     const double now = Median(nowNumerators) / Median(nowDenominators);
-    return ChangeOf(now / base, interval.Low, interval.High);
+    const TChange change = ChangeOf(now / base, interval.Low, interval.High);
+    return baseNumerators.size() < 2 || nowNumerators.size() < 2 ? UndecidedChange(change, TUndecided::OneRound)
+                                                                   : change;
 }
 
 TChange ReplicateChange(double base, double now, const std::vector<double>& baseReplicates,
@@ -109,6 +112,15 @@ TChange ReplicateChange(double base, double now, const std::vector<double>& base
     return ChangeOf(now / base, interval.Low, interval.High);
 }
 
+TChange UndecidedChange(TChange change, TUndecided why)
+{
+    change.Low95 = std::numeric_limits<double>::quiet_NaN();
+    change.High95 = std::numeric_limits<double>::quiet_NaN();
+    change.Verdict = TVerdict::Undecided;
+    change.Why = why;
+    return change;
+}
+
 std::string_view VerdictName(TVerdict verdict)
 {
     switch (verdict) {
@@ -116,6 +128,7 @@ std::string_view VerdictName(TVerdict verdict)
     case TVerdict::Slower: return "slower";
     case TVerdict::NoDifference: return "no difference";
     case TVerdict::Inconclusive: return "inconclusive (busy)";
+    case TVerdict::Undecided: return "undecided";
     }
     throw std::logic_error("no name for this verdict");
 }

@@ -10,8 +10,12 @@
 namespace varnel {
 
 // Inconclusive is not the statistics' own: a comparison gives it where a busy machine touched
-// a figure that would otherwise read faster or slower.
-enum class TVerdict { Faster, Slower, NoDifference, Inconclusive };
+// a figure that would otherwise read faster or slower. Undecided: too little was measured for
+// any verdict (TUndecided says what).
+enum class TVerdict { Faster, Slower, NoDifference, Inconclusive, Undecided };
+
+// Why a change is undecided; No where it is not.
+enum class TUndecided { No, OneRound, OneProcess };
 
 // The change from a base measurement to a later one in per cent of the base, positive where
 // the way now takes more time, with the 2.5th and 97.5th percentiles of its bootstrap.
@@ -20,12 +24,18 @@ enum class TVerdict { Faster, Slower, NoDifference, Inconclusive };
 struct TChange {
     double Percent = 0, Low95 = 0, High95 = 0;
     TVerdict Verdict = TVerdict::NoDifference;
+    TUndecided Why = TUndecided::No;
 };
+
+// `change` with no verdict and no interval, for `why`: an interval from one round, or from the
+// rounds of one process where processes are resampled, holds none of the spread that a verdict
+// needs. The change in per cent stays.
+TChange UndecidedChange(TChange change, TUndecided why);
 
 // median(now) over median(base), minus 1, in percent; the interval from resampling both sets
 // on their own, `resamples` times from a fixed seed, so the same samples always give the same
-// interval. A set of one sample resamples to itself: two single samples give an interval of
-// no width, and a verdict on their difference alone. Needs at least one sample in each set,
+// interval. With a single sample in either set the change is undecided (TUndecided::OneRound).
+// Needs at least one sample in each set,
 // all positive and finite, and resamples >= 1; throws std::invalid_argument otherwise.
 TChange MedianChange(const std::vector<double>& base, const std::vector<double>& now, int resamples = 4000);
 
@@ -34,8 +44,8 @@ TChange MedianChange(const std::vector<double>& base, const std::vector<double>&
 // resample draws the rounds of a measurement with replacement, both samples of a round
 // together, so that a busy round that slowed both parts alike leaves the ratio as it is; the
 // two measurements are resampled on their own. Fixed seed and `resamples` as for
-// MedianChange. Needs, in each measurement, as many numerators as denominators and at least
-// one, all positive and finite, and resamples >= 1; throws std::invalid_argument otherwise.
+// MedianChange; undecided with a single round in either. Needs, in each measurement, as many
+// numerators as denominators and at least one, all positive and finite, and resamples >= 1; throws std::invalid_argument otherwise.
 TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector<double>& baseDenominators,
                     const std::vector<double>& nowNumerators, const std::vector<double>& nowDenominators,
                     int resamples = 4000);
@@ -49,7 +59,7 @@ TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector
 TChange ReplicateChange(double base, double now, const std::vector<double>& baseReplicates,
                         const std::vector<double>& nowReplicates);
 
-// "faster", "slower", "no difference", "inconclusive (busy)".
+// "faster", "slower", "no difference", "inconclusive (busy)", "undecided".
 std::string_view VerdictName(TVerdict verdict);
 
 } // namespace varnel

@@ -45,6 +45,20 @@ void DrawRounds(std::mt19937_64& generator, const std::vector<std::size_t>& roun
 
 using TProcesses = std::vector<std::vector<double>>;
 
+// A change whose interval draws on one round, or on the rounds of one process, which it then
+// resamples, holds none of the spread between rounds or processes: it gets no verdict.
+TChange TooFewToDecide(const TChange& change, const std::vector<std::size_t>& roundCounts)
+{
+    std::size_t rounds = 0;
+    for (std::size_t count : roundCounts)
+        rounds += count;
+    if (rounds < 2)
+        return UndecidedChange(change, TUndecided::OneRound);
+    if (roundCounts.size() < 2)
+        return UndecidedChange(change, TUndecided::OneProcess);
+    return change;
+}
+
 std::vector<double> AllRounds(const TProcesses& processes)
 {
     std::vector<double> values;
@@ -124,7 +138,7 @@ TChange PairedChange(const TPairedRatios& ratios, int resamples)
     change.Low95 = Percent(interval.Low);
     change.High95 = Percent(interval.High);
     change.Verdict = VerdictOf(change.Low95, change.High95);
-    return change;
+    return TooFewToDecide(change, roundCounts);
 }
 
 TPairedFitChange PairedFitChange(const TPairedSweep& sweep, int resamples)
@@ -167,8 +181,10 @@ TPairedFitChange PairedFitChange(const TPairedSweep& sweep, int resamples)
     }
 
     TPairedFitChange change;
-    change.NsPerCall = FigureChange(thisLine.Intercept, otherLine.Intercept, thisCalls, otherCalls);
-    change.NsPerPixel = FigureChange(thisLine.Slope, otherLine.Slope, thisPixels, otherPixels);
+    change.NsPerCall = TooFewToDecide(FigureChange(thisLine.Intercept, otherLine.Intercept, thisCalls, otherCalls),
+                                      roundCounts);
+    change.NsPerPixel =
+        TooFewToDecide(FigureChange(thisLine.Slope, otherLine.Slope, thisPixels, otherPixels), roundCounts);
     return change;
 }
 

@@ -26,8 +26,8 @@ using TPairedRatios = std::vector<std::vector<double>>;
 // processes as there are with replacement, then for every process drawn as many of its rounds
 // as it has with replacement, and takes the median of all that it drew. The generator starts
 // from a fixed seed and draws the same way on every platform, so the same ratios always give
-// the same interval. Verdict as for TChange. A single process of a single round gives an
-// interval of no width. Needs at least one process, at least one ratio in each, all positive
+// the same interval. Verdict as for TChange; undecided, with no interval, where there is a
+// single round in all (TUndecided::OneRound) or a single process (OneProcess). Needs at least one process, at least one ratio in each, all positive
 // and finite, and resamples >= 1; throws std::invalid_argument otherwise.
 TChange PairedChange(const TPairedRatios& ratios, int resamples = 4000);
 
@@ -57,7 +57,8 @@ struct TPairedFitChange {
 //
 // Where this build's figure, or its figure in some resample, is not positive, the figure comes
 // near enough to 0 for a ratio to mean nothing: the interval is then unbounded and the verdict
-// NoDifference, and where this build's figure itself is not positive, Percent is NaN. Needs at
+// NoDifference, and where this build's figure itself is not positive, Percent is NaN.
+// Undecided as PairedChange is, with a single round or process. Needs at
 // least two different pixel counts, all finite, as many lists of processes in each build as
 // pixel counts, at least one process, the same number of processes at every length of both
 // builds and the same number of rounds, at least one, in a process at every length of both

@@ -23,7 +23,9 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -432,7 +434,7 @@ TEST_P(End, EndsAndReapsIt)
     EXPECT_TRUE(Gone(child.Id()));
     EXPECT_TRUE(NoChildLeft());
     EXPECT_EQ(Said(child.ReadLine(Short)), std::string("(") + GetParam().Told + ")");
-    EXPECT_EQ(child.WriteLine("more"), "it has ended");
+    EXPECT_EQ(child.WriteLine("more"), GetParam().Told);
     child.End(Short);
     EXPECT_EQ(Said(child.ReadLine(Short)), std::string("(") + GetParam().Told + ")");
 }
@@ -479,6 +481,46 @@ TEST(ChildProcess, RemoveLeftoversEndsTheChildren)
     EXPECT_TRUE(NoChildLeft());
     children.clear();
     EXPECT_TRUE(NoChildLeft());
+}
+
+// A process that is not this one's child has ended once it is gone or a zombie, which its new
+// parent reaps in its own time.
+bool EndsSoon(pid_t process)
+{
+    for (int look = 0; look < 100; ++look) {
+        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+        std::string line;
+        if (!std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z")
+            return true;
+        std::this_thread::sleep_for(milliseconds(20));
+    }
+    return false;
+}
+
+// What a child started in the background goes with the child, however the child ends: by End,
+// by itself, or by RemoveLeftovers; it was in the child's process group, which ends with it.
+TEST(ChildProcess, WhatItStartedGoesWithIt)
+{
+    const std::pair<const char*, std::function<void(TChildProcess&)>> endings[] = {
+        {"End", [](TChildProcess& child) { child.End(Short); }},
+        {"by itself", [](TChildProcess& child) {
+             child.WriteLine("go");
+             EXPECT_EQ(Said(child.ReadLine(Long)), "(it ended with status 0)");
+         }},
+        {"RemoveLeftovers", [](TChildProcess&) { RemoveLeftovers(); }},
+    };
+    for (const auto& [name, end] : endings) {
+        SCOPED_TRACE(name);
+        TChildProcess child(Shell("sleep 1000 & echo $!; read -r line; exit 0"));
+        const std::string grandchild = Said(child.ReadLine(Long));
+        ASSERT_EQ(grandchild.find_first_not_of("0123456789"), std::string::npos) << grandchild;
+        EXPECT_EQ(getpgid(child.Id()), child.Id());
+        EXPECT_EQ(getpgid(std::stoi(grandchild)), child.Id());
+        end(child);
+        child.End(Short);
+        EXPECT_TRUE(EndsSoon(std::stoi(grandchild)));
+        EXPECT_TRUE(NoChildLeft());
+    }
 }
 
 enum class TFate { ReapedByItsParent, KilledOnItsParentsDeath, Other };
@@ -613,8 +655,10 @@ TEST_P(Write, FailsWithAReason)
 }
 
 INSTANTIATE_TEST_SUITE_P(ChildProcess, Write, ::testing::Values(
-    WriteCase{"to_a_closed_input", "exec 0<&-; echo started; exec sleep 1000", "x", "it has ended"},
-    WriteCase{"to_a_child_that_ended", "exec 0<&-; echo started; exit 0", "x", "it has ended"},
+    WriteCase{"to_a_closed_input", "exec 0<&-; echo started; exec sleep 1000", "x", "it closed its standard input"},
+    WriteCase{"to_a_child_that_ended", "exec 0<&-; echo started; exit 0", "x", "it ended with status 0"},
+    WriteCase{"to_a_child_that_was_killed", "exec 0<&-; echo started; kill -KILL $$", "x",
+              "it was ended by signal 9 (SIGKILL)"},
     WriteCase{"with_a_line_break", "echo started; read -r line", "one\ntwo", "the line holds a line break"},
     WriteCase{"to_a_child_that_reads_nothing", "echo started; exec sleep 1000", std::string(200000, 'x'),
               "it did not read the line within 0.2 s"}), NameOf<WriteCase>);

@@ -159,13 +159,24 @@ TEST(RatioChange, RoundsBusyAlikeStillShowASmallChange)
     EXPECT_GT(change.High95, 5.0);
 }
 
-TEST(RatioChange, OneRoundEachIsTheChangeItself)
+// A run of one round holds nothing of the spread between rounds: the change is said, but with
+// no interval and no verdict, whichever side has the one round.
+TEST(Change, OneRoundIsUndecided)
 {
-    const TChange change = RatioChange({300}, {100}, {330}, {100});
-    EXPECT_NEAR(change.Percent, 10.0, 1e-9);
-    EXPECT_EQ(change.Low95, change.Percent);
-    EXPECT_EQ(change.High95, change.Percent);
-    EXPECT_EQ(change.Verdict, TVerdict::Slower);
+    const std::vector<double> one = {300};
+    const std::vector<double> several = {330, 331, 329};
+    const std::vector<double> floors = {100, 100, 100};
+    const TChange changes[] = {RatioChange({300}, {100}, {330}, {100}), RatioChange(one, {100}, several, floors),
+                               MedianChange(one, several), MedianChange(several, one)};
+    const double percents[] = {10.0, 10.0, 10.0, 100.0 * (300.0 / 330.0 - 1.0)};
+    for (std::size_t k = 0; k < std::size(changes); ++k) {
+        SCOPED_TRACE(k);
+        EXPECT_NEAR(changes[k].Percent, percents[k], 1e-9);
+        EXPECT_TRUE(std::isnan(changes[k].Low95));
+        EXPECT_TRUE(std::isnan(changes[k].High95));
+        EXPECT_EQ(changes[k].Verdict, TVerdict::Undecided);
+        EXPECT_EQ(changes[k].Why, TUndecided::OneRound);
+    }
 }
 
 struct ReplicateCase {

@@ -37,14 +37,23 @@ TPairedRatios Around(std::mt19937_64& generator, double ratio, double noise, int
     return ratios;
 }
 
-// Every round of every process in one process: the rounds as a bootstrap that knows nothing
-// of processes sees them.
-TPairedRatios Pooled(const TPairedRatios& ratios)
+// Every round of every process, in the order they ran.
+std::vector<double> AllRounds(const TPairedRatios& ratios)
 {
     std::vector<double> all;
     for (const std::vector<double>& process : ratios)
         all.insert(all.end(), process.begin(), process.end());
-    return {all};
+    return all;
+}
+
+// Every round as a process of its own: the rounds as a bootstrap that knows nothing of
+// processes sees them.
+TPairedRatios Pooled(const TPairedRatios& ratios)
+{
+    TPairedRatios pooled;
+    for (double ratio : AllRounds(ratios))
+        pooled.push_back({ratio});
+    return pooled;
 }
 
 double Width(const TChange& change)
@@ -177,6 +186,7 @@ struct ExactCase {
     double Low95;
     double High95;
     TVerdict Verdict;
+    TUndecided Why = TUndecided::No;
 };
 
 void PrintTo(const ExactCase& c, std::ostream* os)
@@ -186,26 +196,39 @@ void PrintTo(const ExactCase& c, std::ostream* os)
 
 class ExactRounds : public ::testing::TestWithParam<ExactCase> {};
 
+// An end of the interval that is NaN stands for none: an undecided change has no interval.
+void ExpectEnd(double end, double expected)
+{
+    if (std::isnan(expected))
+        EXPECT_TRUE(std::isnan(end)) << end;
+    else
+        EXPECT_NEAR(end, expected, 1e-9);
+}
+
 TEST_P(ExactRounds, ChangeIntervalAndVerdict)
 {
     const ExactCase& c = GetParam();
     const TChange change = PairedChange(c.Ratios);
     EXPECT_NEAR(change.Percent, c.Percent, 1e-9);
-    EXPECT_NEAR(change.Low95, c.Low95, 1e-9);
-    EXPECT_NEAR(change.High95, c.High95, 1e-9);
+    ExpectEnd(change.Low95, c.Low95);
+    ExpectEnd(change.High95, c.High95);
     EXPECT_EQ(change.Verdict, c.Verdict);
+    EXPECT_EQ(change.Why, c.Why);
 }
 
+constexpr double None = std::numeric_limits<double>::quiet_NaN();
+
 INSTANTIATE_TEST_SUITE_P(Ratios, ExactRounds, ::testing::Values(
-    ExactCase{"one_round", {{1.05}}, 5, 5, 5, TVerdict::Slower},
-    ExactCase{"one_round_faster", {{0.95}}, -5, -5, -5, TVerdict::Faster},
+    // One round, or the rounds of one process, hold no spread between rounds or processes to
+    // decide by.
+    ExactCase{"one_round", {{1.05}}, 5, None, None, TVerdict::Undecided, TUndecided::OneRound},
+    ExactCase{"one_round_faster", {{0.95}}, -5, None, None, TVerdict::Undecided, TUndecided::OneRound},
+    ExactCase{"one_process_of_two_rounds", {{1.0, 1.1}}, 5, None, None, TVerdict::Undecided, TUndecided::OneProcess},
     ExactCase{"rounds_alike", {{1.1, 1.1, 1.1}, {1.1, 1.1}}, 10, 10, 10, TVerdict::Slower},
     // A resample draws the first process twice a quarter of the time (median 1.0), the second
     // twice a quarter of the time (1.1), and one of each half of the time (1.05): the interval
     // reaches from 0 to 10 per cent.
-    ExactCase{"two_processes_of_one_round", {{1.0}, {1.1}}, 5, 0, 10, TVerdict::NoDifference},
-    // The same within the one process: its rounds are drawn too.
-    ExactCase{"one_process_of_two_rounds", {{1.0, 1.1}}, 5, 0, 10, TVerdict::NoDifference}));
+    ExactCase{"two_processes_of_one_round", {{1.0}, {1.1}}, 5, 0, 10, TVerdict::NoDifference}));
 
 struct InvalidRatiosCase {
     const char* Name;
@@ -287,7 +310,7 @@ TSweepSamples Unpaired(const std::vector<double>& pixels, const std::vector<std:
 {
     TSweepSamples samples{pixels, {}};
     for (const std::vector<std::vector<double>>& processes : build)
-        samples.NsPerLine.push_back(Pooled(processes).front());
+        samples.NsPerLine.push_back(AllRounds(processes));
     return samples;
 }
 
@@ -371,15 +394,16 @@ TEST(PairedFitChange, HoldsTheSpreadBetweenProcesses)
     EXPECT_GE(pooledDifferences, 18);
 }
 
-// Exact lines through four lengths, three rounds alike, this build's with a cost per call
-// below 0: no change in per cent of it exists, while the cost per pixel still has one.
+// Exact lines through four lengths, two processes of three rounds alike, this build's with a
+// cost per call below 0: no change in per cent of it exists, while the cost per pixel still has
+// one.
 TEST(PairedFitChange, ACallCostBelowZeroHasNoChange)
 {
     const std::vector<double> pixels = {10, 20, 40, 80};
     TPairedSweep sweep{pixels, {}, {}};
     for (double n : pixels) {
-        sweep.ThisNsPerLine.push_back({std::vector<double>(3, -5.0 + 2.0 * n)});
-        sweep.OtherNsPerLine.push_back({std::vector<double>(3, -4.0 + 2.2 * n)});
+        sweep.ThisNsPerLine.push_back({std::vector<double>(3, -5.0 + 2.0 * n), std::vector<double>(3, -5.0 + 2.0 * n)});
+        sweep.OtherNsPerLine.push_back({std::vector<double>(3, -4.0 + 2.2 * n), std::vector<double>(3, -4.0 + 2.2 * n)});
     }
     const TPairedFitChange change = PairedFitChange(sweep);
     EXPECT_TRUE(std::isnan(change.NsPerCall.Percent));
@@ -393,12 +417,13 @@ TEST(PairedFitChange, ACallCostBelowZeroHasNoChange)
     EXPECT_EQ(change.NsPerPixel.Verdict, TVerdict::Slower);
 }
 
-// Two lengths and two rounds: round 0 puts this build's line through (1, 1.0) and (2, 2.2),
-// a = -0.2, round 1 through (1, 1.2) and (2, 2.0), a = 0.4; the medians of both rounds give
-// a = 0.1. A quarter of the resamples draw round 0 twice and fit a cost per call below 0.
+// Two lengths and two processes of a round each: round 0 puts this build's line through (1, 1.0)
+// and (2, 2.2), a = -0.2, round 1 through (1, 1.2) and (2, 2.0), a = 0.4; the medians of both
+// rounds give a = 0.1. A quarter of the resamples draw round 0 twice and fit a cost per call
+// below 0.
 TEST(PairedFitChange, AResampledCallCostBelowZeroHasNoInterval)
 {
-    const TPairedSweep sweep{{1, 2}, {{{1.0, 1.2}}, {{2.2, 2.0}}}, {{{1.1, 1.1}}, {{2.1, 2.1}}}};
+    const TPairedSweep sweep{{1, 2}, {{{1.0}, {1.2}}, {{2.2}, {2.0}}}, {{{1.1}, {1.1}}, {{2.1}, {2.1}}}};
     const TPairedFitChange change = PairedFitChange(sweep);
     EXPECT_NEAR(change.NsPerCall.Percent, 0.0, 1e-6);
     EXPECT_EQ(change.NsPerCall.Low95, -Infinity);
@@ -446,6 +471,23 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, InvalidPairedSweep, ::testing::Values(
     InvalidSweepCase{"a_negative_time", {{8, 16}, {{{-10}}, {{11}}}, {{{10}}, {{11}}}}, 10},
     InvalidSweepCase{"not_a_number", {{8, 16}, {{{10}}, {{std::nan("")}}}, {{{10}}, {{11}}}}, 10},
     InvalidSweepCase{"no_resamples", {{8, 16}, {{{10}}, {{11}}}, {{{10}}, {{11}}}}, 0}));
+
+// One round, or the rounds of one process, decide nothing about either cost.
+TEST(PairedFitChange, OneRoundOrOneProcessIsUndecided)
+{
+    // t = 1 + n in this build, 1.5 + 1.5 n in the other.
+    const TPairedSweep oneRound{{1, 2}, {{{2.0}}, {{3.0}}}, {{{3.0}}, {{4.5}}}};
+    const TPairedSweep oneProcess{{1, 2}, {{{2.0, 2.0}}, {{3.0, 3.0}}}, {{{3.0, 3.0}}, {{4.5, 4.5}}}};
+    for (const auto& [sweep, why] : {std::pair(oneRound, TUndecided::OneRound), std::pair(oneProcess, TUndecided::OneProcess)}) {
+        const TPairedFitChange change = PairedFitChange(sweep);
+        for (const TChange& figure : {change.NsPerCall, change.NsPerPixel}) {
+            EXPECT_NEAR(figure.Percent, 50.0, 1e-9);
+            EXPECT_EQ(figure.Verdict, TVerdict::Undecided);
+            EXPECT_EQ(figure.Why, why);
+            EXPECT_TRUE(std::isnan(figure.Low95));
+        }
+    }
+}
 
 // The line without its bootstrap is the one FitCallAndPixelCost reports.
 TEST(FitLineThroughMedians, IsTheFitOfTheSweep)
