@@ -17,8 +17,12 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include "ProcessState.h"
+
 #include <gtest/gtest.h>
 
+#include <csignal>
+#include <iostream>
 #include <string>
 
 namespace varnel {
@@ -26,24 +30,33 @@ namespace {
 
 // A worker that speaks the protocol as the script's lines say: Greet starts it, and each
 // command is answered by the case of its first word. $DIR holds the files it reads.
+// $START counts the workers of the script started so far, this one included, so that a later
+// worker can do what the first did not.
 struct FakeWorker {
     std::string Greet = "echo varnel-worker 1 fake-1";
     std::string Time = "echo timed 1000000 900000 00000000000000aa";
     std::string Pixels = "echo pixels $(cat \"$DIR/this.hex\")";
     std::string Measure = "echo ready 7320 49212 7320";
+    std::string Batch = "echo batch 1000000";
+    std::string Quit = "echo bye; exit 0";
 };
 
 std::string Script(const FakeWorker& fake)
 {
     return "#!/bin/bash\n"
            "DIR=\"$(dirname \"$0\")\"\n"
+           "NAME=\"$(basename \"$0\")\"\n"
+           "START=$(( $(cat \"$DIR/$NAME.starts\" 2>/dev/null || echo 0) + 1 ))\n"
+           "echo $START > \"$DIR/$NAME.starts\"\n"
            + fake.Greet + "\n"
            "while read -r command rest; do\n"
            "  case \"$command\" in\n"
            "    measure) " + fake.Measure + " ;;\n"
+           "    sweep) echo ready ;;\n"
            "    time) " + fake.Time + " ;;\n"
            "    pixels) " + fake.Pixels + " ;;\n"
-           "    quit) echo bye; exit 0 ;;\n"
+           "    batch) " + fake.Batch + " ;;\n"
+           "    quit) " + fake.Quit + " ;;\n"
            "    *) echo error what is $command ;;\n"
            "  esac\n"
            "done\n";
@@ -116,6 +129,10 @@ struct WorkerCase {
     FakeWorker Other;
     decltype(Outcome::Kind) Kind;
     std::string Text; // where the text must begin so
+    // Where it is enough that the text holds it: the worker's end races with the next command.
+    bool Anywhere = false;
+    // How long a worker may take to answer: where this is long, a failure must not wait for it.
+    std::chrono::milliseconds AnswerWait = std::chrono::seconds(2);
 };
 
 void PrintTo(const WorkerCase& c, std::ostream* os)
@@ -132,11 +149,21 @@ TEST_P(AgainstAWorker, EndsAsItMust)
 {
     const WorkerCase& c = GetParam();
     Workers workers;
-    const Outcome outcome = RunBoth(workers.Make("this", FakeWorker{}), workers.Make("other", c.Other),
-                                std::chrono::seconds(2));
+    const auto started = std::chrono::steady_clock::now();
+    const Outcome outcome = RunBoth(workers.Make("this", FakeWorker{}), workers.Make("other", c.Other), c.AnswerWait);
+    // No case may wait out a long answer wait: a worker that can answer no more is told at once.
+    if (c.AnswerWait > std::chrono::seconds(10)) {
+        EXPECT_LT(std::chrono::steady_clock::now() - started, c.AnswerWait / 2);
+    }
     EXPECT_EQ(outcome.Kind, c.Kind) << outcome.Text;
-    EXPECT_EQ(outcome.Text.substr(0, c.Text.size()), c.Text) << outcome.Text;
+    if (c.Anywhere)
+        EXPECT_NE(outcome.Text.find(c.Text), std::string::npos) << outcome.Text;
+    else
+        EXPECT_EQ(outcome.Text.substr(0, c.Text.size()), c.Text) << outcome.Text;
 }
+
+constexpr const char* OlderBuild = "echo \"error: Unknown option 'worker'.\" >&2; echo >&2; "
+                                   "echo 'Usage: varnel [options]' >&2; echo '  -h, --help  Show this help.' >&2; exit 2";
 
 INSTANTIATE_TEST_SUITE_P(Workers, AgainstAWorker, ::testing::Values(
     WorkerCase{"a worker as it should be", FakeWorker{}, Outcome::Measured, ""},
@@ -157,7 +184,69 @@ INSTANTIATE_TEST_SUITE_P(Workers, AgainstAWorker, ::testing::Values(
     WorkerCase{"does not answer", FakeWorker{.Time = "echo thinking >&2; sleep 60"}, Outcome::Failed,
                "the other build's worker said nothing within 2 s; its last words: thinking"},
     WorkerCase{"a click that fails", FakeWorker{.Time = "echo failed Scan line index out of range"},
-               Outcome::Failed, "Scan line index out of range"}));
+               Outcome::Failed, "Scan line index out of range"},
+    // A program that is not a worker is quoted by the line where it says why, not its last.
+    WorkerCase{"an older build without workers", FakeWorker{OlderBuild}, Outcome::Refused,
+               "the other build is no worker of Varnel's: it ended with status 2; it said: error: Unknown option "
+               "'worker'."},
+    // Answers that no clock gives.
+    WorkerCase{"a CPU time of 0", FakeWorker{.Time = "echo timed 1000000 0 00000000000000aa"}, Outcome::Failed,
+               "the other build's worker answered 'timed 1000000 0 00000000000000aa' to time"},
+    WorkerCase{"a wall time of 0", FakeWorker{.Time = "echo timed 0 900000 00000000000000aa"}, Outcome::Failed,
+               "the other build's worker answered 'timed 0 900000 00000000000000aa' to time"},
+    WorkerCase{"a time beyond 2^53 ns", FakeWorker{.Time = "echo timed 9007199254740993 900000 00000000000000aa"},
+               Outcome::Failed, "the other build's worker answered 'timed 9007199254740993 900000"},
+    WorkerCase{"a time with a sign", FakeWorker{.Time = "echo timed +1000000 900000 00000000000000aa"},
+               Outcome::Failed, "the other build's worker answered 'timed +1000000 900000"},
+    WorkerCase{"a checksum that is not hex", FakeWorker{.Time = "echo timed 1000000 900000 00000000000000zz"},
+               Outcome::Failed, "the other build's worker answered 'timed 1000000 900000 00000000000000zz' to time"},
+    // What it says is shown on one line, whatever bytes it holds.
+    WorkerCase{"a NUL and a tab in its answer", FakeWorker{.Time = "printf 'banana\\0split\\tin two\\n'"}, Outcome::Failed,
+               "the other build's worker answered 'banana\\0split\\tin two' to time"},
+    WorkerCase{"last words with a line's end", FakeWorker{.Time = "printf 'bad\\rthings\\n' >&2; exit 1"},
+               Outcome::Failed, "the other build's worker ended with status 1; its last words: bad\\x0dthings"},
+    // A later worker of the build that draws another mesh, or greets as another version.
+    WorkerCase{"another mesh in a later worker",
+               FakeWorker{.Measure = "[ $START = 1 ] && echo ready 7320 49212 7320 || echo ready 7320 49000 7320"},
+               Outcome::Failed,
+               "the other build's worker drew another mesh (7320 edges, 49000 pixels) than its first worker (7320 "
+               "edges, 49212 pixels)"},
+    WorkerCase{"another version in a later worker", FakeWorker{"echo varnel-worker 1 fake-$START"}, Outcome::Failed,
+               "the other build's worker greeted as version fake-2, its first worker as fake-1"},
+    // The program replaced on disk while the run goes on, as a build would replace it.
+    WorkerCase{"a program rebuilt during the run",
+               FakeWorker{.Quit = "cp \"$0\" \"$0.new\"; echo >> \"$0.new\"; mv \"$0.new\" \"$0\"; echo bye; exit 0"},
+               Outcome::Failed, "changed on disk during the run", true},
+    // How it ended is told, by its signal, whether it ended before or after it was asked again.
+    WorkerCase{"killed after an answer",
+               FakeWorker{.Time = "echo timed 1000000 900000 00000000000000aa; kill -KILL $$"}, Outcome::Failed,
+               "was ended by signal 9 (SIGKILL)", true},
+    // A worker that closes its output is told at once, not after the wait for an answer.
+    WorkerCase{"closes its output", FakeWorker{.Time = "exec 1>&-; sleep 100"}, Outcome::Failed,
+               "the other build's worker closed its standard output", false, std::chrono::seconds(60)}));
+
+// A batch of a sweep is checked as a click's time is.
+TEST(AgainstAWorker, BatchTimesThatNoClockGives)
+{
+    for (const char* batch : {"echo batch 0", "echo batch 9007199254740993", "echo batch -5", "echo batch 1e6"}) {
+        SCOPED_TRACE(batch);
+        Workers workers;
+        FakeWorker other;
+        other.Batch = batch;
+        TWorkerBuild thisBuild(workers.Make("this", FakeWorker{}), "this build", std::chrono::seconds(2));
+        TWorkerBuild otherBuild(workers.Make("other", other), "the other build", std::chrono::seconds(2));
+        TPairedOptions options;
+        options.Processes = 2;
+        try {
+            RunPairedSweep(TMeasurementPlan{"", 2, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}},
+                           TOrigin{}, {1, 2}, thisBuild, otherBuild, options);
+            ADD_FAILURE() << "the sweep ran";
+        } catch (const TWorkerFailure& failure) {
+            EXPECT_EQ(std::string(failure.what()),
+                      "the other build's worker answered '" + std::string(batch).substr(5) + "' to batch");
+        }
+    }
+}
 
 TEST(AgainstAWorker, ProgramsThatCannotRun)
 {
@@ -264,6 +353,117 @@ TEST(AgainstItself, ASweep)
             EXPECT_GT(atLength.toArray()[0].toObject()["this_ns"].toInteger(), 0);
             EXPECT_GT(atLength.toArray()[0].toObject()["other_ns"].toInteger(), 0);
         }
+    }
+}
+
+// The real program against a build that draws the same edges with other pixels (this program
+// sent another formula of the same mesh), the floors and the other ways timed first in fresh
+// workers, before any click: every way reports the pixels that differ.
+TEST(AgainstItself, EveryWaysPixelsAreComparedWhateverIsTimedFirst)
+{
+    Workers workers;
+    workers.Write("other", "#!/bin/bash\nsed -u 's/^measure \\([^ ]*\\) [0-9a-f]*$/measure \\1 " +
+                               HexOf("-3*exp(-x^2-y^2)") + "/' | exec " + VARNEL_PROGRAM + " --worker\n");
+    const std::string other = workers.Folder.filePath("other").toStdString();
+    ASSERT_TRUE(QFile::setPermissions(QString::fromStdString(other), QFile::ReadOwner | QFile::ExeOwner));
+    TWorkerBuild thisBuild(VARNEL_PROGRAM, "this build");
+    TWorkerBuild otherBuild(other, "the other build");
+    TPairedOptions options;
+    options.Processes = 2;
+    // Each process starts its rounds further on in this order: the first with the raw floor,
+    // the second, whose pictures are compared, with the painter floor.
+    const std::vector<TMeasuredWay> ways = {TMeasuredWay::RawFloor,    TMeasuredWay::PainterFloor,
+                                            TMeasuredWay::StoreFloor,  TMeasuredWay::FastLines,
+                                            TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines};
+    std::string failure;
+    const TPairedRun run =
+        RunPaired(TMeasurementPlan{"-4*exp(-x^2-y^2)", 2, 0, ways}, TOrigin{}, thisBuild, otherBuild, options, failure);
+    ASSERT_EQ(failure, "");
+    for (TMeasuredWay way : ways) {
+        SCOPED_TRACE(std::string(WayName(way)));
+        EXPECT_FALSE(run.SamePicture[IndexOf(way)]);
+        ASSERT_TRUE(run.Pixels[IndexOf(way)].has_value());
+        EXPECT_GT(run.Pixels[IndexOf(way)]->Extra + run.Pixels[IndexOf(way)]->Missing, 1000);
+    }
+}
+
+// The real program as the shell starts it, against a fake other build: `before` runs first in
+// the shell (a trap, say), and the run goes to the background as a job, its pid in $RUN; `then`
+// runs after it has started. Returns the shell's exit status, which is the run's.
+int RunAgainstInShell(Workers& workers, const std::string& other, const std::string& before,
+                      const std::string& then = "true")
+{
+    QProcess shell;
+    shell.setWorkingDirectory(workers.Folder.path());
+    // Job control, so that the run in the background does not start with SIGINT ignored.
+    const std::string script = "set -m; " + before + "; \"$0\" --bench --runs 4 --warmup 0 --processes 2 --ways scan --against \"$1\""
+                               " >/dev/null 2>err.txt & RUN=$!; " + then + "; wait $RUN";
+    shell.start("bash", {"-c", QString::fromStdString(script), VARNEL_PROGRAM, QString::fromStdString(other)});
+    EXPECT_TRUE(shell.waitForFinished(120000));
+    QFile err(workers.Folder.filePath("err.txt"));
+    if (err.open(QIODevice::ReadOnly))
+        std::cout << "its standard error: " << err.readAll().toStdString() << '\n';
+    return shell.exitCode();
+}
+
+// The signals that were ignored when the program started stay ignored in its workers (nohup's
+// SIGHUP, the SIGINT of a script's job in the background); SIGPIPE, which the program ignores
+// for itself, does not.
+TEST(AgainstAWorker, KeepsTheSignalsIgnoredAtTheProgramsStart)
+{
+    // Bit k - 1 of the mask in /proc/PID/status is signal k.
+    const auto ignored = [](const std::string& mask, int signal) {
+        return ((std::stoull(mask, nullptr, 16) >> (signal - 1)) & 1) == 1;
+    };
+    for (const bool underNohup : {false, true}) {
+        SCOPED_TRACE(underNohup ? "HUP and INT ignored" : "nothing ignored");
+        Workers workers;
+        FakeWorker fake;
+        fake.Greet = "sed -n 's/^SigIgn:\\t//p' /proc/$$/status > \"$DIR/ignored\"; " + fake.Greet;
+        const std::string other = workers.Make("other", fake);
+        EXPECT_EQ(RunAgainstInShell(workers, other, underNohup ? "trap '' HUP INT" : "true"), 0);
+        QFile file(workers.Folder.filePath("ignored"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const std::string mask = file.readAll().trimmed().toStdString();
+        ASSERT_FALSE(mask.empty());
+        EXPECT_EQ(ignored(mask, SIGHUP), underNohup);
+        EXPECT_EQ(ignored(mask, SIGINT), underNohup);
+        EXPECT_FALSE(ignored(mask, SIGPIPE));
+        EXPECT_FALSE(ignored(mask, SIGTERM));
+    }
+}
+
+// A process that the other build's worker started in the background ends with the worker,
+// however the run ends: at its end (0), at a failed worker (1), or at an interrupt (130).
+TEST(AgainstAWorker, WhatAWorkerStartedEndsWithIt)
+{
+    struct Ending {
+        const char* Name;
+        std::string Time; // the fake's answer to "time"
+        std::string Then; // what the shell does once the run has started
+        int Status;
+    };
+    const std::string timed = "echo timed 1000000 900000 00000000000000aa";
+    const std::string started = "for i in $(seq 1000); do [ -s grandchildren ] && break; sleep 0.01; done";
+    const Ending endings[] = {
+        {"a run that ends", timed, "true", 0},
+        {"a worker that fails", "[ $START = 1 ] && " + timed + " || exit 1", "true", 1},
+        {"an interrupt", "[ $START = 1 ] && " + timed + " || sleep 100",
+         started + "; while [ \"$(cat other.starts)\" != 2 ]; do sleep 0.01; done; sleep 0.3; kill -INT $RUN", 130},
+    };
+    for (const Ending& ending : endings) {
+        SCOPED_TRACE(ending.Name);
+        Workers workers;
+        FakeWorker fake;
+        fake.Greet = "sleep 1000 </dev/null >/dev/null 2>&1 & echo $! >> \"$DIR/grandchildren\"; " + fake.Greet;
+        fake.Time = ending.Time;
+        EXPECT_EQ(RunAgainstInShell(workers, workers.Make("other", fake), "true", ending.Then), ending.Status);
+        QFile file(workers.Folder.filePath("grandchildren"));
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QList<QByteArray> pids = file.readAll().trimmed().split('\n');
+        EXPECT_FALSE(pids.isEmpty());
+        for (const QByteArray& pid : pids)
+            EXPECT_TRUE(testing::EndsSoon(pid.toInt())) << pid.toStdString();
     }
 }
 

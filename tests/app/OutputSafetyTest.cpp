@@ -138,6 +138,16 @@ std::string SignalDuringRunAgainst(const std::string& signal)
            " exit $s";
 }
 
+// A run against a copy of the program, started as nohup starts it (SIGHUP ignored) in a job of
+// its own; the shell hangs up on the job's process group while the workers run. The run goes
+// on to its end: its workers keep SIGHUP ignored, and they are in groups of their own.
+const std::string HangUpOnANohupRunAgainst =
+    "cp $V other; exec 3>&2 2>/dev/null; set -m; mkdir tmp;"
+    " (trap '' HUP; exec env -u XDG_RUNTIME_DIR TMPDIR=$PWD/tmp $V --bench --runs 6 --ways scan --against $PWD/other"
+    " >/dev/null 2>err.txt) &"
+    " for i in $(seq 500); do pgrep -f \"^$PWD/other --worker\" >/dev/null && break; sleep 0.01; done;"
+    " sleep 0.3; kill -HUP -$!; wait $!; s=$?; grep -v '^warning: ' err.txt >&3; exit $s";
+
 const std::string NoDisplay = "error: no display to show the window on; set DISPLAY, or use --bench for the headless run";
 
 INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
@@ -194,6 +204,13 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"pictures into folders that are not there yet", "$V --bench --ways scan --pictures a/b/c >/dev/null", 0,
                "", {"a", "a/b", "a/b/c", "a/b/c/canvas.png", "a/b/c/canvas-vs-scan.png", "a/b/c/canvas-vs-scan-zoom.png",
                    "a/b/c/scan.png"}},
+    // The pictures' folder is made before any output is written, so that one may go into it.
+    SafetyCase{"the JSON in the pictures' folder that is not there yet",
+               "$V --bench --ways scan --json d3/m.json --pictures d3 >/dev/null", 0, "",
+               {"d3", "d3/m.json", "d3/canvas.png", "d3/canvas-vs-scan.png", "d3/canvas-vs-scan-zoom.png", "d3/scan.png"}},
+    // A line break in a file name cannot split an error's line.
+    SafetyCase{"a line break in a name", "$V --bench --mesh \"$(printf 'no\\nwhere')/m.csv\"", 1,
+               "error: cannot write the mesh to no\\nwhere/m.csv: No such file or directory", {}},
     // A TMPDIR that names no folder: the run-time folder goes to /tmp, and nothing is made beside
     // the missing folder (at the root of the file system) nor said by Qt of it.
     SafetyCase{"an unusable TMPDIR",
@@ -296,6 +313,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     SafetyCase{"a termination during a run against another build", SignalDuringRunAgainst("TERM"), 143, "",
                {"tmp", "other"}},
     SafetyCase{"a hang-up during a run against another build", SignalDuringRunAgainst("HUP"), 129, "", {"tmp", "other"}},
+    SafetyCase{"a hang-up on a run against another build under nohup", HangUpOnANohupRunAgainst, 0, "",
+               {"tmp", "other", "err.txt"}},
 
     // Qt that cannot start says why in one line, and leaves nothing behind; the plugins that
     // it names depend on the machine. The program starts with the standard descriptors alone,

@@ -317,6 +317,25 @@ TEST(CompareSweeps, APixelCostMadeTenPerCentDearer)
     EXPECT_NEAR(perPixel->Percent, 10.0, 2.0);
 }
 
+// A sweep of one round is a fit of one batch a length: its resamples hold no spread between
+// rounds, and no figure compared with it gets a verdict, on either side.
+TEST(CompareSweeps, OneRoundDecidesNothing)
+{
+    TSweep oneRound = SweepOf(3, 6.0, 1.2);
+    oneRound.Plan.Runs = 1;
+    for (std::vector<std::int64_t>& batches : oneRound.Ways[IndexOf(W::ScanLines)].BatchNs)
+        batches.resize(1);
+    for (const auto& [base, now] : {std::pair(SweepOf(1, 6.0, 1.0), oneRound), std::pair(oneRound, SweepOf(1, 6.0, 1.0))}) {
+        const TComparison comparison = Compare(base, now);
+        for (Q quantity : {Q::NsPerCall, Q::NsPerPixel}) {
+            const TChange* change = FigureOf(comparison, W::ScanLines, quantity);
+            ASSERT_NE(change, nullptr);
+            EXPECT_EQ(change->Verdict, TVerdict::Undecided);
+            EXPECT_EQ(change->Why, TUndecided::OneRound);
+        }
+    }
+}
+
 // A base of this formula and mesh is compared; another formula or another number of edges a
 // pass is refused, the edges only where the pass is known.
 template <typename Summary>

@@ -5,6 +5,7 @@
 #include "platform/ChildProcess.h"
 #include "platform/Signals.h"
 
+#include "ProcessState.h"
 #include "TestFolder.h"
 
 #include <gtest/gtest.h>
@@ -14,7 +15,6 @@
 #include <cstdlib>
 #include <dirent.h>
 #include <fcntl.h>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -23,7 +23,6 @@
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
-#include <thread>
 #include <unistd.h>
 #include <utility>
 #include <vector>
@@ -483,20 +482,6 @@ TEST(ChildProcess, RemoveLeftoversEndsTheChildren)
     EXPECT_TRUE(NoChildLeft());
 }
 
-// A process that is not this one's child has ended once it is gone or a zombie, which its new
-// parent reaps in its own time.
-bool EndsSoon(pid_t process)
-{
-    for (int look = 0; look < 100; ++look) {
-        std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
-        std::string line;
-        if (!std::getline(stat, line) || line.substr(line.rfind(')') + 2, 1) == "Z")
-            return true;
-        std::this_thread::sleep_for(milliseconds(20));
-    }
-    return false;
-}
-
 // What a child started in the background goes with the child, however the child ends: by End,
 // by itself, or by RemoveLeftovers; it was in the child's process group, which ends with it.
 TEST(ChildProcess, WhatItStartedGoesWithIt)
@@ -518,7 +503,7 @@ TEST(ChildProcess, WhatItStartedGoesWithIt)
         EXPECT_EQ(getpgid(std::stoi(grandchild)), child.Id());
         end(child);
         child.End(Short);
-        EXPECT_TRUE(EndsSoon(std::stoi(grandchild)));
+        EXPECT_TRUE(testing::EndsSoon(std::stoi(grandchild)));
         EXPECT_TRUE(NoChildLeft());
     }
 }

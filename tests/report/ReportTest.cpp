@@ -122,6 +122,29 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
               "Speed Ratio: -2.0 % (-2.0 .. -2.0) faster\n");
 }
 
+// One round decides nothing, and pixels that turn out the same though the builds' checksums of
+// them differed are said to be the same, with the checksums.
+TEST(FormatPairedReport, OneRoundAndChecksumsThatDiffered)
+{
+    TPairedRun run = testing::PairedRunOf();
+    run.Plan.Runs = 1;
+    run.Processes = 1;
+    for (std::vector<TPairedSample>& samples : run.Samples)
+        if (!samples.empty())
+            samples.resize(1);
+    run.SamePicture[IndexOf(TMeasuredWay::RawFloor)] = false;
+    run.Pixels[IndexOf(TMeasuredWay::RawFloor)] = TPixelAgreement{33095, 0, 0};
+    const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_NE(report.find("\nCanvas.Lines   100.0 ms  102.0 ms  +2.0 % undecided (one round); the same pixels\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nraw floor       3.80 ms   3.80 ms  +0.0 % undecided (one round); the same pixels, though "
+                          "the two builds' checksums of them differed\n"),
+              std::string::npos)
+        << report;
+    EXPECT_NE(report.find("\nSpeed Ratio: -2.0 % undecided (one round)\n"), std::string::npos) << report;
+}
+
 // 50 ns a call and 20 ns a pixel in this build, 10 % more of each in the other: per line 70,
 // 210 and 1330 ns at 1, 8 and 64 pixels.
 TEST(FormatPairedSweepReport, EachLengthsChangeAndTheFit)

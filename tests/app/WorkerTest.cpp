@@ -1,0 +1,81 @@
+// The worker of this build, spoken to in this process as another Varnel speaks to it: what it
+// draws does not depend on the order in which it is asked to time the ways.
+
+#include "app/Worker.h"
+#include "app/WorkerProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+// The worker's answers to `commands`, one line each, after its greeting.
+std::vector<std::string> Answers(const std::string& formula, const std::vector<std::string>& commands)
+{
+    std::string script = "measure canvas,scan,raw-floor,painter-floor,store-floor,fast " + HexOf(formula) + "\n";
+    for (const std::string& command : commands)
+        script += command + "\n";
+    std::istringstream in(script + "quit\n");
+    std::ostringstream out;
+    std::ostringstream err;
+    EXPECT_EQ(RunWorker(in, out, err), 0);
+    std::vector<std::string> lines;
+    std::istringstream answers(out.str());
+    for (std::string line; std::getline(answers, line);)
+        lines.push_back(line);
+    EXPECT_GE(lines.size(), commands.size() + 3) << out.str();
+    // The greeting and the answer to "measure" go first, "bye" last.
+    return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
+}
+
+// The checksum of a "timed" answer; the whole answer where it is something else.
+std::string ChecksumOf(const std::string& answer)
+{
+    const std::vector<std::string> words = WordsOf(answer);
+    return words.size() == 4 && words[0] == "timed" ? words[3] : answer;
+}
+
+// A way that is not a button draws over the scene of the formula even where it is timed before
+// any click: its checksum is the same before and after a click, and the same as that of a
+// worker that clicked first.
+TEST(Worker, EveryWayDrawsTheFormulasSceneWhateverGoesFirst)
+{
+    const std::string formula = "-4*exp(-x^2-y^2)";
+    const std::vector<std::string> ways = {"raw-floor", "painter-floor", "store-floor", "fast"};
+    std::map<std::string, std::string> afterClicks;
+    {
+        std::vector<std::string> commands = {"time canvas", "time scan"};
+        for (const std::string& way : ways)
+            commands.push_back("time " + way);
+        const std::vector<std::string> answers = Answers(formula, commands);
+        ASSERT_EQ(answers.size(), commands.size());
+        for (std::size_t k = 0; k < ways.size(); ++k)
+            afterClicks[ways[k]] = ChecksumOf(answers[k + 2]);
+    }
+    for (const std::string& way : ways) {
+        SCOPED_TRACE(way);
+        const std::vector<std::string> answers = Answers(formula, {"time " + way, "time canvas", "time " + way});
+        ASSERT_EQ(answers.size(), 3u);
+        EXPECT_EQ(ChecksumOf(answers[0]).size(), 16u) << answers[0];
+        EXPECT_EQ(ChecksumOf(answers[0]), afterClicks[way]);
+        EXPECT_EQ(ChecksumOf(answers[2]), afterClicks[way]);
+    }
+}
+
+// A formula whose picture leaves the bitmap ends every timing as a plain run's first click of
+// Scan Lines ends: "failed" with the run-time error, whichever way is asked first.
+TEST(Worker, ARunTimeErrorOfTheSceneFailsEveryWay)
+{
+    const std::vector<std::string> answers = Answers("3", {"time raw-floor", "time canvas", "time scan"});
+    ASSERT_EQ(answers.size(), 3u);
+    for (const std::string& answer : answers)
+        EXPECT_EQ(answer, "failed Scan line index out of range");
+}
+
+} // namespace
+} // namespace varnel
