@@ -9,8 +9,11 @@
 #include <QFile>
 #include <QStringList>
 
+#include "measure/PairedSummary.h"
+
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <string_view>
 #include <optional>
 #include <span>
@@ -31,6 +34,22 @@ std::optional<int> WholeNumber(const QString& text, int low, int high)
         return std::nullopt;
     const int value = text.toInt();
     if (value < low || value > high)
+        return std::nullopt;
+    return value;
+}
+
+// A decimal number from `low` to `high`, written with digits and at most one point: no sign, no
+// exponent, no blanks, whatever the locale.
+std::optional<double> DecimalNumber(const QString& text, double low, double high)
+{
+    const std::string digits = text.toStdString();
+    if (digits.empty() || digits.size() > 12 || std::count(digits.begin(), digits.end(), '.') > 1 ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||
+        digits == ".")
+        return std::nullopt;
+    double value = 0.0;
+    const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+    if (error != std::errc() || end != digits.data() + digits.size() || value < low || value > high)
         return std::nullopt;
     return value;
 }
@@ -171,11 +190,31 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const QCommandLineOption processes(
         QStringLiteral("processes"),
         QStringLiteral("With --against: how many worker processes of each build the run starts, one after another "
-                       "(1 to the runs; default: one for every %1 rounds, %2 to %3).")
+                       "(1 to the runs; default: one for every %1 rounds, %2 to %3; without --runs, the processes "
+                       "that the budget is shared out among, %4 to %5, by default one for every %6 s).")
             .arg(RoundsPerProcess)
             .arg(FewestProcesses)
-            .arg(MostProcesses),
+            .arg(MostProcesses)
+            .arg(FewestPlannedProcesses)
+            .arg(MostPlannedProcesses)
+            .arg(SecondsPerPlannedProcess, 0, 'f', 0),
         QStringLiteral("N"));
+    const QCommandLineOption time(
+        QStringLiteral("time"),
+        QStringLiteral("With --against and without --runs: measure for about this many seconds (%1 to %2; default "
+                       "%3), each way until it is decided.")
+            .arg(ShortestBudgetSeconds)
+            .arg(LongestBudgetSeconds)
+            .arg(DefaultBudgetSeconds),
+        QStringLiteral("seconds"));
+    const QCommandLineOption margin(
+        QStringLiteral("margin"),
+        QStringLiteral("With --against or --compare: a change within this many per cent either way reads the same "
+                       "(%1 to %2; default %3).")
+            .arg(SmallestMarginPercent)
+            .arg(LargestMarginPercent)
+            .arg(DefaultMarginPercent),
+        QStringLiteral("percent"));
     const QCommandLineOption metric(
         QStringLiteral("metric"),
         QStringLiteral("With --bench: what the statistics and verdicts read, the time on the wall (wall, the default) "
@@ -184,8 +223,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     const QCommandLineOption worker(
         QStringLiteral("worker"),
         QStringLiteral("Serve another Varnel's --against on standard input and output; it takes no other option."));
-    const QList<QCommandLineOption> options = {help, version, bench, formula, png, mesh, runs, warmup, json, chart,
-                                               ways, pictures, sweep, compare, against, processes, metric, worker};
+    const QList<QCommandLineOption> options = {help,     version,  bench,   formula, png,     mesh,
+                                               runs,     warmup,   json,    chart,   ways,    pictures,
+                                               sweep,    compare,  against, processes, time,  margin,
+                                               metric,   worker};
     parser.addOptions(options);
 
     TCommandLine command;
@@ -235,7 +276,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     }
     if (!parser.isSet(bench)) {
         for (const QCommandLineOption* option : {&formula, &png, &mesh, &runs, &warmup, &json, &chart, &ways, &pictures,
-                                                 &sweep, &compare, &against, &processes, &metric})
+                                                 &sweep, &compare, &against, &processes, &time, &margin, &metric})
             if (parser.isSet(*option))
                 return usageError(QStringLiteral("--%1 needs --bench.").arg(option->names().constFirst()));
         return command;
@@ -275,8 +316,22 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                 return usageError(QStringLiteral("--%1 does not go with --against, whose clicks are made by worker "
                                                  "processes.")
                                       .arg(option->names().constFirst()));
-    } else if (parser.isSet(processes)) {
-        return usageError(QStringLiteral("--processes needs --against."));
+    } else if (parser.isSet(processes) || parser.isSet(time)) {
+        return usageError(QStringLiteral("--%1 needs --against.").arg(parser.isSet(time) ? "time" : "processes"));
+    }
+    if (parser.isSet(time) && parser.isSet(runs))
+        return usageError(QStringLiteral("--time does not go with --runs: a run of a fixed number of rounds has no "
+                                         "budget."));
+    if (parser.isSet(margin)) {
+        if (command.AgainstProgram.empty() && !parser.isSet(compare))
+            return usageError(QStringLiteral("--margin needs --against or --compare."));
+        const std::optional<double> percent = DecimalNumber(parser.value(margin), SmallestMarginPercent, LargestMarginPercent);
+        if (!percent)
+            return usageError(QStringLiteral("--margin takes a number of per cent from %1 to %2, not '%3'.")
+                                  .arg(SmallestMarginPercent)
+                                  .arg(LargestMarginPercent)
+                                  .arg(parser.value(margin)));
+        command.Plan.MarginPercent = *percent;
     }
     if (parser.isSet(metric)) {
         const std::optional<TMetric> chosen = MetricOfKey(parser.value(metric).toStdString());
@@ -341,8 +396,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
     };
     // One run of a sweep would leave its fit without intervals.
     command.Plan.Runs = count(runs, 1, 1000, command.Sweep ? 5 : 1);
-    command.Plan.Warmup = count(warmup, 0, 100, command.Plan.Runs > 1 ? 1 : 0);
-    command.Processes = count(processes, 1, command.Plan.Runs, 0);
+    // A run against another build without --runs goes on for its budget; its workers warm each
+    // way before they time it, so its processes need no warm-up rounds unless asked for.
+    const bool budgeted = !command.AgainstProgram.empty() && !parser.isSet(runs);
+    if (budgeted)
+        command.BudgetSeconds = count(time, ShortestBudgetSeconds, LongestBudgetSeconds, DefaultBudgetSeconds);
+    command.Plan.Warmup = count(warmup, 0, 100, command.Plan.Runs > 1 && !budgeted ? 1 : 0);
+    command.Processes = budgeted ? count(processes, FewestPlannedProcesses, MostPlannedProcesses, 0)
+                                 : count(processes, 1, command.Plan.Runs, 0);
     if (!countError.isEmpty())
         return usageError(countError);
     return command;

@@ -4,10 +4,19 @@
 
 #include <QString>
 
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace varnel {
+
+// The budget of a run --against without --runs, in seconds: by default, and its limits.
+inline constexpr int DefaultBudgetSeconds = 60;
+inline constexpr int ShortestBudgetSeconds = 5;
+inline constexpr int LongestBudgetSeconds = 3600;
+// The margin of "the same", in per cent: its limits.
+inline constexpr double SmallestMarginPercent = 0.05;
+inline constexpr double LargestMarginPercent = 20.0;
 
 // The worker processes of each build that a run --against starts by default: one for every
 // RoundsPerProcess rounds, no fewer than FewestProcesses (where the rounds allow) and no more
@@ -38,6 +47,9 @@ struct TCommandLine {
     // the rounds allow, up to DefaultProcesses).
     std::string AgainstProgram;
     int Processes = 0;
+    // Without --runs, a run --against measures for about this many seconds (--time), stopping
+    // sooner where every way is decided; nothing where --runs fixes its rounds.
+    std::optional<double> BudgetSeconds;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

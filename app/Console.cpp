@@ -17,11 +17,26 @@ void TConsole::ShowProgress(const std::string& line)
     showingProgress_ = true;
 }
 
+void TConsole::ShowProgressLines(const std::vector<std::string>& lines)
+{
+    if (!isTerminal_)
+        return;
+    ClearProgress();
+    for (const std::string& line : lines)
+        err_ << line << '\n';
+    err_ << std::flush;
+    progressLines_ = lines.size();
+}
+
 void TConsole::ClearProgress()
 {
     if (showingProgress_)
         err_ << '\r' << std::string(40, ' ') << '\r' << std::flush;
     showingProgress_ = false;
+    // Up a line and clear it, for each line shown: the terminal is left as before them.
+    for (; progressLines_ > 0; --progressLines_)
+        err_ << "\x1b[A\x1b[2K";
+    err_ << std::flush;
 }
 
 void TConsole::ShowError(std::string_view message)

@@ -20,6 +20,10 @@ public:
     // Whether the progress line is shown: only on a terminal.
     bool ShowsProgress() const { return isTerminal_; }
     void ShowProgress(const std::string& line);
+    // Lines in place of those shown before, one for each thing that goes on (each way of a run
+    // against another build): each time they are shown, the last ones are cleared first.
+    void ShowProgressLines(const std::vector<std::string>& lines);
+    // Clears the progress line, or lines, where one is shown.
     void ClearProgress();
 
     void ShowError(std::string_view message) override;
@@ -42,6 +46,7 @@ private:
     bool isTerminal_;
     bool eachMessageOnce_;
     bool showingProgress_ = false;
+    std::size_t progressLines_ = 0;
     std::vector<std::string> messages_;
     std::string lastRunTimeError_;
     bool printedError_ = false;

@@ -17,6 +17,7 @@
 #include "report/Report.h"
 #include "report/SweepChart.h"
 #include "results/ResultsJson.h"
+#include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"
 
 #include <algorithm>
@@ -221,16 +222,45 @@ int DefaultProcesses(int runs)
     return std::min(runs, std::clamp(runs / RoundsPerProcess, FewestProcesses, MostProcesses));
 }
 
-// The options of a run against another build, from the command line.
-TPairedOptions PairedOptionsOf(const TCommandLine& command, TConsole& console)
+// The options of a run against another build, from the command line: a fixed number of rounds,
+// or a budget shared out among the processes that it plans.
+TPairedOptions PairedOptionsOf(const TCommandLine& command)
 {
     TPairedOptions options;
     options.OtherProgram = command.AgainstProgram;
     options.Protocol = WorkerProtocol;
-    options.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(command.Plan.Runs);
     options.AllPictures = !command.PicturesFolder.empty();
-    options.Progress = ProgressOn(console, -1);
+    TPairedSchedule& schedule = options.Schedule;
+    if (command.BudgetSeconds) {
+        schedule.BudgetSeconds = command.BudgetSeconds;
+        schedule.PlannedProcesses = command.Processes > 0 ? command.Processes : PlannedProcesses(*command.BudgetSeconds);
+        schedule.Processes = schedule.PlannedProcesses;
+    } else {
+        schedule.Processes = command.Processes > 0 ? command.Processes : DefaultProcesses(command.Plan.Runs);
+        schedule.PlannedProcesses = schedule.Processes;
+    }
     return options;
+}
+
+// What watches a run against another build: the looks that decide its ways, and on a terminal a
+// line for each way, redrawn after every round.
+template <typename TRun>
+TPairedWatch<TRun> WatchOf(const TPairedLooks& looks, TConsole& console)
+{
+    TPairedWatch<TRun> watch;
+    watch.Look = [&looks](const TRun& run, int processes, double) {
+        return UndecidedWays(run, looks, processes, WaysGoingOn(run));
+    };
+    if (console.ShowsProgress())
+        watch.Progress = [&looks, &console](const TRun& run, double seconds) {
+            std::vector<std::string> lines;
+            for (const TPairedProgress& progress : ProgressOf(run, looks))
+                lines.push_back(PairedProgressLine(progress));
+            lines.push_back(FixedText(seconds, 0) + " s" +
+                            (run.Schedule.BudgetSeconds ? " of " + FixedText(*run.Schedule.BudgetSeconds, 0) + " s" : ""));
+            console.ShowProgressLines(lines);
+        };
+    return watch;
 }
 
 // Runs the rounds of two builds: `rounds(thisBuild, otherBuild)`. Both builds are measured
@@ -261,13 +291,14 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
 int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     TConsole console(err, errIsTerminal, true);
-    const TPairedOptions options = PairedOptionsOf(command, console);
+    const TPairedOptions options = PairedOptionsOf(command);
+    const TPairedLooks looks(options.Schedule);
     std::string failure;
     TPairedResult result;
     if (const std::optional<int> status =
             RunBothBuilds(command, console, err, [&](TWorkerBuild& thisBuild, TWorkerBuild& otherBuild) {
                 result.Run = RunPaired(command.Plan, OriginNow(ShellWords(command.Arguments)), thisBuild, otherBuild,
-                                       options, failure);
+                                       options, WatchOf<TPairedRun>(looks, console), failure);
             }))
         return *status;
     if (!failure.empty()) {
@@ -296,13 +327,14 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
 int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     TConsole console(err, errIsTerminal, true);
-    const TPairedOptions options = PairedOptionsOf(command, console);
+    const TPairedOptions options = PairedOptionsOf(command);
+    const TPairedLooks looks(options.Schedule);
     TPairedSweepResult result;
     if (const std::optional<int> status =
             RunBothBuilds(command, console, err, [&](TWorkerBuild& thisBuild, TWorkerBuild& otherBuild) {
                 result.Run = RunPairedSweep(command.Plan, OriginNow(ShellWords(command.Arguments)),
                                             std::vector<int>(SweepLengths.begin(), SweepLengths.end()), thisBuild,
-                                            otherBuild, options);
+                                            otherBuild, options, WatchOf<TPairedSweepRun>(looks, console));
             }))
         return *status;
     result.Summary = Summarize(result.Run);

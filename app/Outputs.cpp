@@ -46,8 +46,8 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
     for (TMeasuredWay way : ways) {
         const std::string name = prefix + std::string(WayKey(way));
         if (paired) {
-            files.push_back({name + "-other-vs-this.png", way, TKind::OtherVsThis});
-            files.push_back({name + "-other-vs-this-zoom.png", way, TKind::OtherVsThisZoom});
+            files.push_back({name + "-this-vs-other.png", way, TKind::ThisVsOther});
+            files.push_back({name + "-this-vs-other-zoom.png", way, TKind::ThisVsOtherZoom});
             continue;
         }
         files.push_back({name + ".png", way, TKind::Picture});
@@ -98,9 +98,9 @@ bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::
             const auto& [ours, theirs] = *pictures;
             const QString way = WayText(file.Way);
             const QImage picture =
-                file.Kind == TPictureFile::TKind::OtherVsThisZoom
-                    ? DifferenceZoomPicture(theirs, ours, {way + QStringLiteral(" of the other build"), way + QStringLiteral(" of this build")})
-                    : DifferencePicture(theirs, ours);
+                file.Kind == TPictureFile::TKind::ThisVsOtherZoom
+                    ? DifferenceZoomPicture(ours, theirs, {way + QStringLiteral(" of this build"), way + QStringLiteral(" of the other build")})
+                    : DifferencePicture(ours, theirs);
             written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
         }
     return written;

@@ -31,15 +31,15 @@ bool WriteOutput(const std::string& fileName, std::string_view what, std::string
 // or, in a run against another build, how the other build's differs from this build's; each
 // difference 1:1 and zoomed (the differences marked, a legend and an enlarged region).
 struct TPictureFile {
-    enum class TKind { Picture, VsScanLines, VsScanLinesZoom, OtherVsThis, OtherVsThisZoom };
+    enum class TKind { Picture, VsScanLines, VsScanLinesZoom, ThisVsOther, ThisVsOtherZoom };
     std::string Name;
     TMeasuredWay Way;
     TKind Kind = TKind::Picture;
 };
 
 // The files in `folder`: KEY.png for each way, and KEY-vs-scan.png and KEY-vs-scan-zoom.png for
-// each but Scan Lines; in a run against another build (`paired`), KEY-other-vs-this.png and
-// KEY-other-vs-this-zoom.png for each way instead.
+// each but Scan Lines; in a run against another build (`paired`), KEY-this-vs-other.png and
+// KEY-this-vs-other-zoom.png for each way instead.
 std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired);
 
 // Makes the folder of the pictures where it is missing, with the folders above it, as mkdir -p
@@ -53,8 +53,8 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
                    const std::array<TPixelMask, WayCount>& pictures, std::ostream& err);
 
 // Each way's pictures of one pass in both builds of a run against another, as
-// KEY-other-vs-this.png: the pixels both draw grey, those only the other build draws green,
-// those only this build draws magenta; and KEY-other-vs-this-zoom.png, into `folder`, which
+// KEY-this-vs-other.png: the pixels both draw grey, those only this build draws green, those
+// only the other build (the base) draws magenta; and KEY-this-vs-other-zoom.png, into `folder`, which
 // MakePicturesFolder has made. Returns whether all were written.
 bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::ostream& err);
 

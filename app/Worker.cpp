@@ -28,9 +28,6 @@ namespace {
 // clicks taken back to back differed about twice as much as two clicks in one process.
 constexpr int WarmPasses = 10;
 
-// The lines of a sweep that a batch draws from, as every run draws them.
-constexpr int SweepLinesPerLength = 2048;
-
 std::optional<std::int64_t> NumberOf(const std::string& word)
 {
     std::int64_t value = 0;

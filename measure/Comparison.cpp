@@ -107,19 +107,19 @@ TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSumm
             continue;
         const auto [baseSamples, nowSamples] = samplesOf(way);
         TWayComparison compared{
-            way, {{TQuantity::Median, TAgainst::Nothing, Touched(MedianChange(baseSamples, nowSamples), busy(way))}}};
+            way, {{TQuantity::Median, TAgainst::Nothing, Touched(MedianChange(baseSamples, nowSamples, now.Plan.MarginPercent), busy(way))}}};
         if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && inBoth(*reference)) {
             const auto [baseReference, nowReference] = samplesOf(*reference);
             compared.Changes.push_back(
                 {TQuantity::Median, AgainstOf(*reference),
-                 Touched(RatioChange(baseSamples, baseReference, nowSamples, nowReference),
+                 Touched(RatioChange(baseSamples, baseReference, nowSamples, nowReference, now.Plan.MarginPercent),
                          busy(way) || busy(*reference))});
         }
         comparison.Ways.push_back(std::move(compared));
     }
     const auto [baseScan, nowScan] = samplesOf(TMeasuredWay::ScanLines);
     const auto [baseCanvas, nowCanvas] = samplesOf(TMeasuredWay::CanvasLines);
-    comparison.Ratio = Touched(RatioChange(baseScan, baseCanvas, nowScan, nowCanvas),
+    comparison.Ratio = Touched(RatioChange(baseScan, baseCanvas, nowScan, nowCanvas, now.Plan.MarginPercent),
                                busy(TMeasuredWay::ScanLines) || busy(TMeasuredWay::CanvasLines) ||
                                    baseSummary.RatioBusy || nowSummary.RatioBusy);
     return comparison;
@@ -177,7 +177,8 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                 const auto after = figure(nowSummary);
                 if (!before || !after || before->first <= 0)
                     continue;
-                TChange change = ReplicateChange(before->first, after->first, before->second, after->second);
+                TChange change = ReplicateChange(before->first, after->first, before->second, after->second,
+                                                 now.Plan.MarginPercent);
                 // A fit's replicates from the batches of one round resample that round alone.
                 if (base.Plan.Runs < 2 || now.Plan.Runs < 2)
                     change = UndecidedChange(change, TUndecided::OneRound);

@@ -89,7 +89,7 @@ void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
     const double reach = 100.0 * std::max(summary.Ratio - summary.RatioInterval.Low,
                                           summary.RatioInterval.High - summary.Ratio) / summary.Ratio;
     if (!tooShort(TMeasuredWay::ScanLines) && !tooShort(TMeasuredWay::CanvasLines) && reach > BusyIntervalPercent) {
-        warnings.push_back("the machine was busy: the 95 % interval of the ratio reaches " + FixedText(reach, 1) +
+        warnings.push_back("the machine was busy: the 95 % interval of the Speed Ratio reaches " + FixedText(reach, 1) +
                            " % from it (more than " + FixedText(BusyIntervalPercent, 0) + " %)");
         summary.RatioBusy = true;
         quieterMachine = true;
@@ -179,9 +179,13 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
 
     summary.Ratio = summary.Of(TMeasuredWay::ScanLines).MedianNs / summary.Of(TMeasuredWay::CanvasLines).MedianNs;
     // The two buttons' clicks of a round were taken seconds apart: their ratio is resampled
-    // round by round, as a comparison of two runs resamples it.
-    summary.RatioInterval = BootstrapRoundRatioInterval(AsDoubles(measurement.Samples(TMeasuredWay::ScanLines)),
-                                                        AsDoubles(measurement.Samples(TMeasuredWay::CanvasLines)));
+    // round by round, as a comparison of two runs resamples it. A build's side of a run against
+    // another, which times a cheap way several times a round, has no such rounds: its two sets
+    // are resampled apart.
+    const std::vector<double> scan = AsDoubles(measurement.Samples(TMeasuredWay::ScanLines));
+    const std::vector<double> canvas = AsDoubles(measurement.Samples(TMeasuredWay::CanvasLines));
+    summary.RatioInterval =
+        scan.size() == canvas.size() ? BootstrapRoundRatioInterval(scan, canvas) : BootstrapRatioInterval(scan, canvas);
     Warn(measurement, summary);
     return summary;
 }

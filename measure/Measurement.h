@@ -10,6 +10,7 @@
 #include "render/WireframeDrawer.h"
 #include "scene/Pixels.h"
 #include "scene/SceneState.h"
+#include "stats/Change.h"
 #include "stats/Statistics.h"
 
 #include <array>
@@ -34,13 +35,15 @@ std::string_view MetricName(TMetric metric);
 std::optional<TMetric> MetricOfKey(std::string_view key);
 
 // What a measured run is asked for: the formula, then Warmup rounds that are thrown away and
-// Runs rounds that are measured, of the chosen ways, read by Metric.
+// Runs rounds that are measured, of the chosen ways, read by Metric; a change within
+// ±MarginPercent reads "the same".
 struct TMeasurementPlan {
     std::string Formula{DefaultFormula}; // UTF-8, as given
     int Runs = 1;
     int Warmup = 0;
     std::vector<TMeasuredWay> Ways = DefaultWays; // in the order of the table of ways
     TMetric Metric = TMetric::Wall;
+    double MarginPercent = DefaultMarginPercent;
 };
 
 // One timing of one way: the time on the wall, and the CPU time that the measuring thread

@@ -1,5 +1,9 @@
 #include "measure/PairedRun.h"
 
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -7,9 +11,11 @@ namespace varnel {
 
 namespace {
 
-TSample& SampleOf(TPairedSample& pair, TBuildSide side)
+using TClock = std::chrono::steady_clock;
+
+double SecondsSince(TClock::time_point start)
 {
-    return side == TBuildSide::This ? pair.This : pair.Other;
+    return std::chrono::duration<double>(TClock::now() - start).count();
 }
 
 TBuildSide OtherSide(TBuildSide side)
@@ -24,6 +30,22 @@ struct TPair {
 
     TWorkerSession& Of(TBuildSide side) { return side == TBuildSide::This ? *This : *Other; }
 };
+
+// A cheap way gets as many pairs a round as fit in a third of the dearest way's pair, and at
+// most this many: its interval narrows with them, and the round grows by a quarter or so.
+constexpr int MostPairsPerRound = 8;
+// A process of a run with a budget has at least this many rounds.
+constexpr int FewestRoundsPerProcess = 2;
+
+// Which build the pairs of a way's round start with: it turns from round to round, and each
+// process starts with the other build than the last did, so that each build goes first in as
+// many pairs as the other (the second of two timings back to back is not timed as the first).
+// The pairs of one round all start with the same build, so that the builds take turns, this,
+// other, this, other: a worker timed twice in a row times its second faster.
+TBuildSide FirstOf(int roundInProcess, int process)
+{
+    return (roundInProcess + process) % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+}
 
 // The builds' first workers must have drawn the same mesh, or their clicks time other work.
 void CheckSameMesh(const TPair& pair)
@@ -59,12 +81,81 @@ void CheckSameAsFirst(const TPair& pair, const std::optional<TPassSize>& thisFir
     }
 }
 
-// Which build clicks first in a round. The order alternates over the timed rounds of the
-// whole run, warm-up rounds aside, so that each build goes first in as many of them as the
-// other: the second of two clicks taken back to back is not timed as the first is.
-TBuildSide FirstOf(int timedRound)
+// The rounds of a paired run, the same for clicks and for the batches of a sweep: processes of
+// rounds, one pair of workers after another, until a fixed run's rounds are done, or a run with
+// a budget has spent it, decided every way or run its planned processes. `start` starts the
+// workers of a build; `begin(pair, process)` readies a new pair; `round(pair, process, round,
+// measuredRound, measured, ways)` times one round of `ways` (`round` counts every round of the
+// run, warm-up rounds too, `measuredRound` the measured ones) and says whether the run goes on
+// (false: a failure ends it).
+template <typename TRun, typename TStart, typename TBegin, typename TRound>
+void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPairedSchedule& schedule,
+                  const TPairedWatch<TRun>& watch, TPair& pair, TStart&& start, TBegin&& begin, TRound&& round)
 {
-    return timedRound % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+    const TClock::time_point started = TClock::now();
+    const std::vector<int> fixedRounds = RoundsOfProcesses(run.Plan.Runs, schedule.Processes);
+    const int processes = schedule.BudgetSeconds ? schedule.PlannedProcesses : schedule.Processes;
+    std::vector<TMeasuredWay> ways = run.Plan.Ways;
+    int roundsPerProcess = FewestRoundsPerProcess;
+    int measuredRounds = 0;
+    int allRounds = 0;
+    bool spent = false;
+    for (int process = 0; process < processes && !ways.empty() && !spent; ++process) {
+        // The workers of the last pair go before the new ones start: one build's processes at a
+        // time, and never two of them working at once. Which build starts first turns.
+        pair = TPair{};
+        const TClock::time_point starting = TClock::now();
+        for (TBuildSide side : {FirstOf(0, process), OtherSide(FirstOf(0, process))})
+            (side == TBuildSide::This ? pair.This : pair.Other) = start(side == TBuildSide::This ? thisBuild : otherBuild);
+        const double startSeconds = SecondsSince(starting);
+        begin(pair, process);
+        run.Processes = process + 1;
+        // The first process of a run with a budget goes on until its first round has told how
+        // many rounds a process has.
+        const int rounds = !schedule.BudgetSeconds ? fixedRounds[static_cast<std::size_t>(process)]
+                           : process == 0           ? std::numeric_limits<int>::max() - run.Plan.Warmup
+                                                    : roundsPerProcess;
+        for (int inProcess = 0; inProcess < run.Plan.Warmup + rounds; ++inProcess) {
+            const bool measured = inProcess >= run.Plan.Warmup;
+            const TClock::time_point roundStart = TClock::now();
+            if (!round(pair, process, allRounds++, measuredRounds, measured, ways))
+                return;
+            if (!measured)
+                continue;
+            ++measuredRounds;
+            run.Seconds = SecondsSince(started);
+            if (watch.Progress)
+                watch.Progress(run, run.Seconds);
+            if (!schedule.BudgetSeconds)
+                continue;
+            // The first round tells how long a round takes: the processes share the budget out.
+            if (process == 0 && inProcess == run.Plan.Warmup) {
+                const double share = *schedule.BudgetSeconds / schedule.PlannedProcesses - startSeconds;
+                roundsPerProcess =
+                    std::max(FewestRoundsPerProcess, static_cast<int>(share / std::max(SecondsSince(roundStart), 1e-3)));
+            }
+            if (run.Seconds >= *schedule.BudgetSeconds) {
+                spent = true;
+                break;
+            }
+            if (process == 0 && inProcess + 1 >= run.Plan.Warmup + roundsPerProcess)
+                break;
+        }
+        if (schedule.BudgetSeconds && watch.Look) {
+            const double seconds = SecondsSince(started);
+            const std::vector<TMeasuredWay> undecided = watch.Look(run, process + 1, seconds);
+            for (TMeasuredWay way : ways)
+                if (std::find(undecided.begin(), undecided.end(), way) == undecided.end()) {
+                    run.DecidedAfterProcesses[IndexOf(way)] = process + 1;
+                    run.DecidedAfterSeconds[IndexOf(way)] = seconds;
+                }
+            ways = undecided;
+        }
+    }
+    run.Seconds = SecondsSince(started);
+    // A run with a budget made as many rounds as it had time for.
+    if (schedule.BudgetSeconds)
+        run.Plan.Runs = measuredRounds;
 }
 
 } // namespace
@@ -95,31 +186,26 @@ TMeasurement TPairedRun::Of(TBuildSide side) const
 }
 
 TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild& thisBuild, TBuild& otherBuild,
-                     const TPairedOptions& options, std::string& failure)
+                     const TPairedOptions& options, const TPairedWatch<TPairedRun>& watch, std::string& failure)
 {
     TPairedRun run;
     run.Plan = plan;
     run.Origin = origin;
     run.OtherProgram = options.OtherProgram;
     run.Protocol = options.Protocol;
-    run.Processes = options.Processes;
-    const std::vector<int> roundsOfProcess = RoundsOfProcesses(plan.Runs, options.Processes);
-    int allRounds = 0;
-    for (int rounds : roundsOfProcess)
-        allRounds += plan.Warmup + rounds;
+    run.Schedule = options.Schedule;
+    for (TMeasuredWay way : plan.Ways)
+        run.PairsPerRound[IndexOf(way)] = 1;
 
     std::array<std::array<std::string, 2>, WayCount> checksums;
     std::optional<TPassSize> thisFirst;
     std::optional<TPassSize> otherFirst;
-    int round = 0;
-    int timedRound = 0;
-    TPair pair;
-    for (std::size_t process = 0; process < roundsOfProcess.size(); ++process) {
-        // The workers of the last pair go before the new ones start: one build's processes at a
-        // time, and never two of them working at once.
-        pair = TPair{};
-        pair.This = thisBuild.Start(plan);
-        pair.Other = otherBuild.Start(plan);
+    // Measured rounds of each way in the current process, and what a pair of each took in the
+    // first round.
+    std::array<int, WayCount> roundsInProcess{};
+    std::array<double, WayCount> pairSeconds{};
+    const auto begin = [&](TPair& pair, int process) {
+        roundsInProcess = {};
         if (process == 0) {
             CheckSameMesh(pair);
             thisFirst = pair.This->Pass();
@@ -129,34 +215,53 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         } else {
             CheckSameAsFirst(pair, thisFirst, otherFirst);
         }
-        for (int inProcess = 0; inProcess < plan.Warmup + roundsOfProcess[process]; ++inProcess, ++round) {
-            if (options.Progress)
-                options.Progress(round + 1, allRounds);
-            const bool measured = inProcess >= plan.Warmup;
-            const TBuildSide first = FirstOf(timedRound);
-            for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
-                const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
-                TPairedSample sample{static_cast<int>(process), {}, {}, first};
+    };
+    const auto round = [&](TPair& pair, int process, int index, int measuredRound, bool measured,
+                           const std::vector<TMeasuredWay>& ways) {
+        for (std::size_t position = 0; position < ways.size(); ++position) {
+            const TMeasuredWay way = ways[(static_cast<std::size_t>(index) + position) % ways.size()];
+            const TClock::time_point timing = TClock::now();
+            const int pairs = measured ? run.PairsPerRound[IndexOf(way)] : 1;
+            const TBuildSide first = FirstOf(roundsInProcess[IndexOf(way)], process);
+            for (int k = 0; k < pairs; ++k) {
+                TPairedSample sample{process, measuredRound, {}, {}, first};
                 for (const TBuildSide side : {first, OtherSide(first)}) {
-                    const std::optional<TWorkerTiming> timing = pair.Of(side).Time(way, failure);
-                    if (!timing) {
+                    const std::optional<TWorkerTiming> timed = pair.Of(side).Time(way, failure);
+                    if (!timed) {
                         run.Samples = {};
-                        return run;
+                        return false;
                     }
-                    SampleOf(sample, side) = timing->Sample;
-                    checksums[IndexOf(way)][side == TBuildSide::This ? 0 : 1] = timing->Checksum;
+                    (side == TBuildSide::This ? sample.This : sample.Other) = timed->Sample;
+                    checksums[IndexOf(way)][side == TBuildSide::This ? 0 : 1] = timed->Checksum;
                 }
                 if (measured)
                     run.Samples[IndexOf(way)].push_back(sample);
             }
-            timedRound += measured ? 1 : 0;
+            roundsInProcess[IndexOf(way)] += measured ? 1 : 0;
+            pairSeconds[IndexOf(way)] = std::chrono::duration<double>(TClock::now() - timing).count() / pairs;
         }
-    }
+        // After the first measured round, a cheap way takes more pairs a round beside the dear.
+        if (measured && measuredRound == 0 && run.Schedule.BudgetSeconds) {
+            double dearest = 0.0;
+            for (TMeasuredWay way : ways)
+                dearest = std::max(dearest, pairSeconds[IndexOf(way)]);
+            for (TMeasuredWay way : ways)
+                run.PairsPerRound[IndexOf(way)] = std::clamp(
+                    static_cast<int>(dearest / (3.0 * std::max(pairSeconds[IndexOf(way)], 1e-6))), 1, MostPairsPerRound);
+        }
+        return true;
+    };
+    TPair pair;
+    RunProcesses(run, thisBuild, otherBuild, options.Schedule, watch, pair,
+                 [&plan](TBuild& build) { return build.Start(plan); }, begin, round);
+    if (!failure.empty())
+        return run;
     run.LoadAtEnd = LoadAverageNow();
     run.ThisVersion = thisBuild.Version();
     run.OtherVersion = otherBuild.Version();
     // The pictures of the last pair of workers, where the checksums say that they differ or
-    // all were asked for.
+    // all were asked for. Every worker draws the formula's scene, so the last checksum of a way
+    // stands for all.
     for (TMeasuredWay way : plan.Ways) {
         const bool same = checksums[IndexOf(way)][0] == checksums[IndexOf(way)][1];
         run.SamePicture[IndexOf(way)] = same;
@@ -165,7 +270,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         TPixelMask ours = pair.This->Pixels(way);
         TPixelMask theirs = pair.Other->Pixels(way);
         if (!same)
-            run.Pixels[IndexOf(way)] = Agreement(theirs, ours);
+            run.Pixels[IndexOf(way)] = Agreement(ours, theirs);
         run.Pictures[IndexOf(way)] = std::pair(std::move(ours), std::move(theirs));
     }
     return run;
@@ -192,59 +297,55 @@ TSweep TPairedSweepRun::Of(TBuildSide side) const
 }
 
 TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& origin, const std::vector<int>& lengths,
-                               TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options)
+                               TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options,
+                               const TPairedWatch<TPairedSweepRun>& watch)
 {
     TPairedSweepRun run;
     run.Plan = plan;
     run.Origin = origin;
     run.OtherProgram = options.OtherProgram;
     run.Protocol = options.Protocol;
-    run.Processes = options.Processes;
+    run.Schedule = options.Schedule;
     run.Lengths = lengths;
-    const std::vector<int> roundsOfProcess = RoundsOfProcesses(plan.Runs, options.Processes);
-    int allRounds = 0;
-    for (int rounds : roundsOfProcess)
-        allRounds += plan.Warmup + rounds;
 
-    // Every batch of a length is drawn from the same lines in both builds: LinesOfLength's,
-    // 2048 of them, as a sweep of one build draws them.
-    constexpr std::size_t LinesPerLength = 2048;
-    constexpr double ShortestBatchNs = 1e6;
     std::array<std::vector<TBatch>, WayCount> batches;
-    int round = 0;
-    int timedRound = 0;
-    for (std::size_t process = 0; process < roundsOfProcess.size(); ++process) {
-        TPair pair;
-        pair.This = thisBuild.StartSweep(plan);
-        pair.Other = otherBuild.StartSweep(plan);
-        if (process == 0)
-            for (TMeasuredWay way : plan.Ways) {
-                run.Batches[IndexOf(way)].resize(lengths.size());
-                for (int length : lengths) {
-                    const auto time = [&](const TBatch& batch) { return pair.This->Batch(way, length, batch); };
-                    batches[IndexOf(way)].push_back(SizeBatch(time, LinesPerLength, ShortestBatchNs));
-                    run.LinesPerBatch[IndexOf(way)].push_back(batches[IndexOf(way)].back().Count());
+    std::array<std::vector<int>, WayCount> pairsInProcess;
+    const auto begin = [&](TPair& pair, int process) {
+        for (TMeasuredWay way : plan.Ways)
+            pairsInProcess[IndexOf(way)].assign(lengths.size(), 0);
+        if (process != 0)
+            return;
+        for (TMeasuredWay way : plan.Ways) {
+            run.Batches[IndexOf(way)].resize(lengths.size());
+            for (int length : lengths) {
+                const auto time = [&](const TBatch& batch) { return pair.This->Batch(way, length, batch); };
+                batches[IndexOf(way)].push_back(SizeBatch(time, SweepLinesPerLength, ShortestSweepBatchNs));
+                run.LinesPerBatch[IndexOf(way)].push_back(batches[IndexOf(way)].back().Count());
+            }
+        }
+    };
+    const auto round = [&](TPair& pair, int process, int index, int measuredRound, bool measured,
+                           const std::vector<TMeasuredWay>& ways) {
+        for (std::size_t length = 0; length < lengths.size(); ++length)
+            for (std::size_t position = 0; position < ways.size(); ++position) {
+                const TMeasuredWay way = ways[(static_cast<std::size_t>(index) + position) % ways.size()];
+                const TBatch& batch = batches[IndexOf(way)][length];
+                int& pairs = pairsInProcess[IndexOf(way)][length];
+                const TBuildSide first = FirstOf(pairs, process);
+                TPairedBatch timed{process, measuredRound, 0, 0, first};
+                for (const TBuildSide side : {first, OtherSide(first)})
+                    (side == TBuildSide::This ? timed.ThisNs : timed.OtherNs) =
+                        pair.Of(side).Batch(way, lengths[length], batch);
+                if (measured) {
+                    run.Batches[IndexOf(way)][length].push_back(timed);
+                    ++pairs;
                 }
             }
-        for (int inProcess = 0; inProcess < plan.Warmup + roundsOfProcess[process]; ++inProcess, ++round) {
-            if (options.Progress)
-                options.Progress(round + 1, allRounds);
-            const bool measured = inProcess >= plan.Warmup;
-            const TBuildSide first = FirstOf(timedRound);
-            for (std::size_t length = 0; length < lengths.size(); ++length)
-                for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
-                    const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
-                    const TBatch& batch = batches[IndexOf(way)][length];
-                    TPairedBatch timed{static_cast<int>(process), 0, 0, first};
-                    for (const TBuildSide side : {first, OtherSide(first)})
-                        (side == TBuildSide::This ? timed.ThisNs : timed.OtherNs) =
-                            pair.Of(side).Batch(way, lengths[length], batch);
-                    if (measured)
-                        run.Batches[IndexOf(way)][length].push_back(timed);
-                }
-            timedRound += measured ? 1 : 0;
-        }
-    }
+        return true;
+    };
+    TPair pair;
+    RunProcesses(run, thisBuild, otherBuild, options.Schedule, watch, pair,
+                 [&plan](TBuild& build) { return build.StartSweep(plan); }, begin, round);
     run.LoadAtEnd = LoadAverageNow();
     run.ThisVersion = thisBuild.Version();
     run.OtherVersion = otherBuild.Version();

@@ -1,8 +1,8 @@
 #pragma once
 
-// Two builds measured in the same rounds: in every round each way is timed once in this build
-// and once in the other, back to back, the order of the two turning from round to round, so
-// that a moment of the machine falls on both alike. Each build is measured through worker
+// Two builds measured in the same rounds: in every round each way is timed in this build and in
+// the other, back to back, the order of the two turning from pair to pair, so that a moment of
+// the machine falls on both alike. Each build is measured through worker
 // processes of its own, started afresh every few rounds, so that the run covers several
 // processes (and their memory layouts) of each build, and neither build is measured in the
 // process that leads the run.
@@ -76,13 +76,50 @@ public:
 // The two builds of a pair, in the order of their timings.
 enum class TBuildSide { This, Other };
 
-// A way's pair of timings in one round: in the same pair of worker processes, back to back.
+// A way's pair of timings: in the same pair of worker processes, back to back.
 struct TPairedSample {
     int Process = 0;
+    // The round of the run, counting its measured rounds from 0.
+    int Round = 0;
     TSample This;
     TSample Other;
     // Which build was timed first.
     TBuildSide First = TBuildSide::This;
+};
+
+// How long a run against another build goes on. A fixed run times exactly plan.Runs rounds of
+// every way, one pair of each a round, in `Processes` processes of each build, each with
+// plan.Warmup rounds first. A run with a budget goes on for about BudgetSeconds, in processes
+// that each fill a PlannedProcesses'th part of it: each round times every way that is not yet
+// decided, a cheap way several pairs a round beside the dear ones, and at the end of each
+// process `Look` says which ways are still undecided; the run ends when none is, when the
+// budget is spent, or after PlannedProcesses processes.
+struct TPairedSchedule {
+    std::optional<double> BudgetSeconds;
+    int Processes = 1;
+    int PlannedProcesses = 1;
+};
+
+struct TPairedOptions {
+    // The other build's program as named, and the protocol that the workers speak, for the
+    // record.
+    std::string OtherProgram;
+    int Protocol = 0;
+    TPairedSchedule Schedule;
+    // Whether every way's pictures are taken, not only those that differ.
+    bool AllPictures = false;
+};
+
+// What watches a paired run of kind TRun (TPairedRun, TPairedSweepRun) as it goes.
+template <typename TRun>
+struct TPairedWatch {
+    // Called at the end of each process of a run with a budget, with the run so far, the count
+    // of processes ended and the seconds since the first round: the ways that are still
+    // undecided. A way that it leaves out is timed no more. Without it, none is decided before
+    // the end.
+    std::function<std::vector<TMeasuredWay>(const TRun& run, int processes, double seconds)> Look;
+    // Called after each round with the run so far and the seconds since its first round.
+    std::function<void(const TRun& run, double seconds)> Progress;
 };
 
 struct TPairedRun {
@@ -94,14 +131,23 @@ struct TPairedRun {
     std::string ThisVersion;
     std::string OtherVersion;
     int Protocol = 0;
-    // How many worker processes of each build the run started.
+    TPairedSchedule Schedule;
+    // How many worker processes of each build the run started, and how long it took from its
+    // first round to its last, in seconds.
     int Processes = 0;
+    double Seconds = 0.0;
     TPassSize Pass;
-    // Every measured round of each way of the plan, in the order they ran; indexed by
+    // Every measured pair of each way of the plan, in the order they ran; indexed by
     // TMeasuredWay.
     std::array<std::vector<TPairedSample>, WayCount> Samples;
+    // How many pairs of each way a round of a run with a budget takes.
+    std::array<int, WayCount> PairsPerRound{};
+    // Where a look decided a way: after how many processes, and how many seconds after the first
+    // round.
+    std::array<std::optional<int>, WayCount> DecidedAfterProcesses;
+    std::array<std::optional<double>, WayCount> DecidedAfterSeconds;
     // Whether each way drew the same picture of one pass in both builds; where it did not, how
-    // the other build's pixels agree with this build's.
+    // this build's pixels agree with the other's.
     std::array<bool, WayCount> SamePicture{};
     std::array<std::optional<TPixelAgreement>, WayCount> Pixels;
     // Each way's picture of one pass in this build and in the other, where they differ or all
@@ -113,28 +159,12 @@ struct TPairedRun {
     TMeasurement Of(TBuildSide side) const;
 };
 
-struct TPairedOptions {
-    // The other build's program as named, and the protocol that the workers speak, for the
-    // record.
-    std::string OtherProgram;
-    int Protocol = 0;
-    // How many worker processes of each build to start, one after another; the rounds are
-    // shared out among them as evenly as they go, and each process runs the plan's warm-up
-    // rounds first.
-    int Processes = 1;
-    // Whether every way's pictures are taken, not only those that differ.
-    bool AllPictures = false;
-    // Called before each round with its number (from 1) and the count of all rounds, the
-    // warm-up rounds of every process among them.
-    std::function<void(int round, int rounds)> Progress;
-};
-
-// Runs the rounds of `plan` in both builds. A round ended by a run-time error in either build
-// ends the rounds: what it said comes back in `failure` and the run has no samples. Throws
-// TBuildRefused where the first workers show that the builds cannot be compared (another
+// Runs the rounds of `plan` in both builds as options.Schedule says. A run-time error in either
+// build ends the rounds: what it said comes back in `failure` and the run has no samples.
+// Throws TBuildRefused where the first workers show that the builds cannot be compared (another
 // number of edges a pass), before any round, and TWorkerFailure.
 TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild& thisBuild, TBuild& otherBuild,
-                     const TPairedOptions& options, std::string& failure);
+                     const TPairedOptions& options, const TPairedWatch<TPairedRun>& watch, std::string& failure);
 
 // The rounds of each process when `runs` rounds are shared out among `processes` of them.
 std::vector<int> RoundsOfProcesses(int runs, int processes);
@@ -142,6 +172,7 @@ std::vector<int> RoundsOfProcesses(int runs, int processes);
 // One batch of a sweep timed in both builds in one round, back to back.
 struct TPairedBatch {
     int Process = 0;
+    int Round = 0;
     std::int64_t ThisNs = 0;
     std::int64_t OtherNs = 0;
     TBuildSide First = TBuildSide::This;
@@ -157,12 +188,18 @@ struct TPairedSweepRun {
     std::string ThisVersion;
     std::string OtherVersion;
     int Protocol = 0;
+    TPairedSchedule Schedule;
     int Processes = 0;
+    double Seconds = 0.0;
     std::vector<int> Lengths;
     // Indexed by TMeasuredWay: the lines of its batch at each length, and its batches,
     // [length][measured round].
     std::array<std::vector<std::int64_t>, WayCount> LinesPerBatch;
     std::array<std::vector<std::vector<TPairedBatch>>, WayCount> Batches;
+    // Where a look decided every figure of a way: after how many processes, and how many seconds
+    // after the first round.
+    std::array<std::optional<int>, WayCount> DecidedAfterProcesses;
+    std::array<std::optional<double>, WayCount> DecidedAfterSeconds;
     std::optional<TLoadAverage> LoadAtEnd;
 
     // The batches of one build, as a sweep of its own, for its own fits and warnings.
@@ -170,9 +207,11 @@ struct TPairedSweepRun {
 };
 
 // Sizes each way's batches with this build's first worker (a batch of 1 ms, as a sweep sizes
-// them), then runs the rounds of `plan` at `lengths` in both builds' workers, started afresh
-// as options.Processes says. Throws TBuildRefused and TWorkerFailure as RunPaired does.
+// them), then runs the rounds of `plan` at `lengths` in both builds' workers, as
+// options.Schedule says; a round draws every length of every way that the watch's look has not
+// decided. Throws TBuildRefused and TWorkerFailure as RunPaired does.
 TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& origin, const std::vector<int>& lengths,
-                               TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options);
+                               TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options,
+                               const TPairedWatch<TPairedSweepRun>& watch);
 
 } // namespace varnel

@@ -1,40 +1,79 @@
 #include "measure/PairedSummary.h"
 
+#include "runtime/DecimalText.h"
 #include "stats/Paired.h"
+#include "stats/Sequential.h"
+#include "stats/Statistics.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace varnel {
 
 namespace {
 
-double Of(const TSample& sample, TMetric metric)
+double ValueOf(const TSample& sample, TMetric metric)
 {
     return static_cast<double>(metric == TMetric::Cpu ? sample.CpuNs : sample.WallNs);
 }
 
-// The figure of each round of a pair of ways measured in the same rounds, by process: the other
-// build's ratio of `way` to `reference` over this build's; with no reference, the other build's
-// time of `way` over this build's.
-TPairedRatios RatiosOf(const TPairedRun& run, TMeasuredWay way, std::optional<TMeasuredWay> reference)
+bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
 {
-    const TMetric metric = run.Plan.Metric;
-    const std::vector<TPairedSample>& samples = run.Samples[IndexOf(way)];
-    TPairedRatios ratios;
-    for (std::size_t round = 0; round < samples.size(); ++round) {
-        const TPairedSample& pair = samples[round];
-        double ratio = Of(pair.Other, metric) / Of(pair.This, metric);
-        if (reference) {
-            const TPairedSample& of = run.Samples[IndexOf(*reference)][round];
-            ratio /= Of(of.Other, metric) / Of(of.This, metric);
+    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
+}
+
+// log(this build's time over the base's) of each pair of `way` that the first `processes`
+// processes measured, by process.
+TPairedLogs LogsOf(const TPairedRun& run, TMeasuredWay way, int processes)
+{
+    TPairedLogs logs(static_cast<std::size_t>(std::max(processes, 0)));
+    for (const TPairedSample& pair : run.Samples[IndexOf(way)])
+        if (pair.Process < processes)
+            logs[static_cast<std::size_t>(pair.Process)].push_back(
+                std::log(ValueOf(pair.This, run.Plan.Metric) / ValueOf(pair.Other, run.Plan.Metric)));
+    return logs;
+}
+
+std::size_t PairsOf(const TPairedLogs& logs)
+{
+    std::size_t pairs = 0;
+    for (const std::vector<double>& process : logs)
+        pairs += process.size();
+    return pairs;
+}
+
+int ProcessesOf(const TPairedLogs& logs)
+{
+    return static_cast<int>(std::count_if(logs.begin(), logs.end(), [](const auto& process) { return !process.empty(); }));
+}
+
+// How widely pairs spread about their process's median.
+struct TSpread {
+    double Percent = 0.0;
+    std::size_t Far = 0;
+    std::size_t Pairs = 0;
+
+    bool Busy() const { return Percent > BusySpreadPercent || TooManySlow(Far, Pairs); }
+};
+
+TSpread SpreadOf(const TPairedLogs& logs)
+{
+    std::vector<double> deviations;
+    TSpread spread;
+    for (const std::vector<double>& process : logs) {
+        if (process.empty())
+            continue;
+        const double median = Median(process);
+        for (double log : process) {
+            deviations.push_back(std::fabs(log - median));
+            spread.Far += deviations.back() > std::log(SlowFactor) ? 1 : 0;
         }
-        if (ratios.size() <= static_cast<std::size_t>(pair.Process))
-            ratios.resize(static_cast<std::size_t>(pair.Process) + 1);
-        ratios[static_cast<std::size_t>(pair.Process)].push_back(ratio);
     }
-    // A process that measured no round (more processes than rounds) adds nothing.
-    std::erase_if(ratios, [](const std::vector<double>& ofProcess) { return ofProcess.empty(); });
-    return ratios;
+    spread.Pairs = deviations.size();
+    if (!deviations.empty())
+        spread.Percent = 100.0 * 1.4826 * Median(deviations);
+    return spread;
 }
 
 // Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
@@ -45,54 +84,302 @@ TChange Touched(TChange change, bool busy)
     return change;
 }
 
-// Each build's warnings, said of which build they are; the advice once, at the end.
-std::vector<std::string> BothWarnings(const std::vector<std::string>& ours, const std::vector<std::string>& theirs,
-                                      int runs)
+// A change that looks decide: faster, slower or the same, on pairs that were not busy.
+bool Decided(const TChange& change, bool busy)
+{
+    return !busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower ||
+                     change.Verdict == TVerdict::Same);
+}
+
+// The figure in the first and the last third of its processes, where their 95 % intervals do
+// not meet: the machine moved between a fast and a slow state.
+std::optional<TStateChange> StateChangeOf(const TProcessFigures& figures, double marginPercent)
+{
+    TProcessFigures present;
+    for (const std::optional<double>& figure : figures)
+        if (figure)
+            present.push_back(figure);
+    constexpr std::size_t FewestProcesses = 6;
+    if (present.size() < FewestProcesses)
+        return std::nullopt;
+    const std::size_t third = present.size() / 3;
+    const TProcessFigures first(present.begin(), present.begin() + static_cast<std::ptrdiff_t>(third));
+    const TProcessFigures last(present.end() - static_cast<std::ptrdiff_t>(third), present.end());
+    const double single = NormalQuantile(1.0 - PairedAlpha / 2.0);
+    const TChange before = ChangeOverProcesses(first, third, single, marginPercent);
+    const TChange after = ChangeOverProcesses(last, third, single, marginPercent);
+    if (before.High95 < after.Low95 || after.High95 < before.Low95)
+        return TStateChange{before, after};
+    return std::nullopt;
+}
+
+// About how many seconds more, at the run's pace, would narrow `change`'s interval enough to
+// decide it: to leave out 0, or to lie within the margin, whichever needs less.
+double MoreSecondsFor(const TChange& change, int processes, double secondsPerProcess)
+{
+    const double estimate = std::fabs(std::log1p(change.Percent / 100.0));
+    const double halfWidth = (std::log1p(change.High95 / 100.0) - std::log1p(change.Low95 / 100.0)) / 2.0;
+    const double needed = std::max(estimate, std::log1p(change.MarginPercent / 100.0) - estimate);
+    if (!(needed > 0.0) || !std::isfinite(halfWidth))
+        return std::numeric_limits<double>::infinity();
+    const double factor = (halfWidth / needed) * (halfWidth / needed);
+    return std::max(0.0, (factor - 1.0) * processes * secondsPerProcess);
+}
+
+std::string PercentText(double percent)
+{
+    std::string text = FixedText(percent, 1);
+    if (percent >= 0)
+        text.insert(text.begin(), '+');
+    return text + " %";
+}
+
+std::string IntervalText(const TChange& change)
+{
+    return PercentText(change.Percent) + " (" + PercentText(change.Low95) + " .. " + PercentText(change.High95) + ")";
+}
+
+// The figures that a busy machine or a change of its state touched, in words that name them;
+// the ways' own CPU shares in each build; then what to do.
+std::vector<std::string> PairedWarnings(const TPairedRun& run, const TPairedSummary& summary)
 {
     std::vector<std::string> warnings;
-    std::optional<std::string> advice;
-    for (const auto& [side, list] : {std::pair("this build: ", &ours), std::pair("the other build: ", &theirs)})
-        for (const std::string& warning : *list) {
-            if (warning == QuieterMachineAdvice(runs))
-                advice = warning;
-            else
-                warnings.push_back(side + warning);
-        }
-    if (advice)
-        warnings.push_back(*advice);
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedWaySummary& of = summary.Of(way);
+        const std::string name(WayName(way));
+        if (of.PairSpreadPercent > BusySpreadPercent)
+            warnings.push_back("the machine was busy: the pairs of " + name + " spread by " +
+                               FixedText(of.PairSpreadPercent, 1) + " % about their processes' medians (more than " +
+                               FixedText(BusySpreadPercent, 0) + " %)");
+        else if (of.Busy)
+            warnings.push_back("the machine was busy: " + std::to_string(of.FarPairs) + " of " +
+                               std::to_string(of.Pairs) + " pairs of " + name + " lay more than " +
+                               FixedText(100.0 * (SlowFactor - 1.0), 0) +
+                               " % from their process's median (more than one in ten)");
+        if (of.StateChange)
+            warnings.push_back("the machine changed state during the run: " + name + " read " +
+                               IntervalText(of.StateChange->First) + " in the first third of its processes and " +
+                               IntervalText(of.StateChange->Last) + " in the last; its change mixes the two");
+    }
+    for (const auto& [side, build] : {std::pair("this build", &summary.This), std::pair("the base", &summary.Other)}) {
+        std::string waiting;
+        for (TMeasuredWay way : run.Plan.Ways)
+            if (const std::optional<double>& cpu = build->Of(way).CpuPercent; cpu && *cpu < LeastCpuPercent)
+                waiting += (waiting.empty() ? "" : ", ") + std::string(WayName(way)) + " " + FixedText(*cpu, 0) + " %";
+        if (!waiting.empty())
+            warnings.push_back(std::string("the run was not on the processor all the time in ") + side + ": " +
+                               waiting + " of the time (less than " + FixedText(LeastCpuPercent, 0) +
+                               " %); its absolute times are inflated, the changes, measured in the same pairs, "
+                               "hold better");
+    }
+    if (!warnings.empty())
+        warnings.push_back(run.Schedule.BudgetSeconds
+                               ? "run again on a quiet machine, or with a longer budget (--time " +
+                                     std::to_string(static_cast<int>(std::min(3600.0, 2 * *run.Schedule.BudgetSeconds))) +
+                                     ")"
+                               : QuieterMachineAdvice(run.Plan.Runs));
     return warnings;
 }
 
-bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
+} // namespace
+
+int PlannedProcesses(double seconds)
 {
-    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
+    return std::clamp(static_cast<int>(seconds / SecondsPerPlannedProcess), FewestPlannedProcesses,
+                      MostPlannedProcesses);
 }
 
-} // namespace
+TPairedLooks::TPairedLooks(const TPairedSchedule& schedule)
+{
+    if (!schedule.BudgetSeconds || schedule.PlannedProcesses < FirstLook)
+        return;
+    std::vector<double> fractions;
+    for (int processes = FirstLook; processes <= schedule.PlannedProcesses; ++processes)
+        fractions.push_back(static_cast<double>(processes) / schedule.PlannedProcesses);
+    boundaries_ = SpendingBoundaries(fractions, PairedAlpha);
+}
+
+double TPairedLooks::Boundary(int processes) const
+{
+    if (boundaries_.empty())
+        return NormalQuantile(1.0 - PairedAlpha / 2.0);
+    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.size()) - 1);
+    return boundaries_[static_cast<std::size_t>(look)];
+}
+
+std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLooks& looks, int processes,
+                                        const std::vector<TMeasuredWay>& ways)
+{
+    if (processes < FirstLook)
+        return ways;
+    std::vector<TMeasuredWay> undecided;
+    for (TMeasuredWay way : ways) {
+        const TPairedLogs logs = LogsOf(run, way, processes);
+        const TChange change = PairedChange(logs, looks.Boundary(processes), run.Plan.MarginPercent);
+        if (!Decided(change, SpreadOf(logs).Busy()))
+            undecided.push_back(way);
+    }
+    return undecided;
+}
 
 TPairedSummary Summarize(const TPairedRun& run)
 {
     TPairedSummary summary;
     summary.This = Summarize(run.Of(TBuildSide::This));
     summary.Other = Summarize(run.Of(TBuildSide::Other));
-    const auto busy = [&summary](TMeasuredWay way) {
-        return summary.This.Busy[IndexOf(way)] || summary.Other.Busy[IndexOf(way)];
+    const TPairedLooks looks(run.Schedule);
+    const double margin = run.Plan.MarginPercent;
+    // Each way read at the look that decided it, or at the run's last.
+    const auto lookOf = [&run](TMeasuredWay way) {
+        return run.DecidedAfterProcesses[IndexOf(way)].value_or(run.Processes);
     };
+    std::array<TProcessFigures, WayCount> medians;
     for (TMeasuredWay way : run.Plan.Ways) {
+        const int look = lookOf(way);
+        const TPairedLogs logs = LogsOf(run, way, look);
+        medians[IndexOf(way)] = ProcessMedians(logs);
         TPairedWaySummary& of = summary.Ways[IndexOf(way)];
+        of.BaseMedianNs = summary.Other.Of(way).MedianNs;
         of.ThisMedianNs = summary.This.Of(way).MedianNs;
-        of.OtherMedianNs = summary.Other.Of(way).MedianNs;
-        of.Change = Touched(PairedChange(RatiosOf(run, way, std::nullopt)), busy(way));
-        if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && InPlan(run.Plan, *reference)) {
-            of.Against = WayOf(*reference).Kind == TWayKind::Floor ? TAgainst::Floor : TAgainst::ScanLines;
-            of.VsReference = Touched(PairedChange(RatiosOf(run, way, reference)), busy(way) || busy(*reference));
-        }
+        const TSpread spread = SpreadOf(logs);
+        of.PairSpreadPercent = spread.Percent;
+        of.FarPairs = spread.Far;
+        of.Busy = spread.Busy();
+        of.Pairs = static_cast<int>(PairsOf(logs));
+        of.Processes = ProcessesOf(logs);
+        of.Change = Touched(PairedChange(logs, looks.Boundary(look), margin), of.Busy);
+        of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
+        if (of.Change.Verdict == TVerdict::Undecided && of.Change.Why == TUndecided::Wide && run.Processes > 0)
+            of.MoreSeconds = MoreSecondsFor(of.Change, of.Processes, run.Seconds / run.Processes);
+        of.StateChange = StateChangeOf(medians[IndexOf(way)], margin);
     }
-    summary.Ratio = Touched(PairedChange(RatiosOf(run, TMeasuredWay::ScanLines, TMeasuredWay::CanvasLines)),
-                            busy(TMeasuredWay::ScanLines) || busy(TMeasuredWay::CanvasLines) ||
-                                summary.This.RatioBusy || summary.Other.RatioBusy);
-    summary.Warnings = BothWarnings(summary.This.Warnings, summary.Other.Warnings, run.Plan.Runs);
+    // A figure of two ways is read over the processes that measured both, at the earlier look.
+    const auto ofBoth = [&](TMeasuredWay way, TMeasuredWay reference) {
+        const int look = std::min(lookOf(way), lookOf(reference));
+        const TProcessFigures figures = Difference(medians[IndexOf(way)], medians[IndexOf(reference)]);
+        const std::size_t pairs = PairsOf(LogsOf(run, way, look));
+        return Touched(ChangeOverProcesses(figures, pairs, looks.Boundary(look), margin),
+                       summary.Of(way).Busy || summary.Of(reference).Busy);
+    };
+    for (TMeasuredWay way : run.Plan.Ways)
+        if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && InPlan(run.Plan, *reference)) {
+            TPairedWaySummary& of = summary.Ways[IndexOf(way)];
+            of.Against = WayOf(*reference).Kind == TWayKind::Floor ? TAgainst::Floor : TAgainst::ScanLines;
+            of.VsReference = ofBoth(way, *reference);
+        }
+    summary.Ratio = ofBoth(TMeasuredWay::ScanLines, TMeasuredWay::CanvasLines);
+    summary.Warnings = PairedWarnings(run, summary);
     return summary;
+}
+
+std::vector<TPairedProgress> ProgressOf(const TPairedRun& run, const TPairedLooks& looks)
+{
+    std::vector<TPairedProgress> progress;
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const TPairedLogs logs = LogsOf(run, way, run.DecidedAfterProcesses[IndexOf(way)].value_or(run.Processes));
+        TPairedProgress of{way, static_cast<int>(PairsOf(logs)), std::nullopt,
+                           run.DecidedAfterProcesses[IndexOf(way)].has_value()};
+        if (of.Pairs > 0)
+            of.Change = PairedChange(logs, looks.Boundary(std::max(run.Processes, FirstLook)), run.Plan.MarginPercent);
+        progress.push_back(of);
+    }
+    return progress;
+}
+
+namespace {
+
+// log(this build's batch over the base's) of each batch of `way` at length `length` that the
+// first `processes` processes drew, by process.
+TPairedLogs BatchLogsOf(const TPairedSweepRun& run, TMeasuredWay way, std::size_t length, int processes)
+{
+    TPairedLogs logs(static_cast<std::size_t>(std::max(processes, 0)));
+    for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
+        if (batch.Process < processes)
+            logs[static_cast<std::size_t>(batch.Process)].push_back(
+                std::log(static_cast<double>(batch.ThisNs) / static_cast<double>(batch.OtherNs)));
+    return logs;
+}
+
+// Each build's time per line of each batch of `way` that the first `processes` processes drew:
+// [length][process][round].
+TPairedSweep PairedSweepOf(const TPairedSweepRun& run, TMeasuredWay way, int processes)
+{
+    TPairedSweep paired;
+    paired.Pixels.assign(run.Lengths.begin(), run.Lengths.end());
+    for (std::size_t length = 0; length < run.Lengths.size(); ++length) {
+        const double lines = static_cast<double>(run.LinesPerBatch[IndexOf(way)][length]);
+        std::vector<std::vector<double>> ours(static_cast<std::size_t>(processes));
+        std::vector<std::vector<double>> theirs(static_cast<std::size_t>(processes));
+        for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
+            if (batch.Process < processes) {
+                ours[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.ThisNs) / lines);
+                theirs[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.OtherNs) / lines);
+            }
+        // A process that the way did not reach adds nothing.
+        std::erase_if(ours, [](const std::vector<double>& rounds) { return rounds.empty(); });
+        std::erase_if(theirs, [](const std::vector<double>& rounds) { return rounds.empty(); });
+        paired.ThisNsPerLine.push_back(std::move(ours));
+        paired.OtherNsPerLine.push_back(std::move(theirs));
+    }
+    return paired;
+}
+
+// Every figure of a way of a sweep, read at the look after `processes` processes.
+TPairedSweepWaySummary SweepFigures(const TPairedSweepRun& run, const TPairedLooks& looks, TMeasuredWay way,
+                                    int processes, bool& busy)
+{
+    const double boundary = looks.Boundary(processes);
+    const double margin = run.Plan.MarginPercent;
+    TPairedSweepWaySummary of;
+    busy = false;
+    for (std::size_t length = 0; length < run.Lengths.size(); ++length) {
+        const TPairedLogs logs = BatchLogsOf(run, way, length, processes);
+        busy = busy || SpreadOf(logs).Busy();
+        of.Lengths.push_back(PairedChange(logs, boundary, margin));
+    }
+    const TPairedFitChange fit = PairedFitChange(PairedSweepOf(run, way, processes), boundary, margin);
+    of.NsPerCall = fit.NsPerCall;
+    of.NsPerPixel = fit.NsPerPixel;
+    return of;
+}
+
+} // namespace
+
+std::vector<TMeasuredWay> UndecidedWays(const TPairedSweepRun& run, const TPairedLooks& looks, int processes,
+                                        const std::vector<TMeasuredWay>& ways)
+{
+    if (processes < FirstLook)
+        return ways;
+    std::vector<TMeasuredWay> undecided;
+    for (TMeasuredWay way : ways) {
+        bool busy = false;
+        const TPairedSweepWaySummary of = SweepFigures(run, looks, way, processes, busy);
+        bool decided = Decided(of.NsPerCall, busy) && Decided(of.NsPerPixel, busy);
+        for (const TChange& change : of.Lengths)
+            decided = decided && Decided(change, busy);
+        if (!decided)
+            undecided.push_back(way);
+    }
+    return undecided;
+}
+
+std::vector<TPairedProgress> ProgressOf(const TPairedSweepRun& run, const TPairedLooks& looks)
+{
+    std::vector<TPairedProgress> progress;
+    for (TMeasuredWay way : run.Plan.Ways) {
+        const int processes = run.DecidedAfterProcesses[IndexOf(way)].value_or(run.Processes);
+        TPairedProgress of{way, 0, std::nullopt, run.DecidedAfterProcesses[IndexOf(way)].has_value()};
+        for (const std::vector<TPairedBatch>& batches : run.Batches[IndexOf(way)])
+            of.Pairs += static_cast<int>(
+                std::count_if(batches.begin(), batches.end(), [&](const TPairedBatch& batch) { return batch.Process < processes; }));
+        // A fit needs every length of a process.
+        if (processes >= 1 && run.Batches[IndexOf(way)].size() == run.Lengths.size() && of.Pairs > 0) {
+            bool busy = false;
+            of.Change = SweepFigures(run, looks, way, processes, busy).NsPerPixel;
+        }
+        progress.push_back(of);
+    }
+    return progress;
 }
 
 TPairedSweepSummary Summarize(const TPairedSweepRun& run)
@@ -100,39 +387,24 @@ TPairedSweepSummary Summarize(const TPairedSweepRun& run)
     TPairedSweepSummary summary;
     summary.This = Summarize(run.Of(TBuildSide::This));
     summary.Other = Summarize(run.Of(TBuildSide::Other));
+    const TPairedLooks looks(run.Schedule);
     for (TMeasuredWay way : run.Plan.Ways) {
-        const bool busy = summary.This.Busy[IndexOf(way)] || summary.Other.Busy[IndexOf(way)];
-        TPairedSweepWaySummary& of = summary.Ways[IndexOf(way)].emplace();
-        TPairedSweep paired;
-        paired.Pixels.assign(run.Lengths.begin(), run.Lengths.end());
-        for (std::size_t length = 0; length < run.Lengths.size(); ++length) {
-            const double lines = static_cast<double>(run.LinesPerBatch[IndexOf(way)][length]);
-            TPairedRatios ratios;
-            std::vector<std::vector<double>> ours;
-            std::vector<std::vector<double>> theirs;
-            for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length]) {
-                const auto process = static_cast<std::size_t>(batch.Process);
-                if (ratios.size() <= process) {
-                    ratios.resize(process + 1);
-                    ours.resize(process + 1);
-                    theirs.resize(process + 1);
-                }
-                ratios[process].push_back(static_cast<double>(batch.OtherNs) / static_cast<double>(batch.ThisNs));
-                ours[process].push_back(static_cast<double>(batch.ThisNs) / lines);
-                theirs[process].push_back(static_cast<double>(batch.OtherNs) / lines);
-            }
-            std::erase_if(ratios, [](const std::vector<double>& ofProcess) { return ofProcess.empty(); });
-            std::erase_if(ours, [](const std::vector<double>& ofProcess) { return ofProcess.empty(); });
-            std::erase_if(theirs, [](const std::vector<double>& ofProcess) { return ofProcess.empty(); });
-            of.Lengths.push_back(Touched(PairedChange(ratios), busy));
-            paired.ThisNsPerLine.push_back(std::move(ours));
-            paired.OtherNsPerLine.push_back(std::move(theirs));
-        }
-        const TPairedFitChange fit = PairedFitChange(paired);
-        of.NsPerCall = Touched(fit.NsPerCall, busy);
-        of.NsPerPixel = Touched(fit.NsPerPixel, busy);
+        bool busy = false;
+        const int look = run.DecidedAfterProcesses[IndexOf(way)].value_or(run.Processes);
+        TPairedSweepWaySummary of = SweepFigures(run, looks, way, look, busy);
+        for (TChange& change : of.Lengths)
+            change = Touched(change, busy);
+        of.NsPerCall = Touched(of.NsPerCall, busy);
+        of.NsPerPixel = Touched(of.NsPerPixel, busy);
+        of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
+        if (busy)
+            summary.Warnings.push_back("the machine was busy: the pairs of batches of " + std::string(WayName(way)) +
+                                       " spread by more than " + FixedText(BusySpreadPercent, 0) +
+                                       " % about their processes' medians at some length");
+        summary.Ways[IndexOf(way)] = std::move(of);
     }
-    summary.Warnings = BothWarnings(summary.This.Warnings, summary.Other.Warnings, run.Plan.Runs);
+    if (!summary.Warnings.empty())
+        summary.Warnings.push_back(QuieterMachineAdvice(run.Plan.Runs));
     return summary;
 }
 

@@ -32,14 +32,17 @@ struct TLineWay {
 // Indexed by TMeasuredWay; those of the plan's ways must be set.
 using TLineWays = std::array<TLineWay, WayCount>;
 
+// How many different lines of each length a batch draws from, over and over, in every sweep.
+inline constexpr int SweepLinesPerLength = 2048;
+// A batch is made long enough to take at least this long, so that the clock's steps and the
+// cost of reading it stay small beside it.
+inline constexpr double ShortestSweepBatchNs = 1e6;
+
 struct TSweepOptions {
     // The lengths in pixels, each from 1 to ImageHeight.
     std::vector<int> Lengths;
-    // How many different lines of each length a batch draws from, over and over.
-    int LinesPerLength = 2048;
-    // A batch is made long enough to take at least this long, so that the clock's steps and
-    // the cost of reading it stay small beside it.
-    double ShortestBatchNs = 1e6;
+    int LinesPerLength = SweepLinesPerLength;
+    double ShortestBatchNs = ShortestSweepBatchNs;
     // The clock that times the batches, in nanoseconds: the steady clock.
     std::function<std::int64_t()> NowNs;
     // Called before each round with its number (from 1) and the count of all rounds.

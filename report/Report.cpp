@@ -1,6 +1,7 @@
 #include "report/Report.h"
 
 #include "runtime/DecimalText.h"
+#include "runtime/VisibleText.h"
 
 #include <algorithm>
 #include <cmath>
@@ -173,18 +174,24 @@ std::string FigureLabel(const TFigureChange& figure)
     return label;
 }
 
+std::string MarginText(double marginPercent)
+{
+    return "±" + FixedText(marginPercent, marginPercent == std::floor(marginPercent * 10) / 10 ? 1 : 2) + " %";
+}
+
 std::string ChangeText(const TChange& c)
 {
     // A figure near 0 in this build has no change in per cent.
     if (!std::isfinite(c.Percent))
         return "no figure (" + std::string(VerdictName(c.Verdict)) + ")";
-    if (c.Why != TUndecided::No)
+    if (c.Why == TUndecided::OneRound || c.Why == TUndecided::OneProcess)
         return Signed(c.Percent) + " % " + std::string(VerdictName(c.Verdict)) +
                (c.Why == TUndecided::OneRound ? " (one round)" : " (one process)");
     const std::string interval = std::isfinite(c.Low95) && std::isfinite(c.High95)
                                      ? Signed(c.Low95) + " .. " + Signed(c.High95)
                                      : std::string("unbounded");
-    return Signed(c.Percent) + " % (" + interval + ") " + std::string(VerdictName(c.Verdict));
+    const std::string within = c.Verdict == TVerdict::Same ? " (within " + MarginText(c.MarginPercent) + ")" : "";
+    return Signed(c.Percent) + " % (" + interval + ") " + std::string(VerdictName(c.Verdict)) + within;
 }
 
 } // namespace
@@ -215,29 +222,91 @@ std::string FormatComparison(const TComparison& comparison)
     return text;
 }
 
-// The lines above the table of two builds: both versions, the rounds and processes, what the
-// times are, and which way a change points (from this build to the other).
-std::string PairedHeader(const std::string& thisVersion, const std::string& otherProgram, const std::string& otherVersion,
-                         int runs, int processes, std::string_view metric)
+// "7.5 % slower than OTHER at Scan Lines (+6.2 .. +8.8 %)": a change in words a user can act on;
+// `than` names the base, or is empty where an earlier part of the sentence named it.
+std::string ChangeInWords(const TChange& c, TMeasuredWay way, const std::string& than)
 {
-    return "this build: Varnel " + thisVersion + "; the other: " + otherProgram + " (Varnel " + otherVersion + ")\n" +
-           std::to_string(runs) + (runs == 1 ? " round in " : " rounds in ") + std::to_string(processes) +
+    const std::string at = " at " + std::string(WayName(way));
+    const std::string interval = " (" + Signed(c.Low95) + " .. " + Signed(c.High95) + " %)";
+    switch (c.Verdict) {
+    case TVerdict::Faster:
+    case TVerdict::Slower:
+        return FixedText(std::fabs(c.Percent), 1) + " % " + std::string(VerdictName(c.Verdict)) +
+               (than.empty() ? "" : " than " + than) + at + interval;
+    case TVerdict::Same:
+        return "the same" + (than.empty() ? std::string() : " as " + than) + at + " (within " +
+               MarginText(c.MarginPercent) + ")";
+    case TVerdict::Inconclusive:
+        return "not told apart" + (than.empty() ? std::string() : " from " + than) + at + ": the machine was busy";
+    case TVerdict::Undecided:
+        break;
+    }
+    return "not yet told apart" + (than.empty() ? std::string() : " from " + than) + at + " (" + ChangeText(c) + ")";
+}
+
+// The opening line: how this build stands against the base at both buttons, and the pixels.
+std::string Headline(const TPairedRun& run, const TPairedSummary& summary)
+{
+    const std::string base = VisibleText(run.OtherProgram);
+    std::string line = "this build is " +
+                       ChangeInWords(summary.Of(TMeasuredWay::ScanLines).Change, TMeasuredWay::ScanLines, base) +
+                       ", and " +
+                       ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
+    std::string differ;
+    for (TMeasuredWay way : run.Plan.Ways)
+        if (!run.SamePicture[IndexOf(way)])
+            differ += (differ.empty() ? "" : ", ") + std::string(WayName(way));
+    return line + "; " + (differ.empty() ? "the same pixels" : "other pixels at " + differ) + "\n";
+}
+
+// The lines above the table of two builds: both versions, how long it ran in how many
+// processes, what the times are, which way a change points, and the margin of "the same".
+std::string PairedHeader(const std::string& thisVersion, const std::string& otherProgram, const std::string& otherVersion,
+                         const TPairedSchedule& schedule, int runs, int processes, double seconds, std::string_view metric,
+                         double marginPercent)
+{
+    const std::string length = schedule.BudgetSeconds
+                                   ? FixedText(seconds, 1) + " s"
+                                   : std::to_string(runs) + (runs == 1 ? " round" : " rounds");
+    return "this build: Varnel " + thisVersion + "; the base: " + VisibleText(otherProgram) + " (Varnel " +
+           otherVersion + ")\n" + length + " in " + std::to_string(processes) +
            (processes == 1 ? " process" : " processes") + " of each build, by " + std::string(metric) + "\n" +
-           "change: the median over the rounds of the other build's time over this build's, less 1 "
-           "(slower: the other build takes longer)\n";
+           "change: this build's time over the base's, less 1 (slower: this build takes longer); within " +
+           MarginText(marginPercent) + " it reads the same\n";
+}
+
+// What a figure's verdict says beyond its change: when a look decided it, or how much longer
+// would probably decide it.
+std::string WhenDecided(const TPairedWaySummary& of)
+{
+    if (of.DecidedAfterSeconds)
+        return " after " + FixedText(*of.DecidedAfterSeconds, 0) + " s";
+    if (!of.MoreSeconds)
+        return "";
+    if (!std::isfinite(*of.MoreSeconds))
+        return "; no longer run would probably decide it";
+    return "; about " + FixedText(std::max(1.0, std::ceil(*of.MoreSeconds)), 0) + " s more would probably decide it";
 }
 
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
     constexpr std::size_t NameWidth = 13;
-    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Plan.Runs, run.Processes,
-                                      MetricName(run.Plan.Metric));
-    report += PadRight("way", NameWidth) + PadLeft("this", 10) + PadLeft("other", 10) + "  change (95 %)\n";
+    std::string report = Headline(run, result.Summary);
+    report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
+                           run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
+    report += "base: the base's median; this: the base's median times the change\n";
+    report += PadRight("way", NameWidth) + PadLeft("pairs", 6) + PadLeft("base", 10) + PadLeft("this", 10) +
+              "  change (95 %)\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
-        std::string line = PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(of.ThisMedianNs), 10) +
-                           PadLeft(FormatMilliseconds(of.OtherMedianNs), 10) + "  " + ChangeText(of.Change);
+        const double changed = of.BaseMedianNs * (1.0 + of.Change.Percent / 100.0);
+        std::string line = PadRight(std::string(WayName(way)), NameWidth) + PadLeft(std::to_string(of.Pairs), 6) +
+                           PadLeft(FormatMilliseconds(of.BaseMedianNs), 10) +
+                           PadLeft(std::isfinite(changed) ? FormatMilliseconds(changed) : std::string("-"), 10) + "  " +
+                           ChangeText(of.Change) + WhenDecided(of);
+        if (of.StateChange)
+            line += "; the machine changed state during it";
         if (of.VsReference)
             line += "; " + FigureLabel(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}) + " " +
                     ChangeText(*of.VsReference);
@@ -256,15 +325,24 @@ std::string FormatPairedReport(const TPairedResult& result)
     return report;
 }
 
+// The mark of a change in a table of changes: * where it is faster or slower, = where it is the
+// same, nothing where it is undecided or inconclusive.
+std::string_view VerdictMark(const TChange& change)
+{
+    if (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower)
+        return "*";
+    return change.Verdict == TVerdict::Same ? "=" : " ";
+}
+
 std::string FormatPairedSweepReport(const TPairedSweepResult& result)
 {
     const TPairedSweepRun& run = result.Run;
     constexpr std::size_t NameWidth = 13;
     // A batch is timed by the wall clock alone.
-    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Plan.Runs, run.Processes,
-                                      MetricName(TMetric::Wall));
-    report += "ns per line by length in pixels in this build and in the other, and the change in per cent (* "
-              "where its 95 % interval leaves out 0)\n" +
+    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
+                                      run.Processes, run.Seconds, MetricName(TMetric::Wall), run.Plan.MarginPercent);
+    report += "ns per line by length in pixels in the base and in this build, and the change in per cent (* where "
+              "it is faster or slower, = where it is the same)\n" +
               PadRight("way", NameWidth + 6);
     for (int length : run.Lengths)
         report += PadLeft(std::to_string(length), 9);
@@ -277,21 +355,30 @@ std::string FormatPairedSweepReport(const TPairedSweepResult& result)
                 line += PadLeft(ThreeDigits(median), 9);
             return line + '\n';
         };
-        report += medians(result.Summary.This, "this") + medians(result.Summary.Other, "other");
+        report += medians(result.Summary.Other, "base") + medians(result.Summary.This, "this");
         std::string changes = PadRight(name, NameWidth) + PadRight("change", 6);
-        for (const TChange& change : result.Summary.Of(way).Lengths) {
-            const bool said = change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower;
-            changes += PadLeft(Signed(change.Percent) + (said ? "*" : " "), 9);
-        }
+        for (const TChange& change : result.Summary.Of(way).Lengths)
+            changes += PadLeft(Signed(change.Percent) + std::string(VerdictMark(change)), 9);
         report += changes + '\n';
     }
     report += "\nfit: the change of ns per line = a + b * pixels\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedSweepWaySummary& of = result.Summary.Of(way);
         report += "  " + std::string(WayName(way)) + ": ns/call " + ChangeText(of.NsPerCall) + "; ns/pixel " +
-                  ChangeText(of.NsPerPixel) + '\n';
+                  ChangeText(of.NsPerPixel) +
+                  (of.DecidedAfterSeconds ? "; decided after " + FixedText(*of.DecidedAfterSeconds, 0) + " s" : "") +
+                  '\n';
     }
     return report;
+}
+
+std::string PairedProgressLine(const TPairedProgress& progress)
+{
+    std::string line = PadRight(std::string(WayName(progress.Way)), 13) + PadLeft(std::to_string(progress.Pairs), 6) +
+                       (progress.Pairs == 1 ? " pair   " : " pairs  ");
+    if (progress.Change)
+        line += ChangeText(*progress.Change);
+    return line + (progress.Decided ? "  decided" : "");
 }
 
 std::string ProgressLine(int round, int rounds, int warmup)

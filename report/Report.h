@@ -59,6 +59,10 @@ std::string FormatPairedReport(const TPairedResult& result);
 // per pixel.
 std::string FormatPairedSweepReport(const TPairedSweepResult& result);
 
+// A line of the progress of a run against another build, one for each way, redrawn as the run
+// goes on: "Scan Lines      412 pairs  +1.2 % (+0.9 .. +1.5) slower  decided".
+std::string PairedProgressLine(const TPairedProgress& progress);
+
 // The progress of round `round` (from 1) of `rounds`, of which the first `warmup` are
 // warm-up rounds: "round 1 of 8 (warm-up)", or "round 2 of 8" padded with blanks, so that it
 // covers a warm-up line when written over it.

@@ -103,6 +103,14 @@ const QString ThisNsPerLine = QStringLiteral("this_ns_per_line");
 const QString OtherNsPerLine = QStringLiteral("other_ns_per_line");
 const QString Changes = QStringLiteral("changes");
 const QString Batches = QStringLiteral("batches");
+const QString MarginPercent = QStringLiteral("margin_percent");
+const QString Change = QStringLiteral("change");
+const QString BudgetSeconds = QStringLiteral("budget_seconds");
+const QString Seconds = QStringLiteral("seconds");
+const QString Pairs = QStringLiteral("pairs");
+const QString DecidedAfterS = QStringLiteral("decided_after_s");
+const QString PairSpreadPercent = QStringLiteral("pair_spread_percent");
+const QString Round = QStringLiteral("round");
 } // namespace key
 
 // The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
@@ -179,7 +187,8 @@ QJsonObject ChangeJson(const TChange& change, const QString& percentKey)
     return QJsonObject{{percentKey, number(change.Percent)},
                        {key::Low95, number(change.Low95)},
                        {key::High95, number(change.High95)},
-                       {key::Verdict, Text(VerdictName(change.Verdict))}};
+                       {key::Verdict, Text(VerdictName(change.Verdict))},
+                       {key::MarginPercent, change.MarginPercent}};
 }
 
 // A figure of a comparison other than a way's median: its quantity, then what it is taken
@@ -518,6 +527,36 @@ QByteArray SweepJson(const TSweepResult& result)
     return Document(root);
 }
 
+namespace {
+
+QJsonValue Seconds(const std::optional<double>& seconds)
+{
+    return seconds ? QJsonValue(*seconds) : QJsonValue(QJsonValue::Null);
+}
+
+QString FirstKey(TBuildSide first)
+{
+    return first == TBuildSide::This ? key::This : key::Other;
+}
+
+// What both kinds of run against another build begin `against` with.
+template <typename TRun>
+QJsonObject AgainstJson(const TRun& run, TMetric metric)
+{
+    return QJsonObject{{key::Other, Text(run.OtherProgram)},
+                       {key::OtherVersion, Text(run.OtherVersion)},
+                       {key::ThisVersion, Text(run.ThisVersion)},
+                       {key::Protocol, run.Protocol},
+                       {key::Metric, Text(MetricKey(metric))},
+                       {key::Change, QStringLiteral("this build's time over the other's, less 1")},
+                       {key::MarginPercent, run.Plan.MarginPercent},
+                       {key::BudgetSeconds, Seconds(run.Schedule.BudgetSeconds)},
+                       {key::Seconds, run.Seconds},
+                       {key::Processes, run.Processes}};
+}
+
+} // namespace
+
 QByteArray PairedJson(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
@@ -528,7 +567,11 @@ QByteArray PairedJson(const TPairedResult& result)
         QJsonObject object = ChangeJson(of.Change, key::ChangePercent);
         object.insert(key::Name, Text(WayName(way)));
         object.insert(key::ThisMedianNs, of.ThisMedianNs);
-        object.insert(key::OtherMedianNs, of.OtherMedianNs);
+        object.insert(key::OtherMedianNs, of.BaseMedianNs);
+        object.insert(key::Pairs, of.Pairs);
+        object.insert(key::Processes, of.Processes);
+        object.insert(key::DecidedAfterS, Seconds(of.DecidedAfterSeconds));
+        object.insert(key::PairSpreadPercent, of.PairSpreadPercent);
         if (of.VsReference)
             object.insert(FigureKey(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}),
                           ChangeJson(*of.VsReference, key::ChangePercent));
@@ -542,7 +585,8 @@ QByteArray PairedJson(const TPairedResult& result)
         QJsonArray rounds;
         for (const TPairedSample& pair : run.Samples[IndexOf(way)])
             rounds.append(QJsonObject{{key::Process, pair.Process},
-                                      {key::First, pair.First == TBuildSide::This ? key::This : key::Other},
+                                      {key::Round, pair.Round},
+                                      {key::First, FirstKey(pair.First)},
                                       {key::ThisNs, static_cast<qint64>(pair.This.WallNs)},
                                       {key::ThisCpuNs, static_cast<qint64>(pair.This.CpuNs)},
                                       {key::OtherNs, static_cast<qint64>(pair.Other.WallNs)},
@@ -556,14 +600,10 @@ QByteArray PairedJson(const TPairedResult& result)
     root.insert(key::Passes, WireframePassCount);
     root.insert(key::Runs, run.Plan.Runs);
     root.insert(key::Warmup, run.Plan.Warmup);
-    root.insert(key::Against, QJsonObject{{key::Other, Text(run.OtherProgram)},
-                                         {key::OtherVersion, Text(run.OtherVersion)},
-                                         {key::ThisVersion, Text(run.ThisVersion)},
-                                         {key::Protocol, run.Protocol},
-                                         {key::Metric, Text(MetricKey(run.Plan.Metric))},
-                                         {key::Processes, run.Processes},
-                                         {key::Ways, ways},
-                                         {key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent)}});
+    QJsonObject against = AgainstJson(run, run.Plan.Metric);
+    against.insert(key::Ways, ways);
+    against.insert(key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent));
+    root.insert(key::Against, against);
     root.insert(key::Warnings, Texts(summary.Warnings));
     return Document(root);
 }
@@ -591,7 +631,8 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
             QJsonArray rounds;
             for (const TPairedBatch& batch : atLength)
                 rounds.append(QJsonObject{{key::Process, batch.Process},
-                                          {key::First, batch.First == TBuildSide::This ? key::This : key::Other},
+                                          {key::Round, batch.Round},
+                                          {key::First, FirstKey(batch.First)},
                                           {key::ThisNs, static_cast<qint64>(batch.ThisNs)},
                                           {key::OtherNs, static_cast<qint64>(batch.OtherNs)}});
             batches.append(rounds);
@@ -601,6 +642,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
             {key::LinesPerBatch, Numbers(run.LinesPerBatch[IndexOf(way)])},
             {key::ThisNsPerLine, doubles(result.Summary.This.Of(way).Fit.MedianNsPerLine)},
             {key::OtherNsPerLine, doubles(result.Summary.Other.Of(way).Fit.MedianNsPerLine)},
+            {key::DecidedAfterS, Seconds(of.DecidedAfterSeconds)},
             {key::Changes, changes},
             {key::NsPerCall, ChangeJson(of.NsPerCall, key::ChangePercent)},
             {key::NsPerPixel, ChangeJson(of.NsPerPixel, key::ChangePercent)},
@@ -610,13 +652,9 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
     QJsonObject root = OriginJson(run.Origin, run.LoadAtEnd);
     root.insert(key::Runs, run.Plan.Runs);
     root.insert(key::Warmup, run.Plan.Warmup);
-    root.insert(key::Against, QJsonObject{{key::Other, Text(run.OtherProgram)},
-                                         {key::OtherVersion, Text(run.OtherVersion)},
-                                         {key::ThisVersion, Text(run.ThisVersion)},
-                                         {key::Protocol, run.Protocol},
-                                         {key::Metric, Text(MetricKey(TMetric::Wall))},
-                                         {key::Processes, run.Processes},
-                                         {key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}}}});
+    QJsonObject against = AgainstJson(run, TMetric::Wall);
+    against.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
+    root.insert(key::Against, against);
     root.insert(key::Warnings, Texts(result.Summary.Warnings));
     return Document(root);
 }
@@ -628,9 +666,12 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view byt
     if (!document.isObject())
         return TUnreadable{"it is no JSON object"};
     const QJsonObject root = document.object();
-    if (root.contains(key::Schema) && root[key::Schema] != QJsonValue(ResultsSchema))
-        return TUnreadable{"it is of schema " + JsonText(root[key::Schema]) +
-                           ", which this build does not read (it reads schema " + std::to_string(ResultsSchema) + ")"};
+    const QJsonValue schema = root[key::Schema];
+    if (root.contains(key::Schema) &&
+        !(schema.isDouble() && schema.toDouble() == std::floor(schema.toDouble()) &&
+          schema.toDouble() >= OldestResultsSchema && schema.toDouble() <= ResultsSchema))
+        return TUnreadable{"it is of schema " + JsonText(schema) + ", which this build does not read (it reads schemas " +
+                           std::to_string(OldestResultsSchema) + " to " + std::to_string(ResultsSchema) + ")"};
     if (root.contains(key::Against))
         return TUnreadable{"it measured two builds against each other; measure them --against each other again"};
     if (root.contains(key::Sweep))

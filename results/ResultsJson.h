@@ -17,9 +17,12 @@
 
 namespace varnel {
 
-// The layout of the files this build writes. A file without the key is of the layout before
-// the key was added, which is schema 1.
-inline constexpr int ResultsSchema = 1;
+// The layout of the files this build writes, and the oldest it reads. A file without the key is
+// of the layout before the key was added, which is schema 1. Schema 2: every change holds
+// `margin_percent` and reads "the same" or "undecided" where schema 1 read "no difference", and
+// a run against another build reads its changes from the other build (the base) to this one.
+inline constexpr int ResultsSchema = 2;
+inline constexpr int OldestResultsSchema = 1;
 
 // The run as one JSON object, indented, UTF-8. An interval end that is not finite (a fitted
 // figure near 0) is written as null.
@@ -27,18 +30,22 @@ QByteArray MeasurementJson(const TMeasuredResult& result);
 QByteArray SweepJson(const TSweepResult& result);
 // Two builds measured in the same rounds: where the run came from (this build's), the formula
 // and the counts of a click, the plan, `against` {`other`, `other_version`, `this_version`,
-// `protocol`, `metric`, `processes`, `ways`: [{`name`, `this_median_ns`, `other_median_ns`,
-// `change_percent`, `low95`, `high95`, `verdict`, `vs_floor` or `vs_scan_lines` {the same four},
-// `pixels` {`same_picture`, and `same`, `extra`, `missing` where it is false}, `rounds`: [{
-// `process`, `first`, `this_ns`, `this_cpu_ns`, `other_ns`, `other_cpu_ns`}]}], `ratio` {the
-// same four}}, and the warnings.
+// `protocol`, `metric`, `change` (which way a change reads), `margin_percent`,
+// `budget_seconds` (null for a fixed run), `seconds`, `processes`, `ways`: [{`name`,
+// `this_median_ns`, `other_median_ns`, `pairs`, `processes`, `decided_after_s` (null where no
+// look decided it), `pair_spread_percent`, `change_percent`, `low95`, `high95`, `verdict`,
+// `margin_percent`, `vs_floor` or `vs_scan_lines` {the same five}, `pixels` {`same_picture`,
+// and `same`, `extra`, `missing` where it is false}, `rounds`: [{`process`, `round`, `first`,
+// `this_ns`, `this_cpu_ns`, `other_ns`, `other_cpu_ns`}]}], `ratio` {the same five}}, and the
+// warnings.
 QByteArray PairedJson(const TPairedResult& result);
 // A sweep of two builds in the same rounds: where it came from, the plan, `against` {`other`,
-// `other_version`, `this_version`, `protocol`, `metric`, `processes`, `sweep` {`lengths`,
-// `ways`: [{`name`, `lines_per_batch`, `this_ns_per_line`, `other_ns_per_line` (the medians at
-// each length), `changes` (at each length: `change_percent`, `low95`, `high95`, `verdict`),
-// `ns_per_call`, `ns_per_pixel` {the same four}, `batches` (at each length: [{`process`,
-// `first`, `this_ns`, `other_ns`}])}]}}, and the warnings.
+// `other_version`, `this_version`, `protocol`, `metric`, `change`, `margin_percent`,
+// `budget_seconds`, `seconds`, `processes`, `sweep` {`lengths`, `ways`: [{`name`,
+// `lines_per_batch`, `this_ns_per_line`, `other_ns_per_line` (the medians at each length),
+// `decided_after_s`, `changes` (at each length: `change_percent`, `low95`, `high95`, `verdict`,
+// `margin_percent`), `ns_per_call`, `ns_per_pixel` {the same five}, `batches` (at each length:
+// [{`process`, `round`, `first`, `this_ns`, `other_ns`}])}]}}, and the warnings.
 QByteArray PairedSweepJson(const TPairedSweepResult& result);
 
 // Why a file cannot be read as a run of Varnel's, in a sentence.

@@ -25,23 +25,9 @@ double Percent(double ratio)
     return 100.0 * (ratio - 1.0);
 }
 
-TVerdict VerdictOf(double low, double high)
+TChange ChangeOf(double ratio, double lowRatio, double highRatio, double marginPercent)
 {
-    if (low > 0.0)
-        return TVerdict::Slower;
-    if (high < 0.0)
-        return TVerdict::Faster;
-    return TVerdict::NoDifference;
-}
-
-TChange ChangeOf(double ratio, double lowRatio, double highRatio)
-{
-    TChange change;
-    change.Percent = Percent(ratio);
-    change.Low95 = Percent(lowRatio);
-    change.High95 = Percent(highRatio);
-    change.Verdict = VerdictOf(change.Low95, change.High95);
-    return change;
+    return ChangeWithVerdict(Percent(ratio), Percent(lowRatio), Percent(highRatio), marginPercent);
 }
 
 void CheckRounds(const std::vector<double>& numerators, const std::vector<double>& denominators)
@@ -54,20 +40,21 @@ void CheckRounds(const std::vector<double>& numerators, const std::vector<double
 
 } // namespace
 
-TChange MedianChange(const std::vector<double>& base, const std::vector<double>& now, int resamples)
+TChange MedianChange(const std::vector<double>& base, const std::vector<double>& now, double marginPercent,
+                     int resamples)
 {
     CheckTimes(base);
     CheckTimes(now);
     if (resamples < 1)
         throw std::invalid_argument("a bootstrap needs resamples");
     const TInterval ratio = BootstrapRatioInterval(now, base, resamples);
-    const TChange change = ChangeOf(Median(now) / Median(base), ratio.Low, ratio.High);
+    const TChange change = ChangeOf(Median(now) / Median(base), ratio.Low, ratio.High, marginPercent);
     return base.size() < 2 || now.size() < 2 ? UndecidedChange(change, TUndecided::OneRound) : change;
 }
 
 TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector<double>& baseDenominators,
                     const std::vector<double>& nowNumerators, const std::vector<double>& nowDenominators,
-                    int resamples)
+                    double marginPercent, int resamples)
 {
     CheckRounds(baseNumerators, baseDenominators);
     CheckRounds(nowNumerators, nowDenominators);
@@ -84,13 +71,13 @@ TChange RatioChange(const std::vector<double>& baseNumerators, const std::vector
     });
     const double base = Median(baseNumerators) / Median(baseDenominators);
     const double now = Median(nowNumerators) / Median(nowDenominators);
-    const TChange change = ChangeOf(now / base, interval.Low, interval.High);
+    const TChange change = ChangeOf(now / base, interval.Low, interval.High, marginPercent);
     return baseNumerators.size() < 2 || nowNumerators.size() < 2 ? UndecidedChange(change, TUndecided::OneRound)
                                                                    : change;
 }
 
 TChange ReplicateChange(double base, double now, const std::vector<double>& baseReplicates,
-                        const std::vector<double>& nowReplicates)
+                        const std::vector<double>& nowReplicates, double marginPercent)
 {
     if (!IsPositiveFinite(base) || !std::isfinite(now))
         throw std::invalid_argument("a change in per cent needs a positive base");
@@ -102,14 +89,28 @@ TChange ReplicateChange(double base, double now, const std::vector<double>& base
         throw std::invalid_argument("a replicate that is not finite");
     if (std::any_of(baseReplicates.begin(), baseReplicates.end(), [](double value) { return !(value > 0.0); })) {
         constexpr double infinity = std::numeric_limits<double>::infinity();
-        return TChange{Percent(now / base), -infinity, infinity, TVerdict::NoDifference};
+        return TChange{Percent(now / base), -infinity, infinity, TVerdict::Undecided, TUndecided::Wide, marginPercent};
     }
     std::vector<double> changes;
     changes.reserve(baseReplicates.size());
     for (std::size_t k = 0; k < baseReplicates.size(); ++k)
         changes.push_back(nowReplicates[k] / baseReplicates[k]);
     const TInterval interval = Interval95(std::move(changes));
-    return ChangeOf(now / base, interval.Low, interval.High);
+    return ChangeOf(now / base, interval.Low, interval.High, marginPercent);
+}
+
+TChange ChangeWithVerdict(double percent, double low, double high, double marginPercent)
+{
+    TChange change{percent, low, high, TVerdict::Undecided, TUndecided::Wide, marginPercent};
+    if (low > 0.0)
+        change.Verdict = TVerdict::Slower;
+    else if (high < 0.0)
+        change.Verdict = TVerdict::Faster;
+    else if (low >= -marginPercent && high <= marginPercent)
+        change.Verdict = TVerdict::Same;
+    if (change.Verdict != TVerdict::Undecided)
+        change.Why = TUndecided::No;
+    return change;
 }
 
 TChange UndecidedChange(TChange change, TUndecided why)
@@ -126,9 +127,9 @@ std::string_view VerdictName(TVerdict verdict)
     switch (verdict) {
     case TVerdict::Faster: return "faster";
     case TVerdict::Slower: return "slower";
-    case TVerdict::NoDifference: return "no difference";
-    case TVerdict::Inconclusive: return "inconclusive (busy)";
+    case TVerdict::Same: return "the same";
     case TVerdict::Undecided: return "undecided";
+    case TVerdict::Inconclusive: return "inconclusive (busy)";
     }
     throw std::logic_error("no name for this verdict");
 }

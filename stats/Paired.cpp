@@ -1,83 +1,30 @@
 #include "stats/Paired.h"
 
 #include "stats/Fit.h"
+#include "stats/Sequential.h"
 #include "stats/Statistics.h"
 
-#include <cstddef>
+#include <algorithm>
+#include <cmath>
 #include <limits>
-#include <random>
 #include <stdexcept>
-#include <utility>
 
 namespace varnel {
 
 namespace {
 
-using TRoundDraws = std::vector<std::pair<std::size_t, std::size_t>>;
+// The share of the processes' figures trimmed from each end: a process that ran a few per cent
+// apart for reasons of its own (where its memory landed) moves the change no more than any
+// other.
+constexpr double TrimmedShare = 0.2;
 
-double Percent(double ratio)
+double Percent(double logRatio)
 {
-    return 100.0 * (ratio - 1.0);
+    return 100.0 * std::expm1(logRatio);
 }
 
-TVerdict VerdictOf(double low, double high)
-{
-    if (low > 0.0)
-        return TVerdict::Slower;
-    if (high < 0.0)
-        return TVerdict::Faster;
-    return TVerdict::NoDifference;
-}
-
-// The rounds of one resample as (process, round) pairs: as many processes as there are, drawn
-// with replacement, and within each drawn process as many of its rounds as it has. A process
-// drawn twice brings its rounds twice, as a second process alike would, which is what makes
-// the spread between processes show in the interval.
-void DrawRounds(std::mt19937_64& generator, const std::vector<std::size_t>& roundCounts, TRoundDraws& draws)
-{
-    draws.clear();
-    for (std::size_t k = 0; k < roundCounts.size(); ++k) {
-        const std::size_t process = DrawIndex(generator, roundCounts.size());
-        for (std::size_t r = 0; r < roundCounts[process]; ++r)
-            draws.emplace_back(process, DrawIndex(generator, roundCounts[process]));
-    }
-}
-
-using TProcesses = std::vector<std::vector<double>>;
-
-// A change whose interval draws on one round, or on the rounds of one process, which it then
-// resamples, holds none of the spread between rounds or processes: it gets no verdict.
-TChange TooFewToDecide(const TChange& change, const std::vector<std::size_t>& roundCounts)
-{
-    std::size_t rounds = 0;
-    for (std::size_t count : roundCounts)
-        rounds += count;
-    if (rounds < 2)
-        return UndecidedChange(change, TUndecided::OneRound);
-    if (roundCounts.size() < 2)
-        return UndecidedChange(change, TUndecided::OneProcess);
-    return change;
-}
-
-std::vector<double> AllRounds(const TProcesses& processes)
-{
-    std::vector<double> values;
-    for (const std::vector<double>& rounds : processes)
-        values.insert(values.end(), rounds.begin(), rounds.end());
-    return values;
-}
-
-double DrawnMedian(const TProcesses& processes, const TRoundDraws& draws, std::vector<double>& scratch)
-{
-    scratch.resize(draws.size());
-    for (std::size_t k = 0; k < draws.size(); ++k)
-        scratch[k] = processes[draws[k].first][draws[k].second];
-    return Median(scratch);
-}
-
-// Every length of both builds must hold the processes and rounds of the first, since a draw
-// of (process, round) indices serves them all.
-std::vector<std::size_t> CheckSweep(const TPairedSweep& sweep)
+// Every length of both builds must hold the processes and rounds of the first.
+void CheckSweep(const TPairedSweep& sweep)
 {
     const std::size_t lengths = sweep.Pixels.size();
     if (sweep.ThisNsPerLine.size() != lengths || sweep.OtherNsPerLine.size() != lengths)
@@ -88,7 +35,7 @@ std::vector<std::size_t> CheckSweep(const TPairedSweep& sweep)
     for (const std::vector<double>& rounds : sweep.ThisNsPerLine.front())
         roundCounts.push_back(rounds.size());
     for (const auto* build : {&sweep.ThisNsPerLine, &sweep.OtherNsPerLine}) {
-        for (const TProcesses& processes : *build) {
+        for (const std::vector<std::vector<double>>& processes : *build) {
             if (processes.size() != roundCounts.size())
                 throw std::invalid_argument("a paired sweep needs as many processes at every length of both builds");
             for (std::size_t process = 0; process < processes.size(); ++process) {
@@ -99,92 +46,119 @@ std::vector<std::size_t> CheckSweep(const TPairedSweep& sweep)
             }
         }
     }
-    return roundCounts;
 }
 
-// Percent is NaN where this build's figure is not positive: no ratio to it means anything.
-TChange FigureChange(double thisFigure, double otherFigure, const std::vector<double>& thisReplicates,
-                     const std::vector<double>& otherReplicates)
+// A figure near 0 in some process: no ratio to it means anything.
+TChange NoFigure(double marginPercent)
 {
-    if (!(thisFigure > 0.0)) {
-        constexpr double infinity = std::numeric_limits<double>::infinity();
-        return TChange{std::numeric_limits<double>::quiet_NaN(), -infinity, infinity, TVerdict::NoDifference};
-    }
-    return ReplicateChange(thisFigure, otherFigure, thisReplicates, otherReplicates);
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    return TChange{std::numeric_limits<double>::quiet_NaN(), -infinity, infinity, TVerdict::Undecided,
+                   TUndecided::Wide, marginPercent};
 }
 
 } // namespace
 
-TChange PairedChange(const TPairedRatios& ratios, int resamples)
+TProcessFigures ProcessMedians(const TPairedLogs& logs)
 {
-    if (ratios.empty())
-        throw std::invalid_argument("a paired change needs a process");
-    std::vector<std::size_t> roundCounts;
-    for (const std::vector<double>& rounds : ratios) {
-        if (!AllPositiveFinite(rounds))
-            throw std::invalid_argument("a ratio that is not positive and finite, or a process without rounds");
-        roundCounts.push_back(rounds.size());
-    }
-    if (resamples < 1)
-        throw std::invalid_argument("a bootstrap needs resamples");
-    TRoundDraws draws;
-    std::vector<double> scratch;
-    const TInterval interval = BootstrapInterval(20260511, resamples, [&](std::mt19937_64& generator) {
-        DrawRounds(generator, roundCounts, draws);
-        return DrawnMedian(ratios, draws, scratch);
-    });
-    TChange change;
-    change.Percent = Percent(Median(AllRounds(ratios)));
-    change.Low95 = Percent(interval.Low);
-    change.High95 = Percent(interval.High);
-    change.Verdict = VerdictOf(change.Low95, change.High95);
-    return TooFewToDecide(change, roundCounts);
+    TProcessFigures figures;
+    for (const std::vector<double>& process : logs)
+        figures.push_back(process.empty() ? std::nullopt : std::optional<double>(Median(process)));
+    return figures;
 }
 
-TPairedFitChange PairedFitChange(const TPairedSweep& sweep, int resamples)
+TProcessFigures Difference(const TProcessFigures& a, const TProcessFigures& b)
 {
-    const std::vector<std::size_t> roundCounts = CheckSweep(sweep);
-    if (resamples < 1)
-        throw std::invalid_argument("a bootstrap needs resamples");
-    const std::size_t lengths = sweep.Pixels.size();
+    TProcessFigures difference(std::min(a.size(), b.size()));
+    for (std::size_t process = 0; process < difference.size(); ++process)
+        if (a[process] && b[process])
+            difference[process] = *a[process] - *b[process];
+    return difference;
+}
 
-    std::vector<double> thisMedians(lengths);
-    std::vector<double> otherMedians(lengths);
-    for (std::size_t length = 0; length < lengths; ++length) {
-        thisMedians[length] = Median(AllRounds(sweep.ThisNsPerLine[length]));
-        otherMedians[length] = Median(AllRounds(sweep.OtherNsPerLine[length]));
-    }
-    const TFittedLine thisLine = FitLineThroughMedians(sweep.Pixels, thisMedians);
-    const TFittedLine otherLine = FitLineThroughMedians(sweep.Pixels, otherMedians);
-
-    // One draw of rounds per resample serves every length and both builds: drawn apart, a
-    // busy round would enter one build's medians and not the other's, and the interval would
-    // hold the busy rounds that the pairing exists to cancel.
-    std::mt19937_64 generator(20260512);
-    TRoundDraws draws;
-    std::vector<double> scratch;
-    std::vector<double> thisCalls, thisPixels, otherCalls, otherPixels;
-    for (std::vector<double>* replicates : {&thisCalls, &thisPixels, &otherCalls, &otherPixels})
-        replicates->reserve(static_cast<std::size_t>(resamples));
-    for (int k = 0; k < resamples; ++k) {
-        DrawRounds(generator, roundCounts, draws);
-        for (std::size_t length = 0; length < lengths; ++length) {
-            thisMedians[length] = DrawnMedian(sweep.ThisNsPerLine[length], draws, scratch);
-            otherMedians[length] = DrawnMedian(sweep.OtherNsPerLine[length], draws, scratch);
+TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent)
+{
+    if (!(boundary > 0.0))
+        throw std::invalid_argument("an interval needs a boundary above 0");
+    std::vector<double> values;
+    for (const std::optional<double>& figure : figures)
+        if (figure) {
+            if (!std::isfinite(*figure))
+                throw std::invalid_argument("a process's figure that is not finite");
+            values.push_back(*figure);
         }
-        const TFittedLine thisReplicate = FitLineThroughMedians(sweep.Pixels, thisMedians);
-        const TFittedLine otherReplicate = FitLineThroughMedians(sweep.Pixels, otherMedians);
-        thisCalls.push_back(thisReplicate.Intercept);
-        thisPixels.push_back(thisReplicate.Slope);
-        otherCalls.push_back(otherReplicate.Intercept);
-        otherPixels.push_back(otherReplicate.Slope);
+    if (values.empty())
+        throw std::invalid_argument("a change needs a process's figure");
+    std::sort(values.begin(), values.end());
+    const std::size_t count = values.size();
+    const std::size_t trimmed = static_cast<std::size_t>(TrimmedShare * static_cast<double>(count));
+    double mean = 0.0;
+    for (std::size_t k = trimmed; k < count - trimmed; ++k)
+        mean += values[k];
+    mean /= static_cast<double>(count - 2 * trimmed);
+    const int degrees = static_cast<int>(count - 2 * trimmed) - 1;
+    if (pairs < 2 || degrees < 1)
+        return UndecidedChange(TChange{Percent(mean), 0.0, 0.0, TVerdict::Undecided, TUndecided::Wide, marginPercent},
+                               pairs < 2 ? TUndecided::OneRound : TUndecided::OneProcess);
+    // The variance of the values with each trimmed one moved to the nearest that is kept.
+    double winsorizedMean = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        winsorizedMean += values[std::clamp(k, trimmed, count - trimmed - 1)];
+    winsorizedMean /= static_cast<double>(count);
+    double squares = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        const double value = values[std::clamp(k, trimmed, count - trimmed - 1)] - winsorizedMean;
+        squares += value * value;
     }
+    const double n = static_cast<double>(count);
+    const double standardError =
+        std::sqrt(squares / (n - 1.0)) / ((1.0 - 2.0 * static_cast<double>(trimmed) / n) * std::sqrt(n));
+    const double halfWidth = TMultiplier(boundary, degrees + 1) * standardError;
+    return ChangeWithVerdict(Percent(mean), Percent(mean - halfWidth), Percent(mean + halfWidth), marginPercent);
+}
 
+TChange PairedChange(const TPairedLogs& logs, double boundary, double marginPercent)
+{
+    std::size_t pairs = 0;
+    for (const std::vector<double>& process : logs) {
+        for (double log : process)
+            if (!std::isfinite(log))
+                throw std::invalid_argument("a log ratio that is not finite");
+        pairs += process.size();
+    }
+    return ChangeOverProcesses(ProcessMedians(logs), pairs, boundary, marginPercent);
+}
+
+TPairedFitChange PairedFitChange(const TPairedSweep& sweep, double boundary, double marginPercent)
+{
+    CheckSweep(sweep);
+    const std::size_t lengths = sweep.Pixels.size();
+    const std::size_t processes = sweep.ThisNsPerLine.front().size();
+    TProcessFigures calls(processes);
+    TProcessFigures pixels(processes);
+    bool callsHold = true;
+    bool pixelsHold = true;
+    std::size_t rounds = 0;
+    for (std::size_t process = 0; process < processes; ++process) {
+        std::vector<double> ours(lengths);
+        std::vector<double> theirs(lengths);
+        for (std::size_t length = 0; length < lengths; ++length) {
+            ours[length] = Median(sweep.ThisNsPerLine[length][process]);
+            theirs[length] = Median(sweep.OtherNsPerLine[length][process]);
+        }
+        rounds += sweep.ThisNsPerLine.front()[process].size();
+        const TFittedLine thisLine = FitLineThroughMedians(sweep.Pixels, ours);
+        const TFittedLine otherLine = FitLineThroughMedians(sweep.Pixels, theirs);
+        callsHold = callsHold && thisLine.Intercept > 0.0 && otherLine.Intercept > 0.0;
+        pixelsHold = pixelsHold && thisLine.Slope > 0.0 && otherLine.Slope > 0.0;
+        if (callsHold)
+            calls[process] = std::log(thisLine.Intercept / otherLine.Intercept);
+        if (pixelsHold)
+            pixels[process] = std::log(thisLine.Slope / otherLine.Slope);
+    }
     TPairedFitChange change;
-    change.NsPerCall = TooFewToDecide(FigureChange(thisLine.Intercept, otherLine.Intercept, thisCalls, otherCalls),
-                                      roundCounts);
+    change.NsPerCall = callsHold ? ChangeOverProcesses(calls, rounds, boundary, marginPercent) : NoFigure(marginPercent);
     change.NsPerPixel =
-        TooFewToDecide(FigureChange(thisLine.Slope, otherLine.Slope, thisPixels, otherPixels), roundCounts);
+        pixelsHold ? ChangeOverProcesses(pixels, rounds, boundary, marginPercent) : NoFigure(marginPercent);
     return change;
 }
 

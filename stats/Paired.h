@@ -1,40 +1,60 @@
 #pragma once
 
-// The change between two builds measured in the same rounds, one timing of each back to back
-// by a worker process of each build: what a busy moment does to a round, it does to both
-// timings, and the ratio of the two keeps little of it. The workers are restarted every few
-// rounds, and a process can run a few per cent faster or slower than the next for reasons of
-// its own (where its code and data landed in memory, say); rounds of one process share that,
-// so the intervals resample processes first and rounds within them second, and a verdict
-// holds the variation from process to process as well as from round to round.
+// The change between two builds timed in the same rounds, pair by pair: one timing of each
+// build back to back, by a worker process of each. What a busy moment does to a pair, it does to
+// both timings, and their ratio keeps little of it. The workers are restarted every few rounds,
+// and a process may run a little faster or slower than the next for reasons of its own (where
+// its code and data landed in memory: a process of Canvas.Lines was seen to run 9 % slower
+// than the rest, every pair of it). So each figure is estimated once in each process (the median
+// of its pairs' log ratios, which a few disturbed pairs do not move), and the interval is a
+// trimmed t-interval over those estimates: it holds the spread from process to process whatever
+// it is, a process far off weighs no more than another, and the spread from pair to pair is
+// counted once, through the processes' estimates, however the pairs within a process depend on
+// each other.
 
 #include "stats/Change.h"
 
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace varnel {
 
-// The figure of every round, by the pair of worker processes that ran it: [process][round],
-// the time in the other build over the time in this build (or a ratio of such ratios, a way
-// over its floor, say, that the caller forms). Processes may have run different numbers of
-// rounds.
-using TPairedRatios = std::vector<std::vector<double>>;
+// The log ratio of every pair, by the worker process that ran it: [process][pair], log(this
+// build's time over the other's), or a log ratio of such ratios. A process may hold none.
+using TPairedLogs = std::vector<std::vector<double>>;
 
-// The change from this build to the other: the median of every round's ratio, minus 1, in
-// per cent, positive where the other build takes more time. The interval: the 2.5th and
-// 97.5th percentiles of the medians of `resamples` resamples, each of which draws as many
-// processes as there are with replacement, then for every process drawn as many of its rounds
-// as it has with replacement, and takes the median of all that it drew. The generator starts
-// from a fixed seed and draws the same way on every platform, so the same ratios always give
-// the same interval. Verdict as for TChange; undecided, with no interval, where there is a
-// single round in all (TUndecided::OneRound) or a single process (OneProcess). Needs at least one process, at least one ratio in each, all positive
-// and finite, and resamples >= 1; throws std::invalid_argument otherwise.
-TChange PairedChange(const TPairedRatios& ratios, int resamples = 4000);
+// One figure's estimate in each worker process, a log ratio; nothing where the process measured
+// none of the figure.
+using TProcessFigures = std::vector<std::optional<double>>;
+
+// The median of each process's logs.
+TProcessFigures ProcessMedians(const TPairedLogs& logs);
+
+// Process by process, a - b, where both have a figure: a way's change over its floor's, say.
+TProcessFigures Difference(const TProcessFigures& a, const TProcessFigures& b);
+
+// The change that the processes' figures say, from the other build to this one: exp(m) - 1 in
+// per cent, m their 20 % trimmed mean (the fifth of them furthest below and the fifth furthest
+// above left out: a process that ran several per cent apart, as one whose memory landed badly
+// does, weighs no more than any other), with the Tukey-McLaughlin interval exp(m ± q s / ((1 -
+// 2g/n) sqrt(n))) - 1: s the standard deviation of the figures with each trimmed one moved to
+// the nearest kept, n their count, g the trimmed at each end, and q = TMultiplier(boundary,
+// n - 2g) (n - 2g - 1 degrees of freedom): the interval of a single look for boundary 1.96, and
+// of a later look of several (Sequential.h) for its boundary. Its verdict is read against
+// `marginPercent` (ChangeWithVerdict). Undecided, with no interval, where the figures draw on
+// fewer than two pairs in all (`pairs`; OneRound) or leave no degree of freedom (OneProcess:
+// fewer than two processes). Needs finite figures and a boundary above 0; throws
+// std::invalid_argument otherwise.
+TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent);
+
+// The same of the medians of `logs`.
+TChange PairedChange(const TPairedLogs& logs, double boundary, double marginPercent);
 
 // A sweep over line lengths measured in both builds in the same rounds: for each length, its
 // pixel count and the time per line of every batch, [length][process][round], in nanoseconds.
-// Round r of process p is one round of the run, in which every length was drawn in both
-// builds; so every length of both builds has as many processes, and a process as many rounds.
+// Round r of process p is one round of the run, in which every length was drawn in both builds;
+// so every length of both builds has as many processes, and a process as many rounds.
 struct TPairedSweep {
     std::vector<double> Pixels;
     std::vector<std::vector<std::vector<double>>> ThisNsPerLine;
@@ -47,23 +67,14 @@ struct TPairedFitChange {
     TChange NsPerPixel;
 };
 
-// Each build's line through its median time per line at each length, over all its rounds,
-// fitted as FitCallAndPixelCost fits it (FitLineThroughMedians); each change is the other
-// build's figure over this build's, minus 1, in per cent. The interval: the 2.5th and 97.5th
-// percentiles of the same ratio over `resamples` resamples, each of which draws processes,
-// then rounds within them, as PairedChange does, once for every length and both builds: the
-// batches of a round stay together, so that a busy round that slowed everything alike leaves
-// the change as it is. Fixed seed, as for PairedChange.
-//
-// Where this build's figure, or its figure in some resample, is not positive, the figure comes
-// near enough to 0 for a ratio to mean nothing: the interval is then unbounded and the verdict
-// NoDifference, and where this build's figure itself is not positive, Percent is NaN.
-// Undecided as PairedChange is, with a single round or process. Needs at
+// In each process, each build's line through its median time per line at each length
+// (FitLineThroughMedians), and the log of this build's a (or b) over the other's; then the
+// change over the processes as ChangeOverProcesses makes it. Where some process's figure of
+// either build is not positive, that figure comes near enough to 0 for a ratio to mean nothing:
+// its change in per cent is NaN, its interval unbounded and its verdict Undecided. Needs at
 // least two different pixel counts, all finite, as many lists of processes in each build as
-// pixel counts, at least one process, the same number of processes at every length of both
-// builds and the same number of rounds, at least one, in a process at every length of both
-// builds, all times positive and finite, and resamples >= 1; throws std::invalid_argument
-// otherwise.
-TPairedFitChange PairedFitChange(const TPairedSweep& sweep, int resamples = 2000);
+// pixel counts, the same processes, each of the same rounds, at least one, at every length of
+// both builds, all times positive and finite; throws std::invalid_argument otherwise.
+TPairedFitChange PairedFitChange(const TPairedSweep& sweep, double boundary, double marginPercent);
 
 } // namespace varnel

@@ -21,11 +21,13 @@ inline TPairedRun PairedRunOf()
     run.OtherVersion = "abc1234-dirty.5e5e5e5";
     run.Protocol = 1;
     run.Processes = 2;
+    run.Schedule.Processes = 2;
+    run.Schedule.PlannedProcesses = 2;
     run.Pass = TPassSize{7320, 49212, 7320};
     const auto rounds = [&](TMeasuredWay way, double thisMs, double otherMs) {
         const auto ns = [](double ms, int round) { return static_cast<std::int64_t>(ms * 1e6) + round; };
         for (int round = 0; round < 4; ++round)
-            run.Samples[IndexOf(way)].push_back(TPairedSample{round / 2, {ns(thisMs, round), ns(thisMs, round) - 7},
+            run.Samples[IndexOf(way)].push_back(TPairedSample{round / 2, round, {ns(thisMs, round), ns(thisMs, round) - 7},
                                                               {ns(otherMs, round), ns(otherMs, round) - 5},
                                                               round % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
         run.SamePicture[IndexOf(way)] = true;
@@ -50,6 +52,8 @@ inline TPairedSweepRun PairedSweepOf()
     run.OtherVersion = "abc1234-dirty.5e5e5e5";
     run.Protocol = 1;
     run.Processes = 2;
+    run.Schedule.Processes = 2;
+    run.Schedule.PlannedProcesses = 2;
     run.Lengths = {1, 8, 64};
     std::vector<std::vector<TPairedBatch>>& batches = run.Batches[IndexOf(TMeasuredWay::ScanLines)];
     for (int length : run.Lengths) {
@@ -57,7 +61,7 @@ inline TPairedSweepRun PairedSweepOf()
         batches.emplace_back();
         for (int round = 0; round < 4; ++round) {
             const std::int64_t ns = 1000 * (50 + 20 * length) + 10 * round;
-            batches.back().push_back(TPairedBatch{round / 2, ns, ns + ns / 10,
+            batches.back().push_back(TPairedBatch{round / 2, round, ns, ns + ns / 10,
                                                   round % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
         }
     }

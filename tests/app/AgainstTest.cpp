@@ -109,11 +109,12 @@ Outcome RunBoth(const std::string& thisProgram, const std::string& otherProgram,
     TWorkerBuild thisBuild(thisProgram, "this build", answerWait);
     TWorkerBuild otherBuild(otherProgram, "the other build", answerWait);
     TPairedOptions options;
-    options.Processes = 2;
+    options.Schedule.Processes = 2;
+    options.Schedule.PlannedProcesses = 2;
     std::string failure;
     try {
         TPairedRun run = RunPaired(TMeasurementPlan{"x", 4, 1, DefaultWays}, TOrigin{}, thisBuild, otherBuild, options,
-                                   failure);
+                                   {}, failure);
         if (!failure.empty())
             return {Outcome::Failed, failure, {}};
         return {Outcome::Measured, "", std::move(run)};
@@ -236,10 +237,11 @@ TEST(AgainstAWorker, BatchTimesThatNoClockGives)
         TWorkerBuild thisBuild(workers.Make("this", FakeWorker{}), "this build", std::chrono::seconds(2));
         TWorkerBuild otherBuild(workers.Make("other", other), "the other build", std::chrono::seconds(2));
         TPairedOptions options;
-        options.Processes = 2;
+        options.Schedule.Processes = 2;
+    options.Schedule.PlannedProcesses = 2;
         try {
             RunPairedSweep(TMeasurementPlan{"", 2, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}},
-                           TOrigin{}, {1, 2}, thisBuild, otherBuild, options);
+                           TOrigin{}, {1, 2}, thisBuild, otherBuild, options, {});
             ADD_FAILURE() << "the sweep ran";
         } catch (const TWorkerFailure& failure) {
             EXPECT_EQ(std::string(failure.what()),
@@ -258,8 +260,8 @@ TEST(AgainstAWorker, ProgramsThatCannotRun)
               "the other build cannot be started: Permission denied");
 }
 
-// Pictures that differ in one pixel of every row: the checksums tell them apart, and the
-// pixels are counted with this build's as the reference.
+// Pictures that differ in one pixel of every row: the checksums tell them apart, and this
+// build's pixels are counted against the other's, the base's.
 TEST(AgainstAWorker, PicturesThatDifferAreCounted)
 {
     Workers workers;
@@ -275,7 +277,7 @@ TEST(AgainstAWorker, PicturesThatDifferAreCounted)
         EXPECT_FALSE(run.SamePicture[IndexOf(way)]);
         ASSERT_TRUE(run.Pixels[IndexOf(way)].has_value());
         const std::int64_t ours = std::int64_t{ImageWidth} * ImageHeight / 8;
-        EXPECT_EQ(*run.Pixels[IndexOf(way)], (TPixelAgreement{ours, ImageHeight, 0}));
+        EXPECT_EQ(*run.Pixels[IndexOf(way)], (TPixelAgreement{ours, 0, ImageHeight}));
         ASSERT_EQ(run.Samples[IndexOf(way)].size(), 4u);
         // Two processes of two rounds each, the order of the two builds turning every round.
         EXPECT_EQ(run.Samples[IndexOf(way)][0].Process, 0);
@@ -369,7 +371,8 @@ TEST(AgainstItself, EveryWaysPixelsAreComparedWhateverIsTimedFirst)
     TWorkerBuild thisBuild(VARNEL_PROGRAM, "this build");
     TWorkerBuild otherBuild(other, "the other build");
     TPairedOptions options;
-    options.Processes = 2;
+    options.Schedule.Processes = 2;
+    options.Schedule.PlannedProcesses = 2;
     // Each process starts its rounds further on in this order: the first with the raw floor,
     // the second, whose pictures are compared, with the painter floor.
     const std::vector<TMeasuredWay> ways = {TMeasuredWay::RawFloor,    TMeasuredWay::PainterFloor,
@@ -377,7 +380,7 @@ TEST(AgainstItself, EveryWaysPixelsAreComparedWhateverIsTimedFirst)
                                             TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines};
     std::string failure;
     const TPairedRun run =
-        RunPaired(TMeasurementPlan{"-4*exp(-x^2-y^2)", 2, 0, ways}, TOrigin{}, thisBuild, otherBuild, options, failure);
+        RunPaired(TMeasurementPlan{"-4*exp(-x^2-y^2)", 2, 0, ways}, TOrigin{}, thisBuild, otherBuild, options, {}, failure);
     ASSERT_EQ(failure, "");
     for (TMeasuredWay way : ways) {
         SCOPED_TRACE(std::string(WayName(way)));

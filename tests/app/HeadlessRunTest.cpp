@@ -596,7 +596,8 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
     const ProgramRun again = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--json", dir.filePath("c.json")});
     ASSERT_EQ(again.ExitCode, 0) << again.Err.toStdString();
     const QString change =
-        QStringLiteral("[+-][0-9.]+ % \\([+-][0-9.]+ \\.\\. [+-][0-9.]+\\) (faster|slower|no difference|inconclusive \\(busy\\))");
+        QStringLiteral("[+-][0-9.]+ % \\([+-][0-9.]+ \\.\\. [+-][0-9.]+\\) (faster|slower|the same \\(within ±0\\.5 %\\)|undecided|"
+                       "inconclusive \\(busy\\))");
     const QString compared = QStringLiteral("compared with ") + QRegularExpression::escape(measured) +
                              " \\(Varnel [0-9a-z.-]+, 20[0-9-]+T[0-9:]+Z\\):\n"
                              "  Canvas\\.Lines: median " + change + "; vs floor " + change + "\n"
@@ -612,7 +613,7 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
     EXPECT_EQ(block["base"].toString(), measured);
     EXPECT_EQ(block["ways"].toArray().size(), 4);
     EXPECT_EQ(block["ways"].toArray()[0].toObject().keys(),
-              (QStringList{"high95", "low95", "median_change_percent", "name", "verdict", "vs_floor"}));
+              (QStringList{"high95", "low95", "margin_percent", "median_change_percent", "name", "verdict", "vs_floor"}));
     EXPECT_TRUE(block["ratio"].toObject().contains("verdict"));
 
     const ProgramRun sweepAgain = RunProgram({"--bench", "--sweep", "--runs", "2", "--compare", swept});

@@ -181,7 +181,7 @@ INSTANTIATE_TEST_SUITE_P(Bases, HostileBase, ::testing::Values(
                     base["schema"] = 9;
                     return base;
                 }),
-                "b", 2, "it is of schema 9, which this build does not read (it reads schema 1)"},
+                "b", 2, "it is of schema 9, which this build does not read (it reads schemas 1 to 2)"},
     // Files that are no base at all.
     HostileCase{"a FIFO that nothing writes", false,
                 [](const QDir& folder) { ASSERT_EQ(mkfifo(QFile::encodeName(folder.filePath("b")).constData(), 0600), 0); },

@@ -101,6 +101,15 @@ const TChange* FigureOf(const TComparison& comparison, TMeasuredWay way, TQuanti
     return nullptr;
 }
 
+// Whether a comparison called a figure faster or slower.
+bool Called(TVerdict verdict)
+{
+    return verdict == TVerdict::Faster || verdict == TVerdict::Slower;
+}
+
+// In a table of verdicts: neither faster nor slower (the same, or undecided).
+constexpr TVerdict NotCalled = TVerdict::Undecided;
+
 using W = TMeasuredWay;
 using Q = TQuantity;
 using A = TAgainst;
@@ -119,18 +128,21 @@ TEST(CompareMeasurements, AWayMadeTenPerCentSlowerAndTheOthersAsTheyWere)
     EXPECT_EQ(comparison.BaseFile, "base.json");
     EXPECT_EQ(comparison.BaseStartedAt, "2026-12-15T10:00:00Z");
     const VerdictCase cases[] = {
-        {W::CanvasLines, Q::Median, A::Nothing, TVerdict::NoDifference},
-        {W::CanvasLines, Q::Median, A::Floor, TVerdict::NoDifference},
+        {W::CanvasLines, Q::Median, A::Nothing, NotCalled},
+        {W::CanvasLines, Q::Median, A::Floor, NotCalled},
         {W::ScanLines, Q::Median, A::Nothing, TVerdict::Slower},
         {W::ScanLines, Q::Median, A::Floor, TVerdict::Slower},
-        {W::RawFloor, Q::Median, A::Nothing, TVerdict::NoDifference},
-        {W::PainterFloor, Q::Median, A::Nothing, TVerdict::NoDifference},
+        {W::RawFloor, Q::Median, A::Nothing, NotCalled},
+        {W::PainterFloor, Q::Median, A::Nothing, NotCalled},
     };
     for (const VerdictCase& c : cases) {
         SCOPED_TRACE(std::string(WayName(c.Way)) + (c.Against == A::Floor ? " vs floor" : " median"));
         const TChange* change = FigureOf(comparison, c.Way, c.Quantity, c.Against);
         ASSERT_NE(change, nullptr);
-        EXPECT_EQ(change->Verdict, c.Verdict);
+        if (c.Verdict == NotCalled)
+            EXPECT_FALSE(Called(change->Verdict));
+        else
+            EXPECT_EQ(change->Verdict, c.Verdict);
         EXPECT_LE(change->Low95, change->Percent);
         EXPECT_GE(change->High95, change->Percent);
         if (c.Verdict == TVerdict::Slower) {
@@ -167,13 +179,13 @@ TEST(CompareMeasurements, APeerAgainstScanLines)
     EXPECT_NEAR(vsScan->Percent, 20.0, 3.0);
 
     const TComparison slowerScan = Compare(withAgg(1, 1.0, 1.0), withAgg(2, 1.25, 1.0));
-    EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::Nothing)->Verdict, TVerdict::NoDifference);
+    EXPECT_FALSE(Called(FigureOf(slowerScan, W::Agg, Q::Median, A::Nothing)->Verdict));
     EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::ScanLines)->Verdict, TVerdict::Faster);
 }
 
 // A run whose way spread, or had a slow minority of rounds, cannot call that way faster or
 // slower; nor can the base. What the busy way touches is inconclusive, what it does not keeps
-// its verdict, and "no difference" stays what it is.
+// its verdict, and a figure called neither faster nor slower stays so.
 TEST(CompareMeasurements, ABusyRunsVerdictsAreInconclusive)
 {
     TMeasurement busyNow = MeasurementOf(2, 1.10);
@@ -186,7 +198,7 @@ TEST(CompareMeasurements, ABusyRunsVerdictsAreInconclusive)
         EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::Median)->Verdict, TVerdict::Inconclusive);
         EXPECT_EQ(FigureOf(comparison, W::ScanLines, Q::Median, A::Floor)->Verdict, TVerdict::Inconclusive);
         EXPECT_EQ(comparison.Ratio->Verdict, TVerdict::Inconclusive);
-        EXPECT_EQ(FigureOf(comparison, W::CanvasLines, Q::Median)->Verdict, TVerdict::NoDifference);
+        EXPECT_FALSE(Called(FigureOf(comparison, W::CanvasLines, Q::Median)->Verdict));
     }
     // A slower Canvas.Lines, untouched by Scan Lines' busy rounds, is still called slower.
     TMeasurement slowerCanvas = busyNow;
@@ -224,10 +236,10 @@ TEST(CompareMeasurements, TwoRunsOfTheSameTimesMostlySayNoDifference)
         for (const TWayComparison& way : comparison.Ways)
             for (const TFigureChange& figure : way.Changes) {
                 ++figures;
-                differences += figure.Change.Verdict != TVerdict::NoDifference;
+                differences += Called(figure.Change.Verdict);
             }
         ASSERT_TRUE(comparison.Ratio.has_value());
-        ratioDifferences += comparison.Ratio->Verdict != TVerdict::NoDifference;
+        ratioDifferences += Called(comparison.Ratio->Verdict);
     }
     std::printf("%d of %d figures and %d of %u ratios called a difference\n", differences, figures,
                 ratioDifferences, Pairs);
@@ -276,8 +288,8 @@ TEST(CompareSweeps, RatiosToTheFloorSeeThroughTheDrift)
     const TComparison drifted = Compare(base, sweep(2, 0.65, 1.3));
     EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerPixel)->Verdict, TVerdict::Slower);
     EXPECT_EQ(FigureOf(drifted, W::RawFloor, Q::NsPerPixel)->Verdict, TVerdict::Slower);
-    EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict, TVerdict::NoDifference);
-    EXPECT_EQ(FigureOf(drifted, W::ScanLines, Q::NsPerPixel, A::Floor)->Verdict, TVerdict::NoDifference);
+    EXPECT_FALSE(Called(FigureOf(drifted, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict));
+    EXPECT_FALSE(Called(FigureOf(drifted, W::ScanLines, Q::NsPerPixel, A::Floor)->Verdict));
     // A floor is taken against nothing.
     EXPECT_EQ(FigureOf(drifted, W::RawFloor, Q::NsPerPixel, A::Floor), nullptr);
 
@@ -286,7 +298,7 @@ TEST(CompareSweeps, RatiosToTheFloorSeeThroughTheDrift)
     ASSERT_NE(ratio, nullptr);
     EXPECT_EQ(ratio->Verdict, TVerdict::Slower);
     EXPECT_NEAR(ratio->Percent, 10.0, 2.0);
-    EXPECT_EQ(FigureOf(dearer, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict, TVerdict::NoDifference);
+    EXPECT_FALSE(Called(FigureOf(dearer, W::ScanLines, Q::NsPerCall, A::Floor)->Verdict));
 }
 
 // A peer's costs are taken against Scan Lines', in the same rounds.
@@ -312,7 +324,7 @@ TEST(CompareSweeps, APixelCostMadeTenPerCentDearer)
     const TChange* perPixel = FigureOf(comparison, W::ScanLines, Q::NsPerPixel);
     ASSERT_NE(perCall, nullptr);
     ASSERT_NE(perPixel, nullptr);
-    EXPECT_EQ(perCall->Verdict, TVerdict::NoDifference);
+    EXPECT_FALSE(Called(perCall->Verdict));
     EXPECT_EQ(perPixel->Verdict, TVerdict::Slower);
     EXPECT_NEAR(perPixel->Percent, 10.0, 2.0);
 }

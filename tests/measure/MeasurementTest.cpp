@@ -78,7 +78,7 @@ INSTANTIATE_TEST_SUITE_P(Causes, Warnings, ::testing::Values(
                 {{100, 100, 100, 100, 100}, {10, 9.4, 10.6, 9.4, 10.6}, {5, 5, 5, 5, 5}, {90, 90, 90, 90, 90}},
                 OnTheProcessor,
                 {"the machine was busy: the times spread by more than 5 %: Scan Lines 6.0 %",
-                 "the machine was busy: the 95 % interval of the ratio reaches 6.0 % from it (more than 5 %)",
+                 "the machine was busy: the 95 % interval of the Speed Ratio reaches 6.0 % from it (more than 5 %)",
                  Advice}},
     WarningCase{"two ways spread",
                 {{100, 100, 100, 100, 100}, {10, 10, 10, 10, 10}, {5, 4.5, 5.5, 4.5, 5.5}, {90, 84, 96, 84, 96}},

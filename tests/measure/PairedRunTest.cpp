@@ -105,7 +105,8 @@ TPairedOptions Options(int processes, bool allPictures = false)
     TPairedOptions options;
     options.OtherProgram = "other/varnel";
     options.Protocol = 1;
-    options.Processes = processes;
+    options.Schedule.Processes = processes;
+    options.Schedule.PlannedProcesses = processes;
     options.AllPictures = allPictures;
     return options;
 }
@@ -119,9 +120,11 @@ std::vector<std::int64_t> WallsOf(const std::vector<TPairedSample>& samples, TBu
 }
 
 // Six rounds in three processes of each build, each process with a warm-up round first. The
-// last pair of workers ends before the next starts; in each round every way is timed in both
-// builds back to back; the ways' order rotates with every round, warm-up rounds too; the build
-// that goes first turns with every timed round, so that each goes first in three.
+// last pair of workers ends before the next starts, and the build whose worker starts first
+// turns from process to process; in each round every way is timed in both builds back to back;
+// the ways' order rotates with every round, warm-up rounds too; the build that goes first turns
+// with every timed round of a process, and each process starts with the other build than the
+// last, so that each goes first in three.
 TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
 {
     Journal journal;
@@ -129,15 +132,15 @@ TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
     FakeBuild theirs(journal, 'o');
     std::string failure;
     const TPairedRun run = RunPaired(PlanOf(6, 1, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}), TOrigin{},
-                                     ours, theirs, Options(3), failure);
+                                     ours, theirs, Options(3), {}, failure);
 
     EXPECT_EQ(journal.Log, " +t +o tC oC tS oS tS oS tC oC oC tC oS tS"
-                           " -t -o +t +o tS oS tC oC tC oC tS oS oS tS oC tC"
+                           " -t -o +o +t oS tS oC tC oC tC oS tS tS oS tC oC"
                            " -t -o +t +o tC oC tS oS tS oS tC oC oC tC oS tS -o -t");
     EXPECT_TRUE(failure.empty());
     const std::vector<TPairedSample>& scan = run.Samples[IndexOf(TMeasuredWay::ScanLines)];
-    EXPECT_EQ(WallsOf(scan, TBuildSide::This), (std::vector<std::int64_t>{5, 12, 19, 22, 29, 36}));
-    EXPECT_EQ(WallsOf(scan, TBuildSide::Other), (std::vector<std::int64_t>{6, 11, 20, 21, 30, 35}));
+    EXPECT_EQ(WallsOf(scan, TBuildSide::This), (std::vector<std::int64_t>{5, 12, 20, 21, 29, 36}));
+    EXPECT_EQ(WallsOf(scan, TBuildSide::Other), (std::vector<std::int64_t>{6, 11, 19, 22, 30, 35}));
     std::vector<int> processes;
     int thisFirst = 0;
     for (const TPairedSample& sample : scan) {
@@ -172,7 +175,7 @@ TEST(PairedRun, SharesOutTheRoundsAmongTheProcessesAsEvenlyAsTheyGo)
 }
 
 // A build whose one-pass picture differs: both pictures are taken from the last pair of
-// workers and the other build's pixels are counted against this build's.
+// workers and this build's pixels are counted against the other's, the base's.
 TEST(PairedRun, TakesThePicturesOfAWayThatDrewOtherPixels)
 {
     Journal journal;
@@ -180,11 +183,11 @@ TEST(PairedRun, TakesThePicturesOfAWayThatDrewOtherPixels)
     FakeBuild theirs(journal, 'o', 100, "theirs", {0, 1, 1, 1});
     std::string failure;
     const TPairedRun run =
-        RunPaired(PlanOf(2, 0, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), failure);
+        RunPaired(PlanOf(2, 0, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), {}, failure);
 
     EXPECT_TRUE(journal.Log.ends_with(" tS oS oS tS tpS opS -o -t")) << journal.Log;
     EXPECT_FALSE(run.SamePicture[IndexOf(TMeasuredWay::ScanLines)]);
-    EXPECT_EQ(run.Pixels[IndexOf(TMeasuredWay::ScanLines)], (TPixelAgreement{1, 2, 1}));
+    EXPECT_EQ(run.Pixels[IndexOf(TMeasuredWay::ScanLines)], (TPixelAgreement{1, 1, 2}));
     ASSERT_TRUE(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
     EXPECT_EQ(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]->first, (TPixelMask{1, 1, 0, 0}));
     EXPECT_EQ(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]->second, (TPixelMask{0, 1, 1, 1}));
@@ -194,7 +197,7 @@ TEST(PairedRun, TakesThePicturesOfAWayThatDrewOtherPixels)
     FakeBuild same1(again, 't');
     FakeBuild same2(again, 'o');
     const TPairedRun all =
-        RunPaired(PlanOf(1, 0, {TMeasuredWay::ScanLines}), TOrigin{}, same1, same2, Options(1, true), failure);
+        RunPaired(PlanOf(1, 0, {TMeasuredWay::ScanLines}), TOrigin{}, same1, same2, Options(1, true), {}, failure);
     EXPECT_TRUE(all.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
     EXPECT_FALSE(all.Pixels[IndexOf(TMeasuredWay::ScanLines)]);
 }
@@ -210,7 +213,7 @@ TEST(PairedRun, StopsAtARunTimeErrorOfEitherBuild)
         FakeBuild theirs(journal, 'o');
         std::string failure;
         const TPairedRun run = RunPaired(PlanOf(4, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}),
-                                         TOrigin{}, ours, theirs, Options(2), failure);
+                                         TOrigin{}, ours, theirs, Options(2), {}, failure);
         EXPECT_EQ(failure, "run-time error");
         EXPECT_EQ(journal.Timings, failing);
         EXPECT_TRUE(journal.Log.ends_with(" -o -t")) << journal.Log;
@@ -227,7 +230,7 @@ TEST(PairedRun, RefusesBuildsThatDrewAnotherMesh)
     FakeBuild theirs(journal, 'o', 99);
     std::string failure;
     try {
-        RunPaired(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), failure);
+        RunPaired(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, ours, theirs, Options(1), {}, failure);
         ADD_FAILURE() << "no refusal";
     } catch (const TBuildRefused& refused) {
         EXPECT_STREQ(refused.what(), "the other build drew another number of edges a pass (99, this build 100)");
@@ -243,13 +246,13 @@ TEST(PairedRun, PairsTheBatchesOfASweepTheSameWay)
     FakeBuild ours(journal, 't');
     FakeBuild theirs(journal, 'o');
     const TPairedSweepRun run =
-        RunPairedSweep(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, {1, 8}, ours, theirs, Options(2));
+        RunPairedSweep(PlanOf(2, 1, {TMeasuredWay::ScanLines}), TOrigin{}, {1, 8}, ours, theirs, Options(2), {});
 
     const std::size_t rounds = journal.Log.find(" tS1 oS1");
     ASSERT_NE(rounds, std::string::npos) << journal.Log;
     // Before the rounds, only this build's first worker sizes the batches.
     EXPECT_EQ(journal.Log.substr(0, 7), " +t +o ");
-    EXPECT_EQ(journal.Log.substr(rounds), " tS1 oS1 tS8 oS8 tS1 oS1 tS8 oS8 -o -t +t +o"
+    EXPECT_EQ(journal.Log.substr(rounds), " tS1 oS1 tS8 oS8 tS1 oS1 tS8 oS8 -t -o +o +t"
                                           " oS1 tS1 oS8 tS8 oS1 tS1 oS8 tS8 -o -t");
     const std::vector<std::vector<TPairedBatch>>& batches = run.Batches[IndexOf(TMeasuredWay::ScanLines)];
     ASSERT_EQ(batches.size(), 2u);

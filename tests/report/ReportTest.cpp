@@ -103,23 +103,57 @@ TEST(FormatReport, EveryRowOverTheStoreFloor)
     EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
 }
 
-// The table of two builds says both versions, which way a change points, each figure's change
-// with its interval and verdict, and the pixels.
+// The report of two builds opens with a line a user can act on, then says both builds, how long
+// it ran, which way a change points and the margin of "the same"; then each way's base median,
+// that median times the change, the change with its interval and verdict, the same of its ratio
+// to its reference, and the pixels; then the speed ratio. The other build's clicks of
+// Canvas.Lines took 2 % longer: this build's are 1.96 % faster.
 TEST(FormatPairedReport, BothBuildsAndTheirChanges)
 {
     const TPairedRun run = testing::PairedRunOf();
     const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
     EXPECT_EQ(report,
-              "this build: Varnel abc1234; the other: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
+              "this build is the same as ../old/varnel at Scan Lines (within ±0.5 %), and 2.0 % faster at "
+              "Canvas.Lines (-2.0 .. -2.0 %); other pixels at Scan Lines\n"
+              "this build: Varnel abc1234; the base: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
               "4 rounds in 2 processes of each build, by wall time\n"
-              "change: the median over the rounds of the other build's time over this build's, less 1 (slower: the "
-              "other build takes longer)\n"
-              "way                this     other  change (95 %)\n"
-              "Canvas.Lines   100.0 ms  102.0 ms  +2.0 % (+2.0 .. +2.0) slower; the same pixels\n"
-              "Scan Lines      4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) no difference; vs floor +0.0 % (+0.0 .. +0.0) "
-              "no difference; other pixels: 30000 the same, 12 extra, 10 missing\n"
-              "raw floor       3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) no difference; the same pixels\n"
-              "Speed Ratio: -2.0 % (-2.0 .. -2.0) faster\n");
+              "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
+              "reads the same\n"
+              "base: the base's median; this: the base's median times the change\n"
+              "way           pairs      base      this  change (95 %)\n"
+              "Canvas.Lines      4  102.0 ms  100.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"
+              "Scan Lines        4   4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); vs floor +0.0 % "
+              "(+0.0 .. +0.0) the same (within ±0.5 %); other pixels: 30000 the same, 12 extra, 10 missing\n"
+              "raw floor         4   3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); the same "
+              "pixels\n"
+              "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n");
+}
+
+// A run with a budget says how long it ran, when a look decided a figure, and about how much
+// longer would decide one that it left undecided; a machine that changed state is named beside
+// the figure.
+TEST(FormatPairedReport, WhenDecidedAndHowMuchLonger)
+{
+    TPairedRun run = testing::PairedRunOf();
+    run.Schedule.BudgetSeconds = 60.0;
+    run.Seconds = 61.25;
+    TPairedSummary summary = Summarize(run);
+    TPairedWaySummary& canvas = summary.Ways[IndexOf(TMeasuredWay::CanvasLines)];
+    canvas.DecidedAfterSeconds = 12.4;
+    TPairedWaySummary& floor = summary.Ways[IndexOf(TMeasuredWay::RawFloor)];
+    floor.Change = TChange{0.8, -0.1, 1.7, TVerdict::Undecided, TUndecided::Wide, 0.5};
+    floor.MoreSeconds = 41.2;
+    floor.StateChange = TStateChange{};
+    const std::string report = FormatPairedReport(TPairedResult{run, summary});
+    EXPECT_NE(report.find("\n61.2 s in 2 processes of each build, by wall time\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("-2.0 % (-2.0 .. -2.0) faster after 12 s; the same pixels\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("+0.8 % (-0.1 .. +1.7) undecided; about 42 s more would probably decide it; the machine "
+                          "changed state during it; the same pixels\n"),
+              std::string::npos)
+        << report;
+    floor.MoreSeconds = std::numeric_limits<double>::infinity();
+    EXPECT_NE(FormatPairedReport(TPairedResult{run, summary}).find("undecided; no longer run would probably decide it"),
+              std::string::npos);
 }
 
 // One round decides nothing, and pixels that turn out the same though the builds' checksums of
@@ -135,35 +169,39 @@ TEST(FormatPairedReport, OneRoundAndChecksumsThatDiffered)
     run.SamePicture[IndexOf(TMeasuredWay::RawFloor)] = false;
     run.Pixels[IndexOf(TMeasuredWay::RawFloor)] = TPixelAgreement{33095, 0, 0};
     const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
-    EXPECT_NE(report.find("\nCanvas.Lines   100.0 ms  102.0 ms  +2.0 % undecided (one round); the same pixels\n"),
+    EXPECT_NE(report.find("\nCanvas.Lines      1  102.0 ms  100.0 ms  -2.0 % undecided (one round); the same pixels\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("\nraw floor       3.80 ms   3.80 ms  +0.0 % undecided (one round); the same pixels, though "
-                          "the two builds' checksums of them differed\n"),
+    EXPECT_NE(report.find("\nraw floor         1   3.80 ms   3.80 ms  +0.0 % undecided (one round); the same pixels, "
+                          "though the two builds' checksums of them differed\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("\nSpeed Ratio: -2.0 % undecided (one round)\n"), std::string::npos) << report;
+    EXPECT_NE(report.find("\nSpeed Ratio: +2.0 % undecided (one round)\n"), std::string::npos) << report;
+    EXPECT_TRUE(report.starts_with("this build is not yet told apart from ../old/varnel at Scan Lines (+0.0 % "
+                                   "undecided (one round)), and not yet told apart at Canvas.Lines (-2.0 % undecided "
+                                   "(one round)); other pixels at Scan Lines, raw floor\n"))
+        << report;
 }
 
 // 50 ns a call and 20 ns a pixel in this build, 10 % more of each in the other: per line 70,
-// 210 and 1330 ns at 1, 8 and 64 pixels.
+// 210 and 1330 ns at 1, 8 and 64 pixels, 77, 231 and 1463 in the base; this build 9.1 % faster.
 TEST(FormatPairedSweepReport, EachLengthsChangeAndTheFit)
 {
     const TPairedSweepRun run = testing::PairedSweepOf();
     EXPECT_EQ(FormatPairedSweepReport(TPairedSweepResult{run, Summarize(run)}),
-              "this build: Varnel abc1234; the other: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
+              "this build: Varnel abc1234; the base: ../old/varnel (Varnel abc1234-dirty.5e5e5e5)\n"
               "4 rounds in 2 processes of each build, by wall time\n"
-              "change: the median over the rounds of the other build's time over this build's, less 1 (slower: the "
-              "other build takes longer)\n"
-              "ns per line by length in pixels in this build and in the other, and the change in per cent (* where "
-              "its 95 % interval leaves out 0)\n"
+              "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
+              "reads the same\n"
+              "ns per line by length in pixels in the base and in this build, and the change in per cent (* where it "
+              "is faster or slower, = where it is the same)\n"
               "way                        1        8       64\n"
+              "Scan Lines   base       77.0      231     1463\n"
               "Scan Lines   this       70.0      210     1330\n"
-              "Scan Lines   other      77.0      231     1463\n"
-              "Scan Lines   change   +10.0*   +10.0*   +10.0*\n"
+              "Scan Lines   change    -9.1*    -9.1*    -9.1*\n"
               "\n"
               "fit: the change of ns per line = a + b * pixels\n"
-              "  Scan Lines: ns/call +10.0 % (+10.0 .. +10.0) slower; ns/pixel +10.0 % (+10.0 .. +10.0) slower\n");
+              "  Scan Lines: ns/call -9.1 % (-9.1 .. -9.1) faster; ns/pixel -9.1 % (-9.1 .. -9.1) faster\n");
 }
 
 TEST(FormatMilliseconds, DecimalsByMagnitude)
@@ -191,7 +229,7 @@ TEST(ProgressLine, NamesTheWarmUpRoundsAndKeepsItsLength)
 }
 
 // Each figure under its label, a peer's ratio as "vs Scan Lines", an interval that a figure near
-// 0 leaves without ends as "unbounded", and the speed ratio last.
+// 0 leaves without ends as "unbounded", the margin of the same, and the speed ratio last.
 TEST(FormatComparison, EachFigureWithItsLabel)
 {
     TComparison comparison;
@@ -201,18 +239,20 @@ TEST(FormatComparison, EachFigureWithItsLabel)
     const TChange slower{7.7, 6.04, 8.8, TVerdict::Slower};
     const TChange faster{-2.25, -3.0, -1.5, TVerdict::Faster};
     const TChange unbounded{12.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                            TVerdict::NoDifference};
+                            TVerdict::Undecided};
+    const TChange same{0.1, -0.3, 0.4, TVerdict::Same, TUndecided::No, 0.5};
     comparison.Ways = {
         {TMeasuredWay::ScanLines, {{TQuantity::Median, TAgainst::Nothing, slower}, {TQuantity::Median, TAgainst::Floor, faster}}},
         {TMeasuredWay::Agg, {{TQuantity::Median, TAgainst::Nothing, faster}, {TQuantity::Median, TAgainst::ScanLines, slower}}},
-        {TMeasuredWay::Cairo, {{TQuantity::NsPerCall, TAgainst::Nothing, unbounded}, {TQuantity::NsPerPixel, TAgainst::ScanLines, faster}}},
+        {TMeasuredWay::Cairo, {{TQuantity::NsPerCall, TAgainst::Nothing, unbounded}, {TQuantity::NsPerPixel, TAgainst::ScanLines, same}}},
     };
     comparison.Ratio = slower;
     EXPECT_EQ(FormatComparison(comparison),
               "compared with before.json (Varnel 4d1cc24, 2026-12-15T16:31:13Z):\n"
               "  Scan Lines: median +7.7 % (+6.0 .. +8.8) slower; vs floor -2.2 % (-3.0 .. -1.5) faster\n"
               "  AGG: median -2.2 % (-3.0 .. -1.5) faster; vs Scan Lines +7.7 % (+6.0 .. +8.8) slower\n"
-              "  Cairo: ns/call +12.0 % (unbounded) no difference; ns/pixel vs Scan Lines -2.2 % (-3.0 .. -1.5) faster\n"
+              "  Cairo: ns/call +12.0 % (unbounded) undecided; ns/pixel vs Scan Lines +0.1 % (-0.3 .. +0.4) the same "
+              "(within ±0.5 %)\n"
               "  Speed Ratio: +7.7 % (+6.0 .. +8.8) slower\n"
               "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
               "machine's drift between runs moves too.\n");

@@ -153,9 +153,9 @@ TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
 {
     const TMeasurement measurement = Measured();
     const TChange slower{10.0, 8.0, 12.0, TVerdict::Slower};
-    const TChange same{0.5, -1.0, 2.0, TVerdict::NoDifference};
+    const TChange same{0.5, -1.0, 2.0, TVerdict::Undecided};
     const TChange unbounded{3.0, -std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity(),
-                            TVerdict::NoDifference};
+                            TVerdict::Undecided};
     TComparison comparison;
     comparison.BaseFile = "before.json";
     comparison.BaseVersion = "4d1cc24";
@@ -169,17 +169,18 @@ TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
     EXPECT_EQ(compare["base"].toString(), "before.json");
     EXPECT_EQ(compare["base_version"].toString(), "4d1cc24");
     const QJsonObject scan = compare["ways"].toArray()[0].toObject();
-    EXPECT_EQ(scan.keys(), (QStringList{"high95", "low95", "median_change_percent", "name", "verdict", "vs_floor"}));
+    EXPECT_EQ(scan.keys(), (QStringList{"high95", "low95", "margin_percent", "median_change_percent", "name", "verdict",
+                                        "vs_floor"}));
     EXPECT_EQ(scan["name"].toString(), "Scan Lines");
     EXPECT_EQ(scan["median_change_percent"].toDouble(), 10.0);
     EXPECT_EQ(scan["verdict"].toString(), "slower");
     EXPECT_EQ(scan["vs_floor"].toObject(), (QJsonObject{{"change_percent", 0.5}, {"low95", -1.0}, {"high95", 2.0},
-                                                        {"verdict", "no difference"}}));
+                                                        {"verdict", "undecided"}, {"margin_percent", 0.5}}));
     const QJsonObject agg = compare["ways"].toArray()[1].toObject();
     EXPECT_EQ(agg["name"].toString(), "AGG");
     EXPECT_EQ(agg["vs_scan_lines"].toObject()["verdict"].toString(), "slower");
     EXPECT_FALSE(agg.contains("vs_floor"));
-    EXPECT_EQ(compare["ratio"].toObject()["verdict"].toString(), "no difference");
+    EXPECT_EQ(compare["ratio"].toObject()["verdict"].toString(), "undecided");
 
     const TSweep sweep = Swept();
     TComparison swept;
@@ -249,10 +250,14 @@ std::function<void(QJsonObject&)> WayAt(qsizetype index, bool sweep, const char*
 INSTANTIATE_TEST_SUITE_P(
     Files, Unreadable,
     ::testing::Values(
-        UnreadableCase{"another schema", false, [](QJsonObject& r) { r["schema"] = 2; },
-                       "it is of schema 2, which this build does not read (it reads schema 1)"},
+        UnreadableCase{"a later schema", false, [](QJsonObject& r) { r["schema"] = 3; },
+                       "it is of schema 3, which this build does not read (it reads schemas 1 to 2)"},
+        UnreadableCase{"no schema at all", false, [](QJsonObject& r) { r["schema"] = 0; },
+                       "it is of schema 0, which this build does not read (it reads schemas 1 to 2)"},
+        UnreadableCase{"a schema between two", false, [](QJsonObject& r) { r["schema"] = 1.5; },
+                       "it is of schema 1.5, which this build does not read (it reads schemas 1 to 2)"},
         UnreadableCase{"a schema of text", true, [](QJsonObject& r) { r["schema"] = "one"; },
-                       "it is of schema \"one\", which this build does not read (it reads schema 1)"},
+                       "it is of schema \"one\", which this build does not read (it reads schemas 1 to 2)"},
         UnreadableCase{"no measurement", false, [](QJsonObject& r) { r = QJsonObject{{"ways2", 1}}; },
                        "it is no measurement of Varnel's"},
         UnreadableCase{"other passes", false, [](QJsonObject& r) { r["passes"] = 100; },
@@ -289,9 +294,9 @@ TEST(ResultsJson, TheMetricIsWrittenWhereItIsNotWallTime)
     EXPECT_EQ(ReadBack<TMeasurement>(cpu).Plan.Metric, TMetric::Cpu);
 }
 
-// Two builds: every round's pair of samples is kept, with its process and which build went
-// first, so that anyone can make the figures again; the pixels where they differ; and such a
-// file is no base for --compare.
+// Two builds: every round's pair of samples is kept, with its process, its round and which build
+// went first, so that anyone can make the figures again; which way a change reads, and the
+// margin; the pixels where they differ; and such a file is no base for --compare.
 TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
 {
     TPairedRun run = testing::PairedRunOf();
@@ -302,8 +307,12 @@ TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
     EXPECT_EQ(root["schema"].toInt(), ResultsSchema);
     EXPECT_EQ(root["varnel_version"].toString(), "1666385-dirty.0123abc");
     const QJsonObject against = root["against"].toObject();
-    EXPECT_EQ(against.keys(), (QStringList{"metric", "other", "other_version", "processes", "protocol", "ratio",
-                                           "this_version", "ways"}));
+    EXPECT_EQ(against.keys(), (QStringList{"budget_seconds", "change", "margin_percent", "metric", "other",
+                                           "other_version", "processes", "protocol", "ratio", "seconds", "this_version",
+                                           "ways"}));
+    EXPECT_EQ(against["change"].toString(), "this build's time over the other's, less 1");
+    EXPECT_EQ(against["margin_percent"].toDouble(), 0.5);
+    EXPECT_TRUE(against["budget_seconds"].isNull());
     EXPECT_EQ(against["other"].toString(), "../old/varnel");
     EXPECT_EQ(against["other_version"].toString(), "abc1234-dirty.5e5e5e5");
     EXPECT_EQ(against["this_version"].toString(), "abc1234");
@@ -313,12 +322,16 @@ TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
     ASSERT_EQ(ways.size(), 3);
     const QJsonObject canvas = ways[0].toObject();
     EXPECT_EQ(canvas["name"].toString(), "Canvas.Lines");
-    EXPECT_NEAR(canvas["change_percent"].toDouble(), 2.0, 1e-4);
-    EXPECT_EQ(canvas["verdict"].toString(), "slower");
+    // The other build's clicks took 2 % longer: this build's are 1.96 % faster.
+    EXPECT_NEAR(canvas["change_percent"].toDouble(), 100.0 * (100.0 / 102.0 - 1.0), 1e-4);
+    EXPECT_EQ(canvas["verdict"].toString(), "faster");
+    EXPECT_EQ(canvas["pairs"].toInt(), 4);
+    EXPECT_EQ(canvas["processes"].toInt(), 2);
+    EXPECT_TRUE(canvas["decided_after_s"].isNull());
     EXPECT_EQ(canvas["pixels"].toObject(), (QJsonObject{{"same_picture", true}}));
     const QJsonArray rounds = canvas["rounds"].toArray();
     ASSERT_EQ(rounds.size(), 4);
-    EXPECT_EQ(rounds[1].toObject(), (QJsonObject{{"process", 0}, {"first", "other"}, {"this_ns", 100000001},
+    EXPECT_EQ(rounds[1].toObject(), (QJsonObject{{"process", 0}, {"round", 1}, {"first", "other"}, {"this_ns", 100000001},
                                                   {"this_cpu_ns", 99999994}, {"other_ns", 102000001},
                                                   {"other_cpu_ns", 101999996}}));
     EXPECT_EQ(rounds[2].toObject()["process"].toInt(), 1);
@@ -326,7 +339,8 @@ TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
     EXPECT_EQ(scan["pixels"].toObject(),
               (QJsonObject{{"same_picture", false}, {"same", 30000}, {"extra", 12}, {"missing", 10}}));
     EXPECT_NEAR(scan["vs_floor"].toObject()["change_percent"].toDouble(), 0.0, 1e-4);
-    EXPECT_EQ(against["ratio"].toObject().keys(), (QStringList{"change_percent", "high95", "low95", "verdict"}));
+    EXPECT_EQ(against["ratio"].toObject().keys(),
+              (QStringList{"change_percent", "high95", "low95", "margin_percent", "verdict"}));
 
     const auto read = ReadResults(std::string_view(json.constData(), static_cast<std::size_t>(json.size())));
     ASSERT_TRUE(std::holds_alternative<TUnreadable>(read));
@@ -347,12 +361,13 @@ TEST(ResultsJson, TwoBuildsSweepKeepsEveryBatchPair)
     EXPECT_NEAR(scan["this_ns_per_line"].toArray()[2].toDouble(), 1330.015, 1e-9);
     const QJsonArray changes = scan["changes"].toArray();
     ASSERT_EQ(changes.size(), 3);
-    EXPECT_EQ(changes[0].toObject()["verdict"].toString(), "slower");
-    EXPECT_NEAR(scan["ns_per_pixel"].toObject()["change_percent"].toDouble(), 10.0, 1e-3);
+    // The other build's batches took 10 % longer: this build's are 9.1 % faster.
+    EXPECT_EQ(changes[0].toObject()["verdict"].toString(), "faster");
+    EXPECT_NEAR(scan["ns_per_pixel"].toObject()["change_percent"].toDouble(), 100.0 * (1.0 / 1.1 - 1.0), 1e-3);
     const QJsonArray batches = scan["batches"].toArray();
     ASSERT_EQ(batches.size(), 3);
     EXPECT_EQ(batches[1].toArray()[3].toObject(),
-              (QJsonObject{{"process", 1}, {"first", "other"}, {"this_ns", 210030}, {"other_ns", 231033}}));
+              (QJsonObject{{"process", 1}, {"round", 3}, {"first", "other"}, {"this_ns", 210030}, {"other_ns", 231033}}));
 }
 
 TEST(ReadResults, WhatIsNoJsonObject)
@@ -364,14 +379,21 @@ TEST(ReadResults, WhatIsNoJsonObject)
     }
 }
 
-// A file from before the schema key was written reads as schema 1.
-TEST(ReadResults, AFileWithoutASchemaIsOfTheFirst)
+// A file from before the schema key was written reads as schema 1, and a file of schema 1 (every
+// file written before the verdicts read the same or undecided) is still read.
+TEST(ReadResults, FilesOfEarlierSchemasAreRead)
 {
     const TMeasurement measurement = Measured();
     QJsonObject root = Parsed(MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt}));
-    root.remove("schema");
-    const QByteArray bytes = QJsonDocument(root).toJson();
-    EXPECT_EQ(ReadBack<TMeasurement>(bytes).SamplesNs, measurement.SamplesNs);
+    EXPECT_EQ(root["schema"].toInt(), 2);
+    for (const QJsonValue& schema : {QJsonValue(QJsonValue::Undefined), QJsonValue(1)}) {
+        if (schema.isUndefined())
+            root.remove("schema");
+        else
+            root["schema"] = schema;
+        const QByteArray bytes = QJsonDocument(root).toJson();
+        EXPECT_EQ(ReadBack<TMeasurement>(bytes).SamplesNs, measurement.SamplesNs);
+    }
 }
 
 } // namespace

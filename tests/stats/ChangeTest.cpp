@@ -18,6 +18,9 @@
 namespace varnel {
 namespace {
 
+// The margin of "the same" unless told otherwise.
+constexpr double Margin = DefaultMarginPercent;
+
 // A uniform draw in [-1, 1) that is the same on every standard library, unlike the
 // distributions of <random>.
 double Draw(std::mt19937_64& generator)
@@ -62,7 +65,7 @@ TEST_P(DrawnMedians, IntervalAroundTheChange)
     std::mt19937_64 generator(c.Seed);
     const std::vector<double> base = Around(generator, 100.0, 0.03, 30);
     const std::vector<double> now = Around(generator, 100.0 * c.Factor, 0.03, 30);
-    const TChange change = MedianChange(base, now);
+    const TChange change = MedianChange(base, now, Margin);
     const double truth = 100.0 * (c.Factor - 1.0);
     EXPECT_EQ(change.Verdict, c.Verdict);
     EXPECT_LE(change.Low95, change.Percent);
@@ -72,13 +75,14 @@ TEST_P(DrawnMedians, IntervalAroundTheChange)
     // Thirty samples with a few per cent of noise pin the change down to a few per cent.
     EXPECT_GT(change.Low95, truth - 5.0);
     EXPECT_LT(change.High95, truth + 5.0);
-    ExpectSameChange(MedianChange(base, now), change);
+    ExpectSameChange(MedianChange(base, now, Margin), change);
 }
 
 INSTANTIATE_TEST_SUITE_P(Ways, DrawnMedians, ::testing::Values(
     DrawnCase{"ten_per_cent_slower", 1.10, 1, TVerdict::Slower},
     DrawnCase{"ten_per_cent_faster", 0.90, 2, TVerdict::Faster},
-    DrawnCase{"unchanged", 1.00, 3, TVerdict::NoDifference}));
+    // Thirty samples of 3 % noise give no interval within ±0.5 %: the same build is undecided.
+    DrawnCase{"unchanged", 1.00, 3, TVerdict::Undecided}));
 
 struct ExactCase {
     const char* Name;
@@ -100,7 +104,7 @@ class ExactMedians : public ::testing::TestWithParam<ExactCase> {};
 TEST_P(ExactMedians, ChangeIntervalAndVerdict)
 {
     const ExactCase& c = GetParam();
-    const TChange change = MedianChange(c.Base, c.Now);
+    const TChange change = MedianChange(c.Base, c.Now, Margin);
     EXPECT_NEAR(change.Percent, c.Percent, 1e-9);
     EXPECT_NEAR(change.Low95, c.Low95, 1e-9);
     EXPECT_NEAR(change.High95, c.High95, 1e-9);
@@ -108,12 +112,15 @@ TEST_P(ExactMedians, ChangeIntervalAndVerdict)
 }
 
 INSTANTIATE_TEST_SUITE_P(Samples, ExactMedians, ::testing::Values(
-    ExactCase{"alike", {100, 100, 100}, {100, 100, 100}, 0, 0, 0, TVerdict::NoDifference},
+    ExactCase{"alike", {100, 100, 100}, {100, 100, 100}, 0, 0, 0, TVerdict::Same},
     ExactCase{"all_ten_per_cent_slower", {100, 100, 100}, {110, 110, 110}, 10, 10, 10, TVerdict::Slower},
     ExactCase{"all_twice_as_fast", {100, 100}, {50, 50}, -50, -50, -50, TVerdict::Faster},
     // The resampled medians of now are 100, 110 and 120, a quarter, a half and a quarter of
-    // the time: the interval reaches 0, so ten per cent is no difference.
-    ExactCase{"interval_reaching_zero", {100, 100}, {100, 120}, 10, 0, 20, TVerdict::NoDifference}));
+    // the time: the interval reaches 0 and beyond the margin, so ten per cent is undecided.
+    ExactCase{"interval_reaching_zero", {100, 100}, {100, 120}, 10, 0, 20, TVerdict::Undecided},
+    // Within the margin, its ends included: the same.
+    ExactCase{"within_the_margin", {1000, 1000}, {1000, 1005}, 0.25, 0, 0.5, TVerdict::Same},
+    ExactCase{"beyond_the_margin", {1000, 1000}, {1000, 1006}, 0.3, 0, 0.6, TVerdict::Undecided}));
 
 TEST(RatioChange, PartsSlowerAlikeLeaveTheRatio)
 {
@@ -123,16 +130,16 @@ TEST(RatioChange, PartsSlowerAlikeLeaveTheRatio)
     const std::vector<double> nowWay = Around(generator, 360.0, 0.03, 30);
     const std::vector<double> nowFloor = Around(generator, 120.0, 0.03, 30);
     // Each part on its own got twenty per cent slower.
-    EXPECT_EQ(MedianChange(baseWay, nowWay).Verdict, TVerdict::Slower);
-    EXPECT_EQ(MedianChange(baseFloor, nowFloor).Verdict, TVerdict::Slower);
+    EXPECT_EQ(MedianChange(baseWay, nowWay, Margin).Verdict, TVerdict::Slower);
+    EXPECT_EQ(MedianChange(baseFloor, nowFloor, Margin).Verdict, TVerdict::Slower);
 
-    const TChange change = RatioChange(baseWay, baseFloor, nowWay, nowFloor);
-    EXPECT_EQ(change.Verdict, TVerdict::NoDifference);
+    const TChange change = RatioChange(baseWay, baseFloor, nowWay, nowFloor, Margin);
+    EXPECT_EQ(change.Verdict, TVerdict::Undecided);
     EXPECT_LE(change.Low95, 0.0);
     EXPECT_GE(change.High95, 0.0);
     EXPECT_GT(change.Low95, -5.0);
     EXPECT_LT(change.High95, 5.0);
-    ExpectSameChange(RatioChange(baseWay, baseFloor, nowWay, nowFloor), change);
+    ExpectSameChange(RatioChange(baseWay, baseFloor, nowWay, nowFloor, Margin), change);
 }
 
 TEST(RatioChange, RoundsBusyAlikeStillShowASmallChange)
@@ -151,9 +158,9 @@ TEST(RatioChange, RoundsBusyAlikeStillShowASmallChange)
     std::vector<double> baseWay, baseFloor, nowWay, nowFloor;
     rounds(300.0, baseWay, baseFloor);
     rounds(315.0, nowWay, nowFloor);
-    EXPECT_EQ(MedianChange(baseWay, nowWay).Verdict, TVerdict::NoDifference);
+    EXPECT_EQ(MedianChange(baseWay, nowWay, Margin).Verdict, TVerdict::Undecided);
 
-    const TChange change = RatioChange(baseWay, baseFloor, nowWay, nowFloor);
+    const TChange change = RatioChange(baseWay, baseFloor, nowWay, nowFloor, Margin);
     EXPECT_EQ(change.Verdict, TVerdict::Slower);
     EXPECT_LT(change.Low95, 5.0);
     EXPECT_GT(change.High95, 5.0);
@@ -166,8 +173,8 @@ TEST(Change, OneRoundIsUndecided)
     const std::vector<double> one = {300};
     const std::vector<double> several = {330, 331, 329};
     const std::vector<double> floors = {100, 100, 100};
-    const TChange changes[] = {RatioChange({300}, {100}, {330}, {100}), RatioChange(one, {100}, several, floors),
-                               MedianChange(one, several), MedianChange(several, one)};
+    const TChange changes[] = {RatioChange({300}, {100}, {330}, {100}, Margin), RatioChange(one, {100}, several, floors, Margin),
+                               MedianChange(one, several, Margin), MedianChange(several, one, Margin)};
     const double percents[] = {10.0, 10.0, 10.0, 100.0 * (300.0 / 330.0 - 1.0)};
     for (std::size_t k = 0; k < std::size(changes); ++k) {
         SCOPED_TRACE(k);
@@ -201,7 +208,7 @@ class Replicates : public ::testing::TestWithParam<ReplicateCase> {};
 TEST_P(Replicates, ChangeIntervalAndVerdict)
 {
     const ReplicateCase& c = GetParam();
-    const TChange change = ReplicateChange(c.Base, c.Now, c.BaseReplicates, c.NowReplicates);
+    const TChange change = ReplicateChange(c.Base, c.Now, c.BaseReplicates, c.NowReplicates, Margin);
     EXPECT_NEAR(change.Percent, c.Percent, 1e-9);
     if (std::isinf(c.Low95)) {
         EXPECT_EQ(change.Low95, c.Low95);
@@ -221,12 +228,14 @@ INSTANTIATE_TEST_SUITE_P(Fits, Replicates, ::testing::Values(
     ReplicateCase{"slower", 10, 11, {10, 10, 10, 10, 10}, {11, 11, 11, 12, 12}, 10, 10, 20, TVerdict::Slower},
     ReplicateCase{"faster", 10, 9, {10, 10, 10, 10, 10}, {9, 9, 8, 9, 9}, -10, -19, -10, TVerdict::Faster},
     ReplicateCase{"either_way", 10, 10.5, {10, 10, 10, 10, 10}, {9, 10, 11, 10.5, 10}, 5, -9, 9.5,
-                  TVerdict::NoDifference},
+                  TVerdict::Undecided},
+    ReplicateCase{"within_the_margin", 1000, 1001, {1000, 1000, 1000, 1000, 1000}, {999, 1000, 1001, 1002, 1003}, 0.1,
+                  -0.09, 0.29, TVerdict::Same},
     // Paired by index, each replicate grew by ten per cent; across the pairs they would not.
     ReplicateCase{"paired_by_index", 15, 16.5, {10, 20}, {11, 22}, 10, 10, 10, TVerdict::Slower},
     // A cost per call that a resample puts at or below 0 has no change in per cent.
     ReplicateCase{"base_replicate_not_positive", 2, 3, {2, 1, -0.5}, {3, 3, 3}, 50, -Infinity, Infinity,
-                  TVerdict::NoDifference}));
+                  TVerdict::Undecided}));
 
 // The replicates of two fits of noisy sweeps, the second with a cost per pixel twenty per
 // cent higher and the same cost per call.
@@ -255,39 +264,39 @@ TEST(ReplicateChange, OfFittedSweeps)
         nowPixels.push_back(pixel);
     }
 
-    const TChange perPixel = ReplicateChange(baseFit.NsPerPixel, nowFit.NsPerPixel, basePixels, nowPixels);
+    const TChange perPixel = ReplicateChange(baseFit.NsPerPixel, nowFit.NsPerPixel, basePixels, nowPixels, Margin);
     EXPECT_EQ(perPixel.Verdict, TVerdict::Slower);
     EXPECT_LT(perPixel.Low95, 20.0);
     EXPECT_GT(perPixel.High95, 20.0);
     EXPECT_GT(perPixel.Low95, 15.0);
     EXPECT_LT(perPixel.High95, 25.0);
 
-    const TChange perCall = ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall, baseCalls, nowCalls);
-    EXPECT_EQ(perCall.Verdict, TVerdict::NoDifference);
-    ExpectSameChange(ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall, baseCalls, nowCalls), perCall);
+    const TChange perCall = ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall, baseCalls, nowCalls, Margin);
+    EXPECT_EQ(perCall.Verdict, TVerdict::Undecided);
+    ExpectSameChange(ReplicateChange(baseFit.NsPerCall, nowFit.NsPerCall, baseCalls, nowCalls, Margin), perCall);
 }
 
 TEST(Compare, ThrowsOnWhatHasNoChange)
 {
     const std::vector<double> some = {100, 101, 99};
-    EXPECT_THROW(MedianChange({}, some), std::invalid_argument);
-    EXPECT_THROW(MedianChange(some, {}), std::invalid_argument);
-    EXPECT_THROW(MedianChange({100, 0}, some), std::invalid_argument);
-    EXPECT_THROW(MedianChange(some, {100, -1}), std::invalid_argument);
-    EXPECT_THROW(MedianChange(some, some, 0), std::invalid_argument);
+    EXPECT_THROW(MedianChange({}, some, Margin), std::invalid_argument);
+    EXPECT_THROW(MedianChange(some, {}, Margin), std::invalid_argument);
+    EXPECT_THROW(MedianChange({100, 0}, some, Margin), std::invalid_argument);
+    EXPECT_THROW(MedianChange(some, {100, -1}, Margin), std::invalid_argument);
+    EXPECT_THROW(MedianChange(some, some, Margin, 0), std::invalid_argument);
 
-    EXPECT_THROW(RatioChange(some, {100, 101}, some, some), std::invalid_argument);
-    EXPECT_THROW(RatioChange(some, some, some, {100}), std::invalid_argument);
-    EXPECT_THROW(RatioChange({}, {}, some, some), std::invalid_argument);
-    EXPECT_THROW(RatioChange(some, some, {100, 0, 1}, some), std::invalid_argument);
-    EXPECT_THROW(RatioChange(some, some, some, some, 0), std::invalid_argument);
+    EXPECT_THROW(RatioChange(some, {100, 101}, some, some, Margin), std::invalid_argument);
+    EXPECT_THROW(RatioChange(some, some, some, {100}, Margin), std::invalid_argument);
+    EXPECT_THROW(RatioChange({}, {}, some, some, Margin), std::invalid_argument);
+    EXPECT_THROW(RatioChange(some, some, {100, 0, 1}, some, Margin), std::invalid_argument);
+    EXPECT_THROW(RatioChange(some, some, some, some, Margin, 0), std::invalid_argument);
 
-    EXPECT_THROW(ReplicateChange(0, 1, {1}, {1}), std::invalid_argument);
-    EXPECT_THROW(ReplicateChange(-1, 1, {1}, {1}), std::invalid_argument);
-    EXPECT_THROW(ReplicateChange(1, Infinity, {1}, {1}), std::invalid_argument);
-    EXPECT_THROW(ReplicateChange(1, 1, {}, {}), std::invalid_argument);
-    EXPECT_THROW(ReplicateChange(1, 1, {1, 1}, {1}), std::invalid_argument);
-    EXPECT_THROW(ReplicateChange(1, 1, {1}, {std::nan("")}), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(0, 1, {1}, {1}, Margin), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(-1, 1, {1}, {1}, Margin), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(1, Infinity, {1}, {1}, Margin), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(1, 1, {}, {}, Margin), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(1, 1, {1, 1}, {1}, Margin), std::invalid_argument);
+    EXPECT_THROW(ReplicateChange(1, 1, {1}, {std::nan("")}, Margin), std::invalid_argument);
 }
 
 struct NameCase {
@@ -305,7 +314,9 @@ TEST_P(VerdictNames, AsTheReportShowsThem)
 INSTANTIATE_TEST_SUITE_P(Verdicts, VerdictNames, ::testing::Values(
     NameCase{TVerdict::Faster, "faster"},
     NameCase{TVerdict::Slower, "slower"},
-    NameCase{TVerdict::NoDifference, "no difference"}));
+    NameCase{TVerdict::Same, "the same"},
+    NameCase{TVerdict::Undecided, "undecided"},
+    NameCase{TVerdict::Inconclusive, "inconclusive (busy)"}));
 
 } // namespace
 } // namespace varnel

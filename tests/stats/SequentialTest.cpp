@@ -1,0 +1,95 @@
+// The distributions that the intervals read, and the boundaries of repeated looks, against
+// values worked out apart and against the chance they exist to keep.
+
+#include "stats/Sequential.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <stdexcept>
+#include <vector>
+
+namespace varnel {
+namespace {
+
+struct QuantileCase {
+    double P;
+    double Df; // 0 for the normal distribution
+    double Quantile;
+};
+
+// Quantiles from published tables.
+TEST(Distributions, QuantilesAsTablesGiveThem)
+{
+    const QuantileCase cases[] = {
+        {0.975, 0, 1.959964}, {0.995, 0, 2.575829}, {0.5, 0, 0.0},      {0.025, 0, -1.959964},
+        {0.975, 1, 12.706205}, {0.975, 2, 4.302653}, {0.975, 9, 2.262157}, {0.995, 5, 4.032143},
+        {0.9, 30, 1.310415},   {0.025, 9, -2.262157},
+    };
+    for (const QuantileCase& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "p " << c.P << ", df " << c.Df);
+        const double quantile = c.Df == 0 ? NormalQuantile(c.P) : StudentQuantile(c.P, c.Df);
+        EXPECT_NEAR(quantile, c.Quantile, 1e-5);
+        EXPECT_NEAR(c.Df == 0 ? NormalCdf(quantile) : StudentCdf(quantile, c.Df), c.P, 1e-9);
+    }
+    EXPECT_THROW(NormalQuantile(0.0), std::invalid_argument);
+    EXPECT_THROW(StudentQuantile(1.0, 3), std::invalid_argument);
+    EXPECT_THROW(StudentCdf(1.0, 0.0), std::invalid_argument);
+}
+
+// A single look spends alpha at once; t-intervals widen for few estimates.
+TEST(SpendingBoundaries, OneLookIsTheFixedInterval)
+{
+    const std::vector<double> one = SpendingBoundaries({1.0}, 0.05);
+    ASSERT_EQ(one.size(), 1u);
+    EXPECT_NEAR(one[0], 1.959964, 1e-5);
+    EXPECT_NEAR(TMultiplier(1.959964, 10), 2.262157, 1e-5);
+    EXPECT_THROW(TMultiplier(1.96, 1), std::invalid_argument);
+    EXPECT_THROW(SpendingBoundaries({}, 0.05), std::invalid_argument);
+    EXPECT_THROW(SpendingBoundaries({0.5, 0.4}, 0.05), std::invalid_argument);
+    EXPECT_THROW(SpendingBoundaries({0.5, 1.2}, 0.05), std::invalid_argument);
+    EXPECT_THROW(SpendingBoundaries({1.0}, 0.0), std::invalid_argument);
+}
+
+// Twelve looks, after the 4th to the 15th of fifteen processes: early boundaries high, each
+// lower than the last, the last a little above a single look's. Brownian paths drawn at those
+// fractions cross some boundary as often as alpha says, and by each look as often as alpha t^3.
+TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
+{
+    std::vector<double> fractions;
+    for (int k = 4; k <= 15; ++k)
+        fractions.push_back(k / 15.0);
+    const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05);
+    ASSERT_EQ(boundaries.size(), fractions.size());
+    for (std::size_t k = 1; k < boundaries.size(); ++k)
+        EXPECT_LT(boundaries[k], boundaries[k - 1]);
+    EXPECT_GT(boundaries.front(), 3.0);
+    EXPECT_NEAR(boundaries.back(), 2.13, 0.02);
+
+    std::mt19937_64 generator(17);
+    std::normal_distribution<double> step;
+    constexpr int Paths = 40000;
+    int crossed = 0;
+    int crossedByHalf = 0;
+    for (int path = 0; path < Paths; ++path) {
+        double sum = 0.0;
+        double last = 0.0;
+        for (std::size_t k = 0; k < fractions.size(); ++k) {
+            sum += std::sqrt(fractions[k] - last) * step(generator);
+            last = fractions[k];
+            if (std::fabs(sum / std::sqrt(fractions[k])) >= boundaries[k]) {
+                ++crossed;
+                crossedByHalf += fractions[k] <= 0.5 ? 1 : 0;
+                break;
+            }
+        }
+    }
+    EXPECT_NEAR(static_cast<double>(crossed) / Paths, 0.05, 0.004);
+    // By the 7th process of 15 (t = 0.467), alpha t^3 = 0.0051.
+    EXPECT_NEAR(static_cast<double>(crossedByHalf) / Paths, 0.05 * std::pow(7.0 / 15.0, 3), 0.0015);
+}
+
+} // namespace
+} // namespace varnel
