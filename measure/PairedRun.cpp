@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <limits>
 #include <tuple>
 #include <utility>
 
@@ -34,8 +33,10 @@ struct TPair {
 // A cheap way gets as many pairs a round as fit in a third of the dearest way's pair, and at
 // most this many: its interval narrows with them, and the round grows by a quarter or so.
 constexpr int MostPairsPerRound = 8;
-// A process of a run with a budget has at least this many rounds.
+// A process of a run with a budget has at least this many rounds, and at most this many: rounds
+// that take no time (of a fake build's) must not fill the memory.
 constexpr int FewestRoundsPerProcess = 2;
+constexpr int MostRoundsPerProcess = 1000;
 
 // Which build the pairs of a way's round start with: it turns from round to round, and each
 // process starts with the other build than the last did, so that each build goes first in as
@@ -96,7 +97,6 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
     const std::vector<int> fixedRounds = RoundsOfProcesses(run.Plan.Runs, schedule.Processes);
     const int processes = schedule.BudgetSeconds ? schedule.PlannedProcesses : schedule.Processes;
     std::vector<TMeasuredWay> ways = run.Plan.Ways;
-    int roundsPerProcess = FewestRoundsPerProcess;
     int measuredRounds = 0;
     int allRounds = 0;
     bool spent = false;
@@ -107,38 +107,32 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
         const TClock::time_point starting = TClock::now();
         for (TBuildSide side : {FirstOf(0, process), OtherSide(FirstOf(0, process))})
             (side == TBuildSide::This ? pair.This : pair.Other) = start(side == TBuildSide::This ? thisBuild : otherBuild);
-        const double startSeconds = SecondsSince(starting);
         begin(pair, process);
         run.Processes = process + 1;
-        // The first process of a run with a budget goes on until its first round has told how
-        // many rounds a process has.
-        const int rounds = !schedule.BudgetSeconds ? fixedRounds[static_cast<std::size_t>(process)]
-                           : process == 0           ? std::numeric_limits<int>::max() - run.Plan.Warmup
-                                                    : roundsPerProcess;
+        // A process of a run with a budget takes its share of it, however many rounds that is:
+        // more of them once the dear ways are decided.
+        const int rounds =
+            schedule.BudgetSeconds ? MostRoundsPerProcess : fixedRounds[static_cast<std::size_t>(process)];
+        int measuredInProcess = 0;
         for (int inProcess = 0; inProcess < run.Plan.Warmup + rounds; ++inProcess) {
             const bool measured = inProcess >= run.Plan.Warmup;
-            const TClock::time_point roundStart = TClock::now();
             if (!round(pair, process, allRounds++, measuredRounds, measured, ways))
                 return;
             if (!measured)
                 continue;
             ++measuredRounds;
+            ++measuredInProcess;
             run.Seconds = SecondsSince(started);
             if (watch.Progress)
                 watch.Progress(run, run.Seconds);
             if (!schedule.BudgetSeconds)
                 continue;
-            // The first round tells how long a round takes: the processes share the budget out.
-            if (process == 0 && inProcess == run.Plan.Warmup) {
-                const double share = *schedule.BudgetSeconds / schedule.PlannedProcesses - startSeconds;
-                roundsPerProcess =
-                    std::max(FewestRoundsPerProcess, static_cast<int>(share / std::max(SecondsSince(roundStart), 1e-3)));
-            }
             if (run.Seconds >= *schedule.BudgetSeconds) {
                 spent = true;
                 break;
             }
-            if (process == 0 && inProcess + 1 >= run.Plan.Warmup + roundsPerProcess)
+            if (measuredInProcess >= FewestRoundsPerProcess &&
+                SecondsSince(starting) >= *schedule.BudgetSeconds / schedule.PlannedProcesses)
                 break;
         }
         if (schedule.BudgetSeconds && watch.Look) {

@@ -321,6 +321,43 @@ TEST(AgainstItself, TheRealProgram)
     EXPECT_FALSE(against["ratio"].toObject()["verdict"].toString().isEmpty());
 }
 
+// The real program against a copy of itself for a budget of five seconds: it ends about then,
+// opens with its line in words, never calls the copy faster or slower than itself where the run
+// was quiet, and says in the JSON how long it ran and when each way was decided.
+TEST(AgainstItself, ForABudget)
+{
+    QTemporaryDir folder;
+    const QString copy = folder.filePath("other-varnel");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy));
+    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
+    QProcess program;
+    program.start(QStringLiteral(VARNEL_PROGRAM),
+                  {"--bench", "--time", "5", "--ways", "scan,raw-floor", "--against", copy, "--json", folder.filePath("b.json")});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const QString out = QString::fromUtf8(program.readAllStandardOutput());
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(out.startsWith("this build is ")) << out.toStdString();
+    EXPECT_TRUE(out.contains(" s in ")) << out.toStdString();
+
+    QFile json(folder.filePath("b.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject root = QJsonDocument::fromJson(json.readAll()).object();
+    const QJsonObject against = root["against"].toObject();
+    EXPECT_EQ(root["schema"].toInt(), 2);
+    EXPECT_EQ(against["budget_seconds"].toDouble(), 5.0);
+    EXPECT_GT(against["seconds"].toDouble(), 0.0);
+    EXPECT_LT(against["seconds"].toDouble(), 15.0);
+    for (const QJsonValue& way : against["ways"].toArray()) {
+        const QJsonObject object = way.toObject();
+        EXPECT_GT(object["pairs"].toInt(), 0);
+        EXPECT_TRUE(object["decided_after_s"].isNull() || object["decided_after_s"].toDouble() > 0.0);
+        EXPECT_TRUE(object["pixels"].toObject()["same_picture"].toBool());
+    }
+    // A cheap way takes several pairs a round beside the dear Canvas.Lines.
+    const QJsonArray ways = against["ways"].toArray();
+    EXPECT_GT(ways[1].toObject()["pairs"].toInt(), ways[0].toObject()["pairs"].toInt());
+}
+
 // A sweep of the real program against a copy of itself: each length's batches paired.
 TEST(AgainstItself, ASweep)
 {

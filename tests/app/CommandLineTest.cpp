@@ -193,7 +193,49 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
     UsageCase{{"--bench", "--metric", "gpu"}, "--metric takes wall or cpu, not 'gpu'."},
     UsageCase{{"--bench", "--sweep", "--metric", "cpu"},
               "--metric cpu does not go with --sweep, whose batches are timed on the wall."},
-    UsageCase{{"--worker", "--bench"}, "--worker takes no other option."}));
+    UsageCase{{"--worker", "--bench"}, "--worker takes no other option."},
+    UsageCase{{"--bench", "--time", "30"}, "--time needs --against."},
+    UsageCase{{"--bench", "--against", "o", "--runs", "9", "--time", "30"},
+              "--time does not go with --runs: a run of a fixed number of rounds has no budget."},
+    UsageCase{{"--bench", "--against", "o", "--time", "4"}, "--time takes a whole number from 5 to 3600, not '4'."},
+    UsageCase{{"--bench", "--against", "o", "--time", "3601"},
+              "--time takes a whole number from 5 to 3600, not '3601'."},
+    UsageCase{{"--bench", "--against", "o", "--processes", "3"},
+              "--processes takes a whole number from 4 to 40, not '3'."},
+    UsageCase{{"--bench", "--margin", "1"}, "--margin needs --against or --compare."},
+    UsageCase{{"--bench", "--against", "o", "--margin", "0"},
+              "--margin takes a number of per cent from 0.05 to 20, not '0'."},
+    UsageCase{{"--bench", "--against", "o", "--margin", "1e-1"},
+              "--margin takes a number of per cent from 0.05 to 20, not '1e-1'."},
+    UsageCase{{"--bench", "--against", "o", "--margin", "-1"},
+              "--margin takes a number of per cent from 0.05 to 20, not '-1'."},
+    UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
+              "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
+
+// Against another build without --runs, a run goes on for a budget, 60 s unless told, with no
+// warm-up rounds; with --runs, for exactly its rounds. The margin of the same is 0.5 % unless
+// told.
+TEST(CommandLine, ABudgetOrRoundsAndTheMargin)
+{
+    const TCommandLine budget = ParseCommandLine({"varnel", "--bench", "--against", "o"});
+    ASSERT_EQ(budget.Action, TAction::Headless) << budget.Text.toStdString();
+    EXPECT_EQ(budget.BudgetSeconds, 60.0);
+    EXPECT_EQ(budget.Plan.Warmup, 0);
+    EXPECT_EQ(budget.Plan.MarginPercent, 0.5);
+    const TCommandLine told =
+        ParseCommandLine({"varnel", "--bench", "--against", "o", "--time", "90", "--margin", "1.25", "--processes", "12"});
+    ASSERT_EQ(told.Action, TAction::Headless) << told.Text.toStdString();
+    EXPECT_EQ(told.BudgetSeconds, 90.0);
+    EXPECT_EQ(told.Plan.MarginPercent, 1.25);
+    EXPECT_EQ(told.Processes, 12);
+    const TCommandLine rounds = ParseCommandLine({"varnel", "--bench", "--against", "o", "--runs", "30"});
+    EXPECT_FALSE(rounds.BudgetSeconds.has_value());
+    EXPECT_EQ(rounds.Plan.Runs, 30);
+    EXPECT_EQ(rounds.Plan.Warmup, 1);
+    const TCommandLine compared = ParseCommandLine({"varnel", "--bench", "--compare", "b.json", "--margin", "2"});
+    EXPECT_EQ(compared.Plan.MarginPercent, 2.0);
+    EXPECT_FALSE(compared.BudgetSeconds.has_value());
+}
 
 // A sweep is measured over several rounds unless told otherwise: one round would leave its
 // fit without intervals.

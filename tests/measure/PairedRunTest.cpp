@@ -6,8 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <string>
 #include <utility>
 #include <vector>
@@ -22,6 +24,8 @@ struct Journal {
     int Timings = 0;
     // The timing (by number, from 1) that a run-time error ends.
     std::optional<int> Failing;
+    // How long a timing of Canvas.Lines takes.
+    std::chrono::milliseconds CanvasTakes{0};
 };
 
 char LetterOf(TMeasuredWay way)
@@ -40,6 +44,9 @@ public:
 
     std::optional<TWorkerTiming> Time(TMeasuredWay way, std::string& failure) override
     {
+        // Canvas.Lines is the dear way, the others cost nothing.
+        if (way == TMeasuredWay::CanvasLines && journal_.CanvasTakes.count() > 0)
+            std::this_thread::sleep_for(journal_.CanvasTakes);
         const int timing = ++journal_.Timings;
         journal_.Log += std::string(" ") + build_ + LetterOf(way);
         if (journal_.Failing == timing) {
@@ -164,6 +171,53 @@ TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
     const TMeasurement other = run.Of(TBuildSide::Other);
     EXPECT_EQ(other.Samples(TMeasuredWay::ScanLines), WallsOf(scan, TBuildSide::Other));
     EXPECT_EQ(other.Origin.Version, "vo");
+}
+
+// A run with a budget: after its first round a cheap way takes eight pairs a round beside a dear
+// one, whose pair takes far longer; each pair of a round starts with the same build, the builds
+// taking turns; a look at the end of each process decides ways, which are then timed no more, and
+// the run ends once none is left, before its budget and its planned processes.
+TEST(PairedRun, ABudgetStopsEachWayOnceALookDecidesIt)
+{
+    Journal journal;
+    journal.CanvasTakes = std::chrono::milliseconds(3);
+    FakeBuild ours(journal, 't');
+    FakeBuild theirs(journal, 'o');
+    TPairedOptions options = Options(0);
+    options.Schedule = TPairedSchedule{3.0, 0, 10};
+    std::vector<int> looks;
+    TPairedWatch<TPairedRun> watch;
+    watch.Look = [&looks](const TPairedRun& run, int processes, double) {
+        looks.push_back(processes);
+        // Scan Lines is decided at the second look, Canvas.Lines at the third.
+        std::vector<TMeasuredWay> undecided;
+        for (TMeasuredWay way : run.Plan.Ways)
+            if ((way == TMeasuredWay::ScanLines && processes < 2) || (way == TMeasuredWay::CanvasLines && processes < 3))
+                undecided.push_back(way);
+        return undecided;
+    };
+    std::string failure;
+    const TPairedRun run = RunPaired(PlanOf(1, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}), TOrigin{},
+                                     ours, theirs, options, watch, failure);
+    EXPECT_EQ(looks, (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(run.Processes, 3);
+    EXPECT_EQ(run.DecidedAfterProcesses[IndexOf(TMeasuredWay::ScanLines)], 2);
+    EXPECT_EQ(run.DecidedAfterProcesses[IndexOf(TMeasuredWay::CanvasLines)], 3);
+    EXPECT_TRUE(run.DecidedAfterSeconds[IndexOf(TMeasuredWay::ScanLines)].has_value());
+    EXPECT_EQ(run.PairsPerRound[IndexOf(TMeasuredWay::ScanLines)], 8);
+    EXPECT_EQ(run.PairsPerRound[IndexOf(TMeasuredWay::CanvasLines)], 1);
+    // The first round before the pairs were sized, then eight a round, each round's pairs
+    // starting with one build.
+    EXPECT_TRUE(journal.Log.starts_with(" +t +o tC oC tS oS oS tS oS tS oS tS oS tS oS tS oS tS oS tS oS tS oC tC tC oC tS"))
+        << journal.Log.substr(0, 200);
+    // Scan Lines ran in the first two processes only.
+    for (const TPairedSample& sample : run.Samples[IndexOf(TMeasuredWay::ScanLines)])
+        EXPECT_LT(sample.Process, 2);
+    EXPECT_FALSE(run.Samples[IndexOf(TMeasuredWay::CanvasLines)].empty());
+    EXPECT_EQ(run.Samples[IndexOf(TMeasuredWay::CanvasLines)].back().Process, 2);
+    // Each process took its share of the budget, or its rounds ran out: the run ended before it.
+    EXPECT_LT(run.Seconds, 3.0);
+    EXPECT_EQ(run.Plan.Runs, static_cast<int>(run.Samples[IndexOf(TMeasuredWay::CanvasLines)].size()));
 }
 
 TEST(PairedRun, SharesOutTheRoundsAmongTheProcessesAsEvenlyAsTheyGo)
