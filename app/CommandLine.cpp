@@ -82,7 +82,7 @@ std::string RawValue(const std::vector<std::string>& arguments, const QString& n
     return {};
 }
 
-// "canvas, scan, raw-floor, painter-floor, libgd, cairo, sdl2, agg".
+// Every way's key, as --ways takes them: "canvas, scan, raw-floor, painter-floor, ...".
 QString WayKeys()
 {
     QStringList keys;

@@ -43,8 +43,9 @@ struct TCommandLine {
     // An earlier JSON of the same kind to compare the measurement with (empty: none).
     std::string CompareFile;
     // Another build's program to measure in the same rounds as this one (empty: none), and how
-    // many worker processes of each build the run starts, one after another (0: as many as
-    // the rounds allow, up to DefaultProcesses).
+    // many worker processes of each build the run starts, one after another (0: the default,
+    // one for every RoundsPerProcess rounds of a fixed run, or one for every
+    // SecondsPerPlannedProcess of a budget).
     std::string AgainstProgram;
     int Processes = 0;
     // Without --runs, a run --against measures for about this many seconds (--time), stopping

@@ -1,5 +1,6 @@
 #include "app/GuardedRun.h"
 
+#include "app/ExitStatus.h"
 #include "platform/Signals.h"
 
 namespace varnel {
@@ -11,7 +12,7 @@ int EndedByException(std::FILE* err, const char* reason)
     std::fputs(reason, err);
     std::fputs("\n", err);
     std::fflush(err);
-    return 1;
+    return ExitCode(TExitStatus::Failure);
 }
 
 } // namespace varnel

@@ -2,6 +2,7 @@
 
 #include "app/ComparisonBase.h"
 #include "app/Console.h"
+#include "app/ExitStatus.h"
 #include "app/LocalWays.h"
 #include "app/Outputs.h"
 #include "app/Worker.h"
@@ -36,7 +37,7 @@ namespace {
 int RefuseBase(const std::string& file, const std::string& reason, std::ostream& err)
 {
     err << "error: cannot compare with " << VisibleText(file) << ": " << VisibleText(reason) << '\n';
-    return 2;
+    return ExitCode(TExitStatus::Refused);
 }
 
 // The progress of the rounds on a terminal; `warmup` rounds are said to be warm-up rounds
@@ -75,26 +76,58 @@ void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
         out << "Speed Ratio: " << *ratio << '\n';
 }
 
-// The comparison after the report, the warning first where the base ran on another machine.
-void PrintComparison(const TComparison& comparison, std::ostream& out, TConsole& console)
-{
-    if (comparison.OtherMachine)
-        console.ShowWarning(comparison.BaseFile +
-                            " was measured on another machine (processor, system, Qt or compiler): its times "
-                            "compare with these even less than two runs on one machine do");
-    out << FormatComparison(comparison);
-}
+// What a run leaves to be said and written once its rounds are over: every kind of headless run
+// ends through Finish, in one order.
+struct TEnding {
+    // Why not to trust the figures, said before them.
+    std::vector<std::string> Warnings;
+    // The report on standard output.
+    std::string Report;
+    // The comparison with a base, after the report.
+    const TComparison* Comparison = nullptr;
+    // The JSON (what it holds, "measurement" or "sweep", and its bytes) and the chart, where a
+    // measurement was made.
+    std::string_view JsonWhat;
+    std::function<std::string()> Json;
+    std::function<QImage()> Chart;
+    // Writes the pictures of --pictures into their folder, made by then; none where there are no
+    // pictures to write.
+    std::function<bool(std::ostream& err)> Pictures;
+    // The picture and the mesh of the clicks, where a run made them.
+    std::function<std::string()> Png;
+    std::function<std::string()> Mesh;
+};
 
-// The JSON and the chart that the command line asks for. Returns whether both were written.
-bool WriteResultFiles(const TCommandLine& command, std::string_view what, const std::string& json,
-                      const std::function<QImage()>& chart, std::ostream& err)
+// The one ending of every kind of headless run: the warnings, the report, the comparison with
+// its warning where the base ran on another machine; then the files, the pictures' folder first
+// (another output may go into it), the JSON, the chart, the pictures, the picture and the mesh;
+// then the exit status. Whatever else it printed, a run that said "error:" has failed.
+int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console, std::ostream& out, std::ostream& err)
 {
+    for (const std::string& warning : ending.Warnings)
+        console.ShowWarning(warning);
+    out << ending.Report;
+    if (ending.Comparison) {
+        if (ending.Comparison->OtherMachine)
+            console.ShowWarning(ending.Comparison->BaseFile +
+                                " was measured on another machine (processor, system, Qt or compiler): its times "
+                                "compare with these even less than two runs on one machine do");
+        out << FormatComparison(*ending.Comparison);
+    }
     bool written = true;
-    if (!command.JsonFile.empty())
-        written &= WriteOutput(command.JsonFile, what, json, err);
-    if (!command.ChartFile.empty())
-        written &= WriteOutput(command.ChartFile, "chart", PngBytes(chart()), err);
-    return written;
+    const bool picturesFolder = !ending.Pictures || MakePicturesFolder(command.PicturesFolder, err);
+    written &= picturesFolder;
+    if (ending.Json && !command.JsonFile.empty())
+        written &= WriteOutput(command.JsonFile, ending.JsonWhat, ending.Json(), err);
+    if (ending.Chart && !command.ChartFile.empty())
+        written &= WriteOutput(command.ChartFile, "chart", PngBytes(ending.Chart()), err);
+    if (ending.Pictures && picturesFolder)
+        written &= ending.Pictures(err);
+    if (ending.Png && !command.PngFile.empty())
+        written &= WriteOutput(command.PngFile, "picture", ending.Png(), err);
+    if (ending.Mesh && !command.MeshFile.empty())
+        written &= WriteOutput(command.MeshFile, "mesh", ending.Mesh(), err);
+    return ExitCode(written && !console.PrintedError() ? TExitStatus::Success : TExitStatus::Failure);
 }
 
 int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& base, std::ostream& out,
@@ -122,7 +155,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
     std::optional<TDrawers> drawers;
     if (measure || pictures) {
         if (!MakeDrawers(plan.Ways, drawers, console))
-            return 1;
+            return ExitCode(TExitStatus::Failure);
         ways.DrawWith(*drawers);
     }
     TMeasuredRunOptions options;
@@ -139,36 +172,31 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         PrintWindow(ways.Panel().Benchmark(), out);
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
-    // The folder of the pictures is there before any output is written, into it or elsewhere.
-    bool written = true;
-    const bool picturesFolder = !run.Pictures || MakePicturesFolder(command.PicturesFolder, err);
-    written &= picturesFolder;
+    TEnding ending;
+    std::optional<TMeasuredResult> result;
     if (run.Measurement) {
-        TMeasuredResult result{std::move(*run.Measurement), {}, std::nullopt};
-        result.Summary = Summarize(result.Measurement);
+        result.emplace(TMeasuredResult{std::move(*run.Measurement), {}, std::nullopt});
+        result->Summary = Summarize(result->Measurement);
         if (base)
-            result.Comparison =
-                CompareMeasurements(*base, *baseSummary, command.CompareFile, result.Measurement, result.Summary);
-        // Why not to trust the figures comes before them.
-        if (measured) {
-            for (const std::string& warning : result.Summary.Warnings)
-                console.ShowWarning(warning);
-            out << FormatReport(result);
-        }
-        if (result.Comparison)
-            PrintComparison(*result.Comparison, out, console);
-        written &= WriteResultFiles(command, "measurement", MeasurementJson(result).toStdString(),
-                                    [&result] { return DrawMeasurementChart(result); }, err);
+            result->Comparison =
+                CompareMeasurements(*base, *baseSummary, command.CompareFile, result->Measurement, result->Summary);
+        // A single click prints what the window shows, not the table of a measurement; the
+        // warnings of a measurement are said wherever it goes, its chart among them.
+        ending.Warnings = result->Summary.Warnings;
+        if (measured)
+            ending.Report = FormatReport(*result);
+        if (result->Comparison)
+            ending.Comparison = &*result->Comparison;
+        ending.JsonWhat = "measurement";
+        ending.Json = [&result] { return MeasurementJson(*result).toStdString(); };
+        ending.Chart = [&result] { return DrawMeasurementChart(*result); };
     }
-    if (run.Pictures && picturesFolder)
-        written &= WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, err);
+    if (run.Pictures)
+        ending.Pictures = [&](std::ostream& to) { return WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, to); };
     // The picture and the mesh as the clicks left them, also after a failed click.
-    if (!command.PngFile.empty())
-        written &= WriteOutput(command.PngFile, "picture", PngBytes(ways.Panel().Picture()), err);
-    if (!command.MeshFile.empty())
-        written &= WriteOutput(command.MeshFile, "mesh", MeshBytes(ways.Panel().Benchmark().Scene()), err);
-    // Whatever else it printed, a run that said "error:" has failed.
-    return written && !console.PrintedError() ? 0 : 1;
+    ending.Png = [&ways] { return PngBytes(ways.Panel().Picture()); };
+    ending.Mesh = [&ways] { return MeshBytes(ways.Panel().Benchmark().Scene()); };
+    return Finish(command, ending, console, out, err);
 }
 
 int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std::ostream& out, std::ostream& err,
@@ -186,7 +214,7 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     TConsole console(err, errIsTerminal, true);
     std::optional<TDrawers> drawers;
     if (!MakeDrawers(plan.Ways, drawers, console))
-        return 1;
+        return ExitCode(TExitStatus::Failure);
     // Each way draws the lines as it draws the edges of a pass: the buttons' ways as their
     // clicks draw, onto pictures of their own, with no click and no window.
     TLineWays ways;
@@ -206,14 +234,15 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     if (base)
         result.Comparison = CompareSweeps(*base, *baseSummary, command.CompareFile, result.Sweep, result.Summary);
 
-    for (const std::string& warning : result.Summary.Warnings)
-        console.ShowWarning(warning);
-    out << FormatSweepReport(result);
+    TEnding ending;
+    ending.Warnings = result.Summary.Warnings;
+    ending.Report = FormatSweepReport(result);
     if (result.Comparison)
-        PrintComparison(*result.Comparison, out, console);
-    const bool written = WriteResultFiles(command, "sweep", SweepJson(result).toStdString(),
-                                          [&result] { return DrawSweepChart(result); }, err);
-    return written && !console.PrintedError() ? 0 : 1;
+        ending.Comparison = &*result.Comparison;
+    ending.JsonWhat = "sweep";
+    ending.Json = [&result] { return SweepJson(result).toStdString(); };
+    ending.Chart = [&result] { return DrawSweepChart(result); };
+    return Finish(command, ending, console, out, err);
 }
 
 // How many worker processes of each build a run of `runs` rounds starts unless told.
@@ -267,7 +296,7 @@ TPairedWatch<TRun> WatchOf(const TPairedLooks& looks, TConsole& console)
 // through workers, this one too, so that neither is measured in the process that leads the
 // run, and all of them work on one processor: the machine's processors differ in speed for
 // seconds at a time, and the difference would pass for one between the builds. Returns the
-// exit status where a build is refused (2) or a worker fails (1), nothing where the rounds ran.
+// exit status where a build is refused or a worker fails, nothing where the rounds ran.
 template <typename Rounds>
 std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console, std::ostream& err, Rounds&& rounds)
 {
@@ -279,10 +308,10 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
     } catch (const TBuildRefused& refused) {
         console.ClearProgress();
         err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": " << refused.what() << '\n';
-        return 2;
+        return ExitCode(TExitStatus::Refused);
     } catch (const TWorkerFailure& failed) {
         console.ShowFailure(failed.what());
-        return 1;
+        return ExitCode(TExitStatus::Failure);
     }
     console.ClearProgress();
     return std::nullopt;
@@ -303,25 +332,24 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
         return *status;
     if (!failure.empty()) {
         console.ShowFailure(failure);
-        return 1;
+        return ExitCode(TExitStatus::Failure);
     }
     const TPassSize& pass = result.Run.Pass;
     if (pass.Edges < pass.FullEdges) {
         console.ShowFailure("nothing was measured: the formula's message left the mesh incomplete (" +
                             std::to_string(pass.Edges) + " of " + std::to_string(pass.FullEdges) + " edges)");
-        return 1;
+        return ExitCode(TExitStatus::Failure);
     }
     result.Summary = Summarize(result.Run);
-    for (const std::string& warning : result.Summary.Warnings)
-        console.ShowWarning(warning);
-    out << FormatPairedReport(result);
-    const bool picturesFolder = command.PicturesFolder.empty() || MakePicturesFolder(command.PicturesFolder, err);
-    bool written = picturesFolder;
-    written &=
-        WriteResultFiles(command, "measurement", PairedJson(result).toStdString(), [&result] { return DrawPairedChart(result); }, err);
-    if (!command.PicturesFolder.empty() && picturesFolder)
-        written &= WritePairedPictures(command.PicturesFolder, result.Run, err);
-    return written && !console.PrintedError() ? 0 : 1;
+    TEnding ending;
+    ending.Warnings = result.Summary.Warnings;
+    ending.Report = FormatPairedReport(result);
+    ending.JsonWhat = "measurement";
+    ending.Json = [&result] { return PairedJson(result).toStdString(); };
+    ending.Chart = [&result] { return DrawPairedChart(result); };
+    if (!command.PicturesFolder.empty())
+        ending.Pictures = [&](std::ostream& to) { return WritePairedPictures(command.PicturesFolder, result.Run, to); };
+    return Finish(command, ending, console, out, err);
 }
 
 int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
@@ -338,12 +366,13 @@ int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream
             }))
         return *status;
     result.Summary = Summarize(result.Run);
-    for (const std::string& warning : result.Summary.Warnings)
-        console.ShowWarning(warning);
-    out << FormatPairedSweepReport(result);
-    const bool written = WriteResultFiles(command, "sweep", PairedSweepJson(result).toStdString(),
-                                          [&result] { return DrawPairedSweepChart(result); }, err);
-    return written && !console.PrintedError() ? 0 : 1;
+    TEnding ending;
+    ending.Warnings = result.Summary.Warnings;
+    ending.Report = FormatPairedSweepReport(result);
+    ending.JsonWhat = "sweep";
+    ending.Json = [&result] { return PairedSweepJson(result).toStdString(); };
+    ending.Chart = [&result] { return DrawPairedSweepChart(result); };
+    return Finish(command, ending, console, out, err);
 }
 
 } // namespace

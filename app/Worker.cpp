@@ -37,14 +37,6 @@ std::optional<std::int64_t> NumberOf(const std::string& word)
     return value;
 }
 
-std::optional<TMeasuredWay> WayOfKey(const std::string& key)
-{
-    for (const TWayFacts& way : AllWays())
-        if (way.Key == key)
-            return way.Way;
-    return std::nullopt;
-}
-
 // What the worker holds between commands: the ways of the run it was set up for.
 class TWorker {
 public:
@@ -97,7 +89,7 @@ private:
 
     std::optional<TMeasuredWay> PlannedWay(const std::string& key) const
     {
-        const std::optional<TMeasuredWay> way = WayOfKey(key);
+        const std::optional<TMeasuredWay> way = WayKeyed(key);
         if (!way || std::find(plan_.begin(), plan_.end(), *way) == plan_.end())
             return std::nullopt;
         return way;

@@ -1,4 +1,5 @@
 #include "app/CommandLine.h"
+#include "app/ExitStatus.h"
 #include "app/GuardedRun.h"
 #include "app/HeadlessRun.h"
 #include "app/Worker.h"
@@ -28,7 +29,7 @@ constexpr const char* NoDisplay =
 // chatter about the offscreen platform's environment is dropped, its real failures are not, and
 // a critical message of Qt's that the run survives becomes a warning. A fatal
 // one (Qt that cannot start, with too few file descriptors for its plugins) would print a
-// paragraph and abort; it becomes one "error: " line and the exit status 1 instead, and the
+// paragraph and abort; it becomes one "error: " line and the exit status Failure instead, and the
 // private run-time directory and any half-written file go first, since leaving at once runs
 // no destructor that would remove them.
 void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const QString& message)
@@ -41,7 +42,7 @@ void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const
         // cannot check a stream's dynamic type and would report it as broken.
         const QByteArray line = "error: " + qFormatLogMessage(type, context, message).simplified().toLocal8Bit() + '\n';
         std::fputs(line.constData(), stderr);
-        std::_Exit(1);
+        std::_Exit(varnel::ExitCode(varnel::TExitStatus::Failure));
     }
 }
 
@@ -51,7 +52,7 @@ void ExplainMissingDisplay(QtMsgType type, const QMessageLogContext&, const QStr
 {
     if (type == QtFatalMsg) {
         std::fputs(NoDisplay, stderr);
-        std::_Exit(1);
+        std::_Exit(varnel::ExitCode(varnel::TExitStatus::Failure));
     }
 }
 
@@ -88,19 +89,21 @@ int Main(int argc, char* argv[])
     // Read before Qt starts: help and usage errors need no display, and the headless run
     // needs its platform chosen first.
     const TCommandLine command = varnel::ParseCommandLine(std::vector<std::string>(argv, argv + argc));
+    using varnel::ExitCode;
+    using varnel::TExitStatus;
     const auto resultsCannotBeWritten = [] {
         std::cerr << "error: cannot write the results: standard output is closed\n";
-        return 1;
+        return ExitCode(TExitStatus::Failure);
     };
     switch (command.Action) {
     case TCommandLine::TAction::Help:
     case TCommandLine::TAction::Version:
         if (outputClosed)
             return resultsCannotBeWritten();
-        return WriteResults(command.Text.toStdString()) ? 0 : 1;
+        return ExitCode(WriteResults(command.Text.toStdString()) ? TExitStatus::Success : TExitStatus::Failure);
     case TCommandLine::TAction::UsageError:
         std::cerr << command.Text.toStdString();
-        return 2;
+        return ExitCode(TExitStatus::Refused);
     case TCommandLine::TAction::Headless: {
         if (outputClosed)
             return resultsCannotBeWritten();
@@ -108,12 +111,12 @@ int Main(int argc, char* argv[])
         qputenv("QT_QPA_PLATFORM", "offscreen");
         qInstallMessageHandler(KeepOnlyQtFailures);
         std::ostringstream results;
-        int status = 0;
+        int status = ExitCode(TExitStatus::Success);
         {
             QApplication application(argc, argv);
             status = varnel::RunHeadless(command, results, std::cerr, isatty(STDERR_FILENO) == 1);
         }
-        return WriteResults(results.str()) ? status : 1;
+        return WriteResults(results.str()) ? status : ExitCode(TExitStatus::Failure);
     }
     case TCommandLine::TAction::Worker: {
         // Another Varnel reads the answers as they come: nothing may wait in a buffer.

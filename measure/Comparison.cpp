@@ -8,16 +8,6 @@ namespace varnel {
 
 namespace {
 
-bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
-{
-    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
-}
-
-std::vector<double> AsDoubles(const std::vector<std::int64_t>& samples)
-{
-    return std::vector<double>(samples.begin(), samples.end());
-}
-
 // What a way's figures are taken against: its reference, a floor or Scan Lines.
 TAgainst AgainstOf(TMeasuredWay reference)
 {
@@ -35,15 +25,14 @@ TComparison ComparisonWith(const TOrigin& base, const std::string& baseFile, con
     return comparison;
 }
 
-// Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
-TChange Touched(TChange change, bool busy)
+} // namespace
+
+TChange TouchedByBusy(TChange change, bool busy)
 {
     if (busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower))
         change.Verdict = TVerdict::Inconclusive;
     return change;
 }
-
-} // namespace
 
 std::variant<TMeasurementSummary, std::string> MeasurementBaseSummary(const TMeasurement& base,
                                                                       const TMeasurementPlan& plan,
@@ -96,7 +85,7 @@ TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSumm
     const auto busy = [&](TMeasuredWay way) {
         return baseSummary.Busy[IndexOf(way)] || nowSummary.Busy[IndexOf(way)];
     };
-    const auto inBoth = [&](TMeasuredWay way) { return InPlan(now.Plan, way) && InPlan(base.Plan, way); };
+    const auto inBoth = [&](TMeasuredWay way) { return now.Plan.Has(way) && base.Plan.Has(way); };
     // Both runs read by the later run's metric.
     comparison.Metric = now.Plan.Metric;
     const auto samplesOf = [&](TMeasuredWay way) {
@@ -107,19 +96,19 @@ TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSumm
             continue;
         const auto [baseSamples, nowSamples] = samplesOf(way);
         TWayComparison compared{
-            way, {{TQuantity::Median, TAgainst::Nothing, Touched(MedianChange(baseSamples, nowSamples, now.Plan.MarginPercent), busy(way))}}};
+            way, {{TQuantity::Median, TAgainst::Nothing, TouchedByBusy(MedianChange(baseSamples, nowSamples, now.Plan.MarginPercent), busy(way))}}};
         if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && inBoth(*reference)) {
             const auto [baseReference, nowReference] = samplesOf(*reference);
             compared.Changes.push_back(
                 {TQuantity::Median, AgainstOf(*reference),
-                 Touched(RatioChange(baseSamples, baseReference, nowSamples, nowReference, now.Plan.MarginPercent),
+                 TouchedByBusy(RatioChange(baseSamples, baseReference, nowSamples, nowReference, now.Plan.MarginPercent),
                          busy(way) || busy(*reference))});
         }
         comparison.Ways.push_back(std::move(compared));
     }
     const auto [baseScan, nowScan] = samplesOf(TMeasuredWay::ScanLines);
     const auto [baseCanvas, nowCanvas] = samplesOf(TMeasuredWay::CanvasLines);
-    comparison.Ratio = Touched(RatioChange(baseScan, baseCanvas, nowScan, nowCanvas, now.Plan.MarginPercent),
+    comparison.Ratio = TouchedByBusy(RatioChange(baseScan, baseCanvas, nowScan, nowCanvas, now.Plan.MarginPercent),
                                busy(TMeasuredWay::ScanLines) || busy(TMeasuredWay::CanvasLines) ||
                                    baseSummary.RatioBusy || nowSummary.RatioBusy);
     return comparison;
@@ -156,7 +145,7 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                           const TSweep& now, const TSweepSummary& nowSummary)
 {
     TComparison comparison = ComparisonWith(base.Origin, baseFile, now.Origin);
-    const auto inBoth = [&](TMeasuredWay way) { return InPlan(now.Plan, way) && InPlan(base.Plan, way); };
+    const auto inBoth = [&](TMeasuredWay way) { return now.Plan.Has(way) && base.Plan.Has(way); };
     const auto busy = [&](TMeasuredWay way) {
         return baseSummary.Busy[IndexOf(way)] || nowSummary.Busy[IndexOf(way)];
     };
@@ -186,7 +175,7 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                 if (!std::isfinite(change.Percent))
                     continue;
                 compared.Changes.push_back({quantity, against ? AgainstOf(*reference) : TAgainst::Nothing,
-                                            Touched(change, busy(way) || (against && busy(*reference)))});
+                                            TouchedByBusy(change, busy(way) || (against && busy(*reference)))});
             }
         }
         comparison.Ways.push_back(std::move(compared));

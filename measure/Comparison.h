@@ -15,6 +15,10 @@
 
 namespace varnel {
 
+// `change` as a figure that a busy machine touched reads: a faster or slower is inconclusive,
+// another verdict stays as it is.
+TChange TouchedByBusy(TChange change, bool busy);
+
 // What a figure is: a way's median time (of a click), or the cost per call or per pixel that
 // a sweep fitted.
 enum class TQuantity { Median, NsPerCall, NsPerPixel };

@@ -11,11 +11,6 @@ namespace varnel {
 
 namespace {
 
-std::vector<double> AsDoubles(const std::vector<std::int64_t>& samples)
-{
-    return std::vector<double>(samples.begin(), samples.end());
-}
-
 // The way's reference where that is a floor.
 std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
 {
@@ -23,11 +18,6 @@ std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
     if (reference && WayOf(*reference).Kind == TWayKind::Floor)
         return reference;
     return std::nullopt;
-}
-
-bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
-{
-    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
 }
 
 // "Canvas.Lines 11.1 %, painter floor 5.9 %".
@@ -149,7 +139,7 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
     const auto lines = static_cast<double>(measurement.LinesPerClick());
     const auto pixels = static_cast<double>(measurement.PixelsPerClick());
     const TMeasurementPlan& plan = measurement.Plan;
-    if (!InPlan(plan, TMeasuredWay::ScanLines) || !InPlan(plan, TMeasuredWay::CanvasLines))
+    if (!plan.Has(TMeasuredWay::ScanLines) || !plan.Has(TMeasuredWay::CanvasLines))
         throw std::invalid_argument("a measurement without both buttons");
     for (TMeasuredWay way : plan.Ways) {
         const std::vector<double> samples = AsDoubles(measurement.Samples(way));
@@ -170,10 +160,10 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
     }
     for (TMeasuredWay way : plan.Ways) {
         TWaySummary& s = summary.Ways[IndexOf(way)];
-        if (const std::optional<TMeasuredWay> floor = FloorOf(way); floor && InPlan(plan, *floor))
+        if (const std::optional<TMeasuredWay> floor = FloorOf(way); floor && plan.Has(*floor))
             s.VsFloor = s.MedianNs / summary.Of(*floor).MedianNs;
         s.VsScanLines = s.MedianNs / summary.Of(TMeasuredWay::ScanLines).MedianNs;
-        if (InPlan(plan, TMeasuredWay::StoreFloor))
+        if (plan.Has(TMeasuredWay::StoreFloor))
             s.VsStoreFloor = s.MedianNs / summary.Of(TMeasuredWay::StoreFloor).MedianNs;
     }
 

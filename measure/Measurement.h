@@ -13,6 +13,7 @@
 #include "stats/Change.h"
 #include "stats/Statistics.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <optional>
@@ -44,6 +45,9 @@ struct TMeasurementPlan {
     std::vector<TMeasuredWay> Ways = DefaultWays; // in the order of the table of ways
     TMetric Metric = TMetric::Wall;
     double MarginPercent = DefaultMarginPercent;
+
+    // Whether the plan times `way`.
+    bool Has(TMeasuredWay way) const { return std::find(Ways.begin(), Ways.end(), way) != Ways.end(); }
 };
 
 // One timing of one way: the time on the wall, and the CPU time that the measuring thread

@@ -1,5 +1,7 @@
 #include "measure/PairedRun.h"
 
+#include "measure/Rounds.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -213,7 +215,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
     const auto round = [&](TPair& pair, int process, int index, int measuredRound, bool measured,
                            const std::vector<TMeasuredWay>& ways) {
         for (std::size_t position = 0; position < ways.size(); ++position) {
-            const TMeasuredWay way = ways[(static_cast<std::size_t>(index) + position) % ways.size()];
+            const TMeasuredWay way = WayOfRound(ways, index, position);
             const TClock::time_point timing = TClock::now();
             const int pairs = measured ? run.PairsPerRound[IndexOf(way)] : 1;
             const TBuildSide first = FirstOf(roundsInProcess[IndexOf(way)], process);
@@ -322,7 +324,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
                            const std::vector<TMeasuredWay>& ways) {
         for (std::size_t length = 0; length < lengths.size(); ++length)
             for (std::size_t position = 0; position < ways.size(); ++position) {
-                const TMeasuredWay way = ways[(static_cast<std::size_t>(index) + position) % ways.size()];
+                const TMeasuredWay way = WayOfRound(ways, index, position);
                 const TBatch& batch = batches[IndexOf(way)][length];
                 int& pairs = pairsInProcess[IndexOf(way)][length];
                 const TBuildSide first = FirstOf(pairs, process);

@@ -18,11 +18,6 @@ double ValueOf(const TSample& sample, TMetric metric)
     return static_cast<double>(metric == TMetric::Cpu ? sample.CpuNs : sample.WallNs);
 }
 
-bool InPlan(const TMeasurementPlan& plan, TMeasuredWay way)
-{
-    return std::find(plan.Ways.begin(), plan.Ways.end(), way) != plan.Ways.end();
-}
-
 // log(this build's time over the base's) of each pair of `way` that the first `processes`
 // processes measured, by process.
 TPairedLogs LogsOf(const TPairedRun& run, TMeasuredWay way, int processes)
@@ -74,14 +69,6 @@ TSpread SpreadOf(const TPairedLogs& logs)
     if (!deviations.empty())
         spread.Percent = 100.0 * 1.4826 * Median(deviations);
     return spread;
-}
-
-// Faster or slower, said of a figure that a busy machine touched, reads inconclusive.
-TChange Touched(TChange change, bool busy)
-{
-    if (busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower))
-        change.Verdict = TVerdict::Inconclusive;
-    return change;
 }
 
 // A change that looks decide: faster, slower or the same, on pairs that were not busy.
@@ -247,7 +234,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         of.Busy = spread.Busy();
         of.Pairs = static_cast<int>(PairsOf(logs));
         of.Processes = ProcessesOf(logs);
-        of.Change = Touched(PairedChange(logs, looks.Boundary(look), margin), of.Busy);
+        of.Change = TouchedByBusy(PairedChange(logs, looks.Boundary(look), margin), of.Busy);
         of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
         if (of.Change.Verdict == TVerdict::Undecided && of.Change.Why == TUndecided::Wide && run.Processes > 0)
             of.MoreSeconds = MoreSecondsFor(of.Change, of.Processes, run.Seconds / run.Processes);
@@ -258,11 +245,11 @@ TPairedSummary Summarize(const TPairedRun& run)
         const int look = std::min(lookOf(way), lookOf(reference));
         const TProcessFigures figures = Difference(medians[IndexOf(way)], medians[IndexOf(reference)]);
         const std::size_t pairs = PairsOf(LogsOf(run, way, look));
-        return Touched(ChangeOverProcesses(figures, pairs, looks.Boundary(look), margin),
+        return TouchedByBusy(ChangeOverProcesses(figures, pairs, looks.Boundary(look), margin),
                        summary.Of(way).Busy || summary.Of(reference).Busy);
     };
     for (TMeasuredWay way : run.Plan.Ways)
-        if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && InPlan(run.Plan, *reference)) {
+        if (const std::optional<TMeasuredWay> reference = WayOf(way).Reference; reference && run.Plan.Has(*reference)) {
             TPairedWaySummary& of = summary.Ways[IndexOf(way)];
             of.Against = WayOf(*reference).Kind == TWayKind::Floor ? TAgainst::Floor : TAgainst::ScanLines;
             of.VsReference = ofBoth(way, *reference);
@@ -393,9 +380,9 @@ TPairedSweepSummary Summarize(const TPairedSweepRun& run)
         const int look = run.DecidedAfterProcesses[IndexOf(way)].value_or(run.Processes);
         TPairedSweepWaySummary of = SweepFigures(run, looks, way, look, busy);
         for (TChange& change : of.Lengths)
-            change = Touched(change, busy);
-        of.NsPerCall = Touched(of.NsPerCall, busy);
-        of.NsPerPixel = Touched(of.NsPerPixel, busy);
+            change = TouchedByBusy(change, busy);
+        of.NsPerCall = TouchedByBusy(of.NsPerCall, busy);
+        of.NsPerPixel = TouchedByBusy(of.NsPerPixel, busy);
         of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
         if (busy)
             summary.Warnings.push_back("the machine was busy: the pairs of batches of " + std::string(WayName(way)) +

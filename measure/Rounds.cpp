@@ -4,18 +4,17 @@ namespace varnel {
 
 namespace {
 
-// The round's order: the ways of the first round, rotated by the round's index.
-TMeasuredWay WayAt(const std::vector<TMeasuredWay>& ways, int round, std::size_t position)
-{
-    return ways[(static_cast<std::size_t>(round) + position) % ways.size()];
-}
-
 std::optional<TSample> Run(const TTimedWays& ways, TMeasuredWay way)
 {
     return ways[IndexOf(way)]();
 }
 
 } // namespace
+
+TMeasuredWay WayOfRound(const std::vector<TMeasuredWay>& ways, int round, std::size_t position)
+{
+    return ways[(static_cast<std::size_t>(round) + position) % ways.size()];
+}
 
 TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, const TRoundsOptions& options)
 {
@@ -26,7 +25,7 @@ TRoundsResult RunRounds(const TMeasurementPlan& plan, const TTimedWays& ways, co
         if (options.Progress)
             options.Progress(round + 1, rounds);
         for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
-            const TMeasuredWay way = WayAt(plan.Ways, round, position);
+            const TMeasuredWay way = WayOfRound(plan.Ways, round, position);
             if (!IsButton(way) && (options.ButtonsOnly || result.Failed))
                 continue;
             const std::optional<TSample> sample = Run(ways, way);

@@ -39,6 +39,11 @@ struct TRoundsResult {
     bool Failed = false;
 };
 
+// The way at `position` in round `round` of a run of `ways`: the first round takes them in their
+// order, and each later round starts one way further on, so that a busy moment of the machine
+// falls on every way alike. Every kind of run turns its ways so.
+TMeasuredWay WayOfRound(const std::vector<TMeasuredWay>& ways, int round, std::size_t position);
+
 // Runs plan.Warmup rounds whose times are thrown away, then plan.Runs measured ones, of the
 // plan's ways. The first round runs them in the plan's order (the buttons "Canvas.Lines",
 // then "Scan Lines", as the plain headless run clicks them, then the others); each later

@@ -1,5 +1,7 @@
 #include "measure/Sweep.h"
 
+#include "measure/Rounds.h"
+
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
 #include "runtime/DecimalText.h"
@@ -104,7 +106,7 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLine
             options.Progress(round + 1, rounds);
         for (std::size_t length = 0; length < lines.size(); ++length)
             for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
-                const TMeasuredWay way = plan.Ways[(static_cast<std::size_t>(round) + position) % plan.Ways.size()];
+                const TMeasuredWay way = WayOfRound(plan.Ways, round, position);
                 const std::int64_t ns =
                     TimeBatch(now, ways[IndexOf(way)], lines[length], batches[IndexOf(way)][length]);
                 if (round >= plan.Warmup)

@@ -74,6 +74,14 @@ std::optional<TMeasuredWay> WayNamed(std::string_view name)
     return found->Way;
 }
 
+std::optional<TMeasuredWay> WayKeyed(std::string_view key)
+{
+    const auto found = std::find_if(Table.begin(), Table.end(), [key](const TWayFacts& way) { return way.Key == key; });
+    if (found == Table.end())
+        return std::nullopt;
+    return found->Way;
+}
+
 std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list)
 {
     std::array<bool, WayCount> chosen{};

@@ -46,8 +46,9 @@ struct TWayFacts {
     std::optional<TMeasuredWay> Reference;
     // Its colour in the charts, 0xRRGGBB.
     std::uint32_t Color;
-    // Its drawer, onto a surface of its own; the floors share `scratch`. Throws what a library
-    // that cannot make its surface throws.
+    // Its drawer, onto a surface of its own; the floors and Fast Lines, which draw as the
+    // program's rasteriser does, share `scratch`. Throws what a library that cannot make its
+    // surface throws.
     std::unique_ptr<TWireframeDrawer> (*MakeDrawer)(TScratchBitmap& scratch);
 };
 
@@ -76,6 +77,9 @@ inline std::string_view WayKey(TMeasuredWay way)
 
 // The way of that name in the reports; nothing where no way has it.
 std::optional<TMeasuredWay> WayNamed(std::string_view name);
+
+// The way of that key (as --ways and the JSON name it); nothing where no way has it.
+std::optional<TMeasuredWay> WayKeyed(std::string_view key);
 
 // The ways that a comma-separated list of keys names ("all" for every way), in the order of
 // the table, each once, with both buttons always among them: their clicks make the ratio, the

@@ -1,9 +1,9 @@
 #pragma once
 
 // The texts of a run: its times as the report and the chart write them, the tables that the
-// headless run prints, the comparison with a base, and the progress line. They format what
-// they are given and compute no figure. Every number goes through runtime/DecimalText.h, so
-// that no locale changes a byte.
+// headless run prints, the comparison with a base, and the progress lines. They format the
+// figures that measure/ made of the run and compute none of their own. Every number goes
+// through runtime/DecimalText.h, so that no locale changes a byte.
 
 #include "measure/Results.h"
 

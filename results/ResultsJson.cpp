@@ -42,6 +42,7 @@ const QString Warmup = QStringLiteral("warmup");
 const QString Ways = QStringLiteral("ways");
 const QString Metric = QStringLiteral("metric");
 const QString Name = QStringLiteral("name");
+const QString Key = QStringLiteral("key");
 const QString Library = QStringLiteral("library");
 const QString LibraryVersion = QStringLiteral("library_version");
 const QString SamplesNs = QStringLiteral("samples_ns");
@@ -211,7 +212,7 @@ QJsonObject ComparisonJson(const TComparison& comparison)
 {
     QJsonArray ways;
     for (const TWayComparison& way : comparison.Ways) {
-        QJsonObject object{{key::Name, Text(WayName(way.Way))}};
+        QJsonObject object{{key::Name, Text(WayName(way.Way))}, {key::Key, Text(WayKey(way.Way))}};
         for (const TFigureChange& figure : way.Changes) {
             if (figure.Quantity == TQuantity::Median && figure.Against == TAgainst::Nothing) {
                 const QJsonObject median = ChangeJson(figure.Change, key::MedianChangePercent);
@@ -235,6 +236,7 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
 {
     QJsonObject object{
         {key::Name, Text(WayName(way))},
+        {key::Key, Text(WayKey(way))},
         {key::SamplesNs, Numbers(measurement.SamplesNs[IndexOf(way)])},
         {key::CpuNs, Numbers(measurement.CpuNs[IndexOf(way)])},
         {key::Library, Text(measurement.Libraries[IndexOf(way)].Name)},
@@ -287,6 +289,24 @@ TCount CountOf(const QJsonValue& value)
     return TCount::Whole;
 }
 
+// The way that a way's object names: by its key, which stays when a way's name in the reports
+// changes; by its name in a file written before ways had keys.
+std::optional<TMeasuredWay> WayOfJson(const QJsonObject& object)
+{
+    if (object.contains(key::Key))
+        return WayKeyed(String(object[key::Key]));
+    return WayNamed(String(object[key::Name]));
+}
+
+// How a way's object is named in a message: this build's name for its way, or the name it
+// holds where this build knows no such way.
+std::string NameOf(const QJsonObject& object)
+{
+    if (const std::optional<TMeasuredWay> way = WayOfJson(object))
+        return std::string(WayName(*way));
+    return String(object[key::Name]);
+}
+
 // What an array of counts holds: times in nanoseconds, or the lines of a sweep's batches.
 enum class TCounted { Times, Lines };
 
@@ -299,13 +319,13 @@ std::optional<std::string> ReadCounts(const QJsonValue& value, const std::string
     const std::string whose =
         (times ? "its times of " : "its lines per batch of ") + (name.empty() ? std::string("a way") : name);
     if (array.isEmpty())
-        return "its times of " + (name.empty() ? std::string("a way") : name) + " are missing or not positive";
+        return whose + " are missing or not positive";
     if (array.size() > MostRounds)
         return whose + " are more than a run takes (" + std::to_string(array.size()) + "; --runs stops at " +
                std::to_string(MostRounds) + ")";
     for (const QJsonValue& each : array) {
         switch (CountOf(each)) {
-        case TCount::Missing: return "its times of " + (name.empty() ? std::string("a way") : name) + " are missing or not positive";
+        case TCount::Missing: return whose + " are missing or not positive";
         case TCount::NotWhole: return whose + (times ? " are not whole nanoseconds" : " are not whole numbers");
         case TCount::TooLarge:
             return whose + (times ? " are longer than any run (above 2^53 ns)" : " are more than any run draws (above 2^53)");
@@ -381,14 +401,14 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadMeasurement(const QJsonObjec
     std::optional<std::size_t> rounds;
     for (const QJsonValue& value : root[key::Ways].toArray()) {
         const QJsonObject object = value.toObject();
-        const std::string name = String(object[key::Name]);
+        const std::string name = NameOf(object);
         std::vector<std::int64_t> samples;
         if (std::optional<std::string> fault = ReadCounts(object[key::SamplesNs], name, TCounted::Times, samples))
             return TUnreadable{*fault};
         if (rounds && samples.size() != *rounds)
             return TUnreadable{"its times of " + name + " are missing or not positive"};
         rounds = samples.size();
-        const std::optional<TMeasuredWay> way = WayNamed(name);
+        const std::optional<TMeasuredWay> way = WayOfJson(object);
         // A way that this build does not know is not compared.
         if (!way)
             continue;
@@ -426,7 +446,7 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& roo
         sweep.Lengths.push_back(length.toInt());
     for (const QJsonValue& value : block[key::Ways].toArray()) {
         const QJsonObject object = value.toObject();
-        const std::string name = String(object[key::Name]);
+        const std::string name = NameOf(object);
         const std::string fault = "its times of " + (name.empty() ? std::string("a way") : name) +
                                   " are missing or not positive";
         const QJsonArray batches = object[key::SamplesNs].toArray();
@@ -439,8 +459,9 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& roo
         if (std::optional<std::string> bad = ReadCounts(object[key::LinesPerBatch], name, TCounted::Lines, timed.LinesPerBatch))
             return TUnreadable{*bad};
         if (timed.LinesPerBatch.size() != sweep.Lengths.size())
-            return TUnreadable{fault};
-        const std::optional<TMeasuredWay> way = WayNamed(name);
+            return TUnreadable{"its lines per batch of " + (name.empty() ? std::string("a way") : name) +
+                               " are missing or not positive"};
+        const std::optional<TMeasuredWay> way = WayOfJson(object);
         if (!way)
             continue;
         if (!sweep.Ways[IndexOf(*way)].BatchNs.empty())
@@ -503,6 +524,7 @@ QByteArray SweepJson(const TSweepResult& result)
             samples.append(Numbers(batches));
         ways.append(QJsonObject{
             {key::Name, Text(WayName(way))},
+            {key::Key, Text(WayKey(way))},
             {key::Library, Text(sweep.Libraries[IndexOf(way)].Name)},
             {key::LibraryVersion, Text(sweep.Libraries[IndexOf(way)].Version)},
             {key::NsPerLine, medians},
@@ -566,6 +588,7 @@ QByteArray PairedJson(const TPairedResult& result)
         const TPairedWaySummary& of = summary.Of(way);
         QJsonObject object = ChangeJson(of.Change, key::ChangePercent);
         object.insert(key::Name, Text(WayName(way)));
+        object.insert(key::Key, Text(WayKey(way)));
         object.insert(key::ThisMedianNs, of.ThisMedianNs);
         object.insert(key::OtherMedianNs, of.BaseMedianNs);
         object.insert(key::Pairs, of.Pairs);
@@ -639,6 +662,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
         }
         ways.append(QJsonObject{
             {key::Name, Text(WayName(way))},
+            {key::Key, Text(WayKey(way))},
             {key::LinesPerBatch, Numbers(run.LinesPerBatch[IndexOf(way)])},
             {key::ThisNsPerLine, doubles(result.Summary.This.Of(way).Fit.MedianNsPerLine)},
             {key::OtherNsPerLine, doubles(result.Summary.Other.Of(way).Fit.MedianNsPerLine)},

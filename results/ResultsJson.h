@@ -5,7 +5,10 @@
 // `command_line`, `machine`), the formula and the counts of one click, every sample of each
 // way and what is read off them, the ratio with its interval, the messages and the warnings;
 // a sweep's holds where it came from, its warnings and `sweep` {`lengths`, `ways`}; either
-// holds `compare` where its run was compared with a base. The keys are listed in the README.
+// holds `compare` where its run was compared with a base. A way is named by its key (`key`, as
+// --ways takes it) and its name in the reports (`name`); a file of ways named by name alone, as
+// every file was before keys, is still read. The keys are listed in docs/measuring.md,
+// docs/sweep.md and docs/comparing-builds.md.
 
 #include "measure/Results.h"
 

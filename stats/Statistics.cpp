@@ -43,6 +43,11 @@ double Percentile(const std::vector<double>& sorted, double p)
     return sorted[below] + fraction * (sorted[above] - sorted[below]);
 }
 
+std::vector<double> AsDoubles(std::span<const std::int64_t> values)
+{
+    return std::vector<double>(values.begin(), values.end());
+}
+
 double Median(std::vector<double> values)
 {
     if (values.empty())

@@ -1,8 +1,8 @@
 #pragma once
 
 // Robust statistics of repeated timings, and the bootstrap that gives their intervals: a few
-// slow runs of a busy machine move them little. Every formula that the measurements use lives
-// in this folder once.
+// slow runs of a busy machine move them little. Pure functions of numbers, each written once;
+// what a run's figures are made of them is measure/'s.
 
 #include <cstddef>
 #include <cstdint>
@@ -18,6 +18,9 @@ namespace varnel {
 bool IsPositiveFinite(double value);
 // Every value so, and at least one.
 bool AllPositiveFinite(std::span<const double> values);
+
+// Whole nanoseconds (or counts) as the doubles that the statistics read.
+std::vector<double> AsDoubles(std::span<const std::int64_t> values);
 
 // The middle value; for an even count the mean of the two middle values. Needs at least one
 // value.

@@ -613,7 +613,8 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
     EXPECT_EQ(block["base"].toString(), measured);
     EXPECT_EQ(block["ways"].toArray().size(), 4);
     EXPECT_EQ(block["ways"].toArray()[0].toObject().keys(),
-              (QStringList{"high95", "low95", "margin_percent", "median_change_percent", "name", "verdict", "vs_floor"}));
+              (QStringList{"high95", "key", "low95", "margin_percent", "median_change_percent", "name", "verdict",
+                           "vs_floor"}));
     EXPECT_TRUE(block["ratio"].toObject().contains("verdict"));
 
     const ProgramRun sweepAgain = RunProgram({"--bench", "--sweep", "--runs", "2", "--compare", swept});

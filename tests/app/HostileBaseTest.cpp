@@ -158,7 +158,7 @@ INSTANTIATE_TEST_SUITE_P(Bases, HostileBase, ::testing::Values(
                 }),
                 "b", 2, "its times of Scan Lines are not whole nanoseconds"},
     HostileCase{"a way named twice", false, Json([] {
-                    return WithWay(Good().Measured, false, 2, [](QJsonObject& way) { way["name"] = "Scan Lines"; });
+                    return WithWay(Good().Measured, false, 2, [](QJsonObject& way) { way["key"] = "scan"; });
                 }),
                 "b", 2, "it names Scan Lines twice"},
     HostileCase{"a sweep of no way", true, Json([] {

@@ -5,8 +5,9 @@
 // they were, and the folder holds exactly the files named afterwards.
 //
 // Some cases need a normal user: $AS_USER runs a command as nobody (65534) when the tests run
-// as root, and as the user itself otherwise. Cases that need another user's file run only as
-// root.
+// as root, and as the user itself otherwise, and such a case runs the program as $VO, a copy
+// that every user can reach: the build folder may lie where nobody cannot enter (a clone in a
+// folder of mode 0700). Cases that need another user's file run only as root.
 
 #include <QFile>
 #include <QProcess>
@@ -69,6 +70,23 @@ QByteArray Contents(const QString& fileName)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(unreadable)");
 }
 
+// A copy of the program that every user can reach and run, made once: in a folder of its own
+// under the system's temporary folder, both open to all for reading and running.
+QString ProgramForOthers()
+{
+    static QTemporaryDir folder(QStringLiteral("/tmp/varnel-for-others-XXXXXX"));
+    static const QString program = [] {
+        const QString copy = folder.filePath(QStringLiteral("varnel"));
+        const QFileDevice::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner | QFile::ReadGroup |
+                                              QFile::ExeGroup | QFile::ReadOther | QFile::ExeOther;
+        if (!folder.isValid() || !QFile::setPermissions(folder.path(), open) ||
+            !QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy) || !QFile::setPermissions(copy, open))
+            return QString();
+        return copy;
+    }();
+    return program;
+}
+
 class OutputSafety : public ::testing::TestWithParam<SafetyCase> {};
 
 TEST_P(OutputSafety, NothingLostNothingMisleading)
@@ -88,11 +106,17 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert("V", QStringLiteral(VARNEL_PROGRAM));
     environment.insert("AS_USER", root ? "setpriv --reuid=65534 --regid=65534 --clear-groups" : "");
+    environment.insert("VO", root ? ProgramForOthers() : QStringLiteral(VARNEL_PROGRAM));
     shell.setProcessEnvironment(environment);
     shell.setWorkingDirectory(folder.path());
     shell.start("bash", {"-c", QString::fromStdString(c.Shell)});
     ASSERT_TRUE(shell.waitForFinished(120000)) << "still running";
-    const std::string err = shell.readAllStandardError().toStdString();
+    // A warning says how busy the machine was, which is not the case's to decide.
+    std::string err;
+    for (const QByteArray& line : shell.readAllStandardError().split('\n'))
+        if (!line.startsWith("warning: "))
+            err += line.toStdString() + '\n';
+    err.pop_back();
     const std::string out = shell.readAllStandardOutput().toStdString();
 
     EXPECT_EQ(shell.exitStatus(), QProcess::NormalExit);
@@ -214,7 +238,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     // A TMPDIR that names no folder: the run-time folder goes to /tmp, and nothing is made beside
     // the missing folder (at the root of the file system) nor said by Qt of it.
     SafetyCase{"an unusable TMPDIR",
-               "before=$(ls -d /runtime-* 2>/dev/null); $AS_USER env -u XDG_RUNTIME_DIR TMPDIR=/nonexistent $V --bench"
+               "before=$(ls -d /runtime-* 2>/dev/null); $AS_USER env -u XDG_RUNTIME_DIR TMPDIR=/nonexistent $VO --bench"
                " >/dev/null; s=$?; [ \"$(ls -d /runtime-* 2>/dev/null)\" = \"$before\" ] || echo made; exit $s",
                0, "", {}, ""},
     SafetyCase{"a link to nothing and what it points to",
@@ -248,11 +272,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
     // A file that the user may not write is refused, though its folder would allow the
     // rename; one that is replaced keeps its owner, or at least its group.
     SafetyCase{"a read-only file",
-               "printf old >r.csv && chmod 444 r.csv && chmod 777 . && $AS_USER $V --bench --mesh r.csv >/dev/null;"
+               "printf old >r.csv && chmod 444 r.csv && chmod 777 . && $AS_USER $VO --bench --mesh r.csv >/dev/null;"
                " s=$?; head -c 9 r.csv; exit $s",
                1, "error: cannot write the mesh to r.csv: Permission denied", {"r.csv"}, "old"},
     SafetyCase{"another user's files in a folder open to all",
-               "chmod 644 p.png m.csv && chmod 777 . && $AS_USER $V --bench --png p.png --mesh m.csv >/dev/null", 1,
+               "chmod 644 p.png m.csv && chmod 777 . && $AS_USER $VO --bench --png p.png --mesh m.csv >/dev/null", 1,
                "error: cannot write the picture to p.png: Permission denied\n"
                "error: cannot write the mesh to m.csv: Permission denied",
                {}, "", true},
@@ -261,7 +285,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "", {"q.csv"}, "65534:65534\n", true},
     SafetyCase{"a user replacing another user's file of a shared group",
                "printf x >g.csv && chmod 666 g.csv && chgrp 100 g.csv && chmod 777 . &&"
-               " setpriv --reuid=65534 --regid=65534 --groups=100 $V --bench --mesh g.csv >/dev/null && stat -c %u:%g g.csv",
+               " setpriv --reuid=65534 --regid=65534 --groups=100 $VO --bench --mesh g.csv >/dev/null && stat -c %u:%g g.csv",
                0, "", {"g.csv"}, "65534:100\n", true},
     // Special files: written straight into, or refused at once rather than waited on.
     SafetyCase{"a FIFO that nobody reads", "mkfifo f && $V --bench --mesh f", 1,

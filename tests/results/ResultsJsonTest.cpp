@@ -169,8 +169,8 @@ TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
     EXPECT_EQ(compare["base"].toString(), "before.json");
     EXPECT_EQ(compare["base_version"].toString(), "4d1cc24");
     const QJsonObject scan = compare["ways"].toArray()[0].toObject();
-    EXPECT_EQ(scan.keys(), (QStringList{"high95", "low95", "margin_percent", "median_change_percent", "name", "verdict",
-                                        "vs_floor"}));
+    EXPECT_EQ(scan.keys(), (QStringList{"high95", "key", "low95", "margin_percent", "median_change_percent", "name",
+                                        "verdict", "vs_floor"}));
     EXPECT_EQ(scan["name"].toString(), "Scan Lines");
     EXPECT_EQ(scan["median_change_percent"].toDouble(), 10.0);
     EXPECT_EQ(scan["verdict"].toString(), "slower");
@@ -193,7 +193,7 @@ TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
     const QJsonObject sweepCompare =
         Parsed(SweepJson(TSweepResult{sweep, Summarize(sweep), swept}))["compare"].toObject();
     const QJsonObject way = sweepCompare["ways"].toArray()[0].toObject();
-    EXPECT_EQ(way.keys(), (QStringList{"name", "ns_per_call", "ns_per_call_vs_scan_lines", "ns_per_pixel",
+    EXPECT_EQ(way.keys(), (QStringList{"key", "name", "ns_per_call", "ns_per_call_vs_scan_lines", "ns_per_pixel",
                                        "ns_per_pixel_vs_scan_lines"}));
     EXPECT_TRUE(way["ns_per_pixel"].toObject()["low95"].isNull());
     EXPECT_TRUE(way["ns_per_pixel"].toObject()["high95"].isNull());
@@ -270,9 +270,9 @@ INSTANTIATE_TEST_SUITE_P(
                        "its times of Canvas.Lines are not whole nanoseconds"},
         UnreadableCase{"a time beyond any run", false, WayAt(2, false, "samples_ns", QJsonArray{1e300, 2.0, 3.0}),
                        "its times of raw floor are longer than any run (above 2^53 ns)"},
-        UnreadableCase{"no button", false, WayAt(0, false, "name", "Canvas"), "it has no times of Canvas.Lines"},
+        UnreadableCase{"no button", false, WayAt(0, false, "key", "canvas2"), "it has no times of Canvas.Lines"},
         UnreadableCase{"a sweep's batch missing", true, WayAt(0, true, "lines_per_batch", QJsonArray{1000}),
-                       "its times of Scan Lines are missing or not positive"},
+                       "its lines per batch of Scan Lines are missing or not positive"},
         UnreadableCase{"an unknown metric", false, [](QJsonObject& r) { r["metric"] = "gpu"; },
                        "its metric is neither wall nor cpu"},
         UnreadableCase{"two builds", false, [](QJsonObject& r) { r["against"] = QJsonObject{}; },
@@ -394,6 +394,44 @@ TEST(ReadResults, FilesOfEarlierSchemasAreRead)
         const QByteArray bytes = QJsonDocument(root).toJson();
         EXPECT_EQ(ReadBack<TMeasurement>(bytes).SamplesNs, measurement.SamplesNs);
     }
+}
+
+// A way is read by its key, so that a way renamed in the reports still reads from a file written
+// before; a file whose ways have no key (every file written before keys) is read by their names;
+// a key that this build does not know is not read, whatever name it holds.
+TEST(ReadResults, WaysByKeyOrByName)
+{
+    const TMeasurement measurement = Measured();
+    const TSweep sweep = Swept();
+    const QJsonObject written = Parsed(MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt}));
+    const QJsonObject sweepWritten = Parsed(SweepJson(TSweepResult{sweep, Summarize(sweep), std::nullopt}));
+    EXPECT_EQ(written["ways"].toArray()[1].toObject()["key"].toString(), "scan");
+    EXPECT_EQ(sweepWritten["sweep"].toObject()["ways"].toArray()[0].toObject()["key"].toString(), "scan");
+    const auto read = [](QJsonObject root) { return ReadBack<TMeasurement>(QJsonDocument(root).toJson()); };
+    const auto readSweep = [](QJsonObject root) { return ReadBack<TSweep>(QJsonDocument(root).toJson()); };
+
+    QJsonObject renamed = written;
+    WayAt(1, false, "name", "Scan Lines of old")(renamed);
+    EXPECT_EQ(read(renamed).SamplesNs, measurement.SamplesNs);
+    QJsonObject sweepRenamed = sweepWritten;
+    WayAt(0, true, "name", "the canvas of old")(sweepRenamed);
+    EXPECT_EQ(readSweep(sweepRenamed).Ways[0].BatchNs, sweep.Ways[0].BatchNs);
+
+    QJsonObject unkeyed = written;
+    QJsonArray ways = unkeyed["ways"].toArray();
+    for (QJsonValueRef way : ways) {
+        QJsonObject object = way.toObject();
+        object.remove("key");
+        way = object;
+    }
+    unkeyed["ways"] = ways;
+    EXPECT_EQ(read(unkeyed).SamplesNs, measurement.SamplesNs);
+
+    QJsonObject unknown = written;
+    WayAt(2, false, "key", "lasers")(unknown);
+    const TMeasurement withoutIt = read(unknown);
+    EXPECT_TRUE(withoutIt.SamplesNs[IndexOf(measurement.Plan.Ways[2])].empty());
+    EXPECT_EQ(withoutIt.Plan.Ways.size(), measurement.Plan.Ways.size() - 1);
 }
 
 } // namespace
