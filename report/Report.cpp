@@ -295,13 +295,16 @@ std::string FormatPairedReport(const TPairedResult& result)
     std::string report = Headline(run, result.Summary);
     report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
-    report += "base: the base's median; this: the base's median times the change\n";
-    report += PadRight("way", NameWidth) + PadLeft("pairs", 6) + PadLeft("base", 10) + PadLeft("this", 10) +
+    report += "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; "
+              "this: the base's median times the change\n";
+    report += PadRight("way", NameWidth) + PadLeft("pairs", 6) + PadLeft("procs", 6) + PadLeft("base", 10) +
+              PadLeft("this", 10) +
               "  change (95 %)\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
         const double changed = of.BaseMedianNs * (1.0 + of.Change.Percent / 100.0);
         std::string line = PadRight(std::string(WayName(way)), NameWidth) + PadLeft(std::to_string(of.Pairs), 6) +
+                           PadLeft(std::to_string(of.Processes), 6) +
                            PadLeft(FormatMilliseconds(of.BaseMedianNs), 10) +
                            PadLeft(std::isfinite(changed) ? FormatMilliseconds(changed) : std::string("-"), 10) + "  " +
                            ChangeText(of.Change) + WhenDecided(of);

@@ -119,12 +119,13 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
               "4 rounds in 2 processes of each build, by wall time\n"
               "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
               "reads the same\n"
-              "base: the base's median; this: the base's median times the change\n"
-              "way           pairs      base      this  change (95 %)\n"
-              "Canvas.Lines      4  102.0 ms  100.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"
-              "Scan Lines        4   4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); vs floor +0.0 % "
-              "(+0.0 .. +0.0) the same (within ±0.5 %); other pixels: 30000 the same, 12 extra, 10 missing\n"
-              "raw floor         4   3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); the same "
+              "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; this: "
+              "the base's median times the change\n"
+              "way           pairs procs      base      this  change (95 %)\n"
+              "Canvas.Lines      4     2  102.0 ms  100.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"
+              "Scan Lines        4     2   4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); vs floor "
+              "+0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); other pixels: 30000 the same, 12 extra, 10 missing\n"
+              "raw floor         4     2   3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); the same "
               "pixels\n"
               "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n");
 }
@@ -169,11 +170,12 @@ TEST(FormatPairedReport, OneRoundAndChecksumsThatDiffered)
     run.SamePicture[IndexOf(TMeasuredWay::RawFloor)] = false;
     run.Pixels[IndexOf(TMeasuredWay::RawFloor)] = TPixelAgreement{33095, 0, 0};
     const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
-    EXPECT_NE(report.find("\nCanvas.Lines      1  102.0 ms  100.0 ms  -2.0 % undecided (one round); the same pixels\n"),
+    EXPECT_NE(report.find("\nCanvas.Lines      1     1  102.0 ms  100.0 ms  -2.0 % undecided (one round); the same "
+                          "pixels\n"),
               std::string::npos)
         << report;
-    EXPECT_NE(report.find("\nraw floor         1   3.80 ms   3.80 ms  +0.0 % undecided (one round); the same pixels, "
-                          "though the two builds' checksums of them differed\n"),
+    EXPECT_NE(report.find("\nraw floor         1     1   3.80 ms   3.80 ms  +0.0 % undecided (one round); the same "
+                          "pixels, though the two builds' checksums of them differed\n"),
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\nSpeed Ratio: +2.0 % undecided (one round)\n"), std::string::npos) << report;
