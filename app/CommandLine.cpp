@@ -150,7 +150,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
                                   QStringLiteral("file"));
     const QCommandLineOption runs(
         QStringLiteral("runs"),
-        QStringLiteral("With --bench: measure N rounds (1 to 1000) and print their statistics."),
+        QStringLiteral("With --bench: measure N rounds (1 to %1) and print their statistics.").arg(MostRuns),
         QStringLiteral("N"));
     const QCommandLineOption warmup(
         QStringLiteral("warmup"),
@@ -395,7 +395,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments)
         return value.value_or(fallback);
     };
     // One run of a sweep would leave its fit without intervals.
-    command.Plan.Runs = count(runs, 1, 1000, command.Sweep ? 5 : 1);
+    command.Plan.Runs = count(runs, 1, MostRuns, command.Sweep ? 5 : 1);
     // A run against another build without --runs goes on for its budget; its workers warm each
     // way before they time it, so its processes need no warm-up rounds unless asked for.
     const bool budgeted = !command.AgainstProgram.empty() && !parser.isSet(runs);
