@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Options.h"
 #include "measure/Measurement.h"
 
 #include <QString>
@@ -9,14 +10,6 @@
 #include <vector>
 
 namespace varnel {
-
-// The budget of a run --against without --runs, in seconds: by default, and its limits.
-inline constexpr int DefaultBudgetSeconds = 60;
-inline constexpr int ShortestBudgetSeconds = 5;
-inline constexpr int LongestBudgetSeconds = 3600;
-// The margin of "the same", in per cent: its limits.
-inline constexpr double SmallestMarginPercent = 0.05;
-inline constexpr double LargestMarginPercent = 20.0;
 
 // The worker processes of each build that a run --against starts by default: one for every
 // RoundsPerProcess rounds, no fewer than FewestProcesses (where the rounds allow) and no more
@@ -31,8 +24,8 @@ struct TCommandLine {
 
     TAction Action = TAction::Window;
     // For the headless run: the formula to type into the formula box, and the rounds (Runs
-    // from 1 to 1000, Warmup from 0 to 100; without --warmup, one warm-up round when more
-    // than one run is asked for, none otherwise).
+    // and Warmup in the ranges of the table of options; without --warmup, its default when
+    // more than one run is asked for, none otherwise).
     TMeasurementPlan Plan;
     // Where to write the picture and the mesh (empty: not written). File names are the
     // argument's bytes exactly as given.
@@ -49,7 +42,8 @@ struct TCommandLine {
     std::string AgainstProgram;
     int Processes = 0;
     // Without --runs, a run --against measures for about this many seconds (--time), stopping
-    // sooner where every way is decided; nothing where --runs fixes its rounds.
+    // sooner where every way is decided; nothing where --runs fixes its rounds. Its warm-up
+    // rounds are none unless --warmup asks for some.
     std::optional<double> BudgetSeconds;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
@@ -64,13 +58,16 @@ struct TCommandLine {
     QString Text;
 };
 
-// Reads the arguments (their bytes as the system passes them), the program's name first.
+// Reads the arguments (their bytes as the system passes them), the program's name first, as
+// the table of options has them: the program's, or a copy of it that a test has changed.
 // Texts are read as UTF-8; file names are kept byte for byte. Refused as usage errors: an
-// unknown option, an option given twice or without its value, an empty file name, a count
-// out of range, and two outputs that are one file (also standard output or standard error,
-// when it is a file).
+// unknown option, an option given twice or without its value, an option without what it
+// needs or with one that it does not go with, an empty file name, a number out of its range,
+// and two outputs that are one file (also standard output or standard error, when it is a
+// file).
 // Needs no application object.
-TCommandLine ParseCommandLine(const std::vector<std::string>& arguments);
+TCommandLine ParseCommandLine(const std::vector<std::string>& arguments,
+                              const TOptionTable& options = ProgramOptions());
 
 // The arguments as a shell would take them back: each that holds anything but letters, digits
 // and a few harmless marks in single quotes.

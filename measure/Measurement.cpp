@@ -127,7 +127,7 @@ bool TooManySlow(std::size_t slow, std::size_t all)
 
 std::string QuieterMachineAdvice(int runs)
 {
-    return "run again on a quiet machine, with more runs (--runs " + std::to_string(std::min(1000, std::max(30, 3 * runs))) +
+    return "run again on a quiet machine, with more runs (--runs " + std::to_string(std::min(MostRuns, std::max(30, 3 * runs))) +
            ")";
 }
 

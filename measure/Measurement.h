@@ -35,6 +35,9 @@ std::string_view MetricName(TMetric metric);
 // The metric of that key; nothing for another.
 std::optional<TMetric> MetricOfKey(std::string_view key);
 
+// The most rounds that a run measures, as --runs allows them.
+inline constexpr int MostRuns = 1000;
+
 // What a measured run is asked for: the formula, then Warmup rounds that are thrown away and
 // Runs rounds that are measured, of the chosen ways, read by Metric; a change within
 // ±MarginPercent reads "the same".

@@ -119,7 +119,7 @@ const QString Round = QStringLiteral("round");
 constexpr double LargestWholeNs = 9007199254740992.0; // 2^53
 // The most rounds that a run makes (--runs stops there): a base of more came from no run, and
 // its bootstraps would take minutes.
-constexpr qsizetype MostRounds = 1000;
+constexpr qsizetype MostRounds = MostRuns;
 
 QString Text(std::string_view text)
 {

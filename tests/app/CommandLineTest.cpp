@@ -283,5 +283,88 @@ TEST(CommandLine, AgainstAndMetric)
     EXPECT_EQ(ParseCommandLine({"varnel", "--worker"}).Action, TAction::Worker);
 }
 
+// A limit or a default changed in the table of options is the one that the help shows and the
+// one that the parser checks and takes: neither writes it again.
+struct TableCase {
+    std::string Change;
+    void (*Edit)(TOptionTable& table);
+    // In the help, its lines joined.
+    std::string HelpShows;
+    ArgumentList Refused;
+    std::string Error;
+    ArgumentList Taken;
+    double (*Read)(const TCommandLine& command);
+    double Expected;
+};
+
+void PrintTo(const TableCase& c, std::ostream* os)
+{
+    *os << c.Change;
+}
+
+class ChangedTable : public ::testing::TestWithParam<TableCase> {};
+
+TEST_P(ChangedTable, IsFollowedByTheHelpAndTheChecks)
+{
+    TOptionTable table = ProgramOptions();
+    GetParam().Edit(table);
+    const TCommandLine help = ParseCommandLine({"varnel", "--help"}, table);
+    ASSERT_EQ(help.Action, TAction::Help);
+    const QString shows = QString::fromStdString(GetParam().HelpShows);
+    EXPECT_TRUE(help.Text.simplified().contains(shows)) << help.Text.toStdString();
+    const TCommandLine refused = ParseCommandLine(With({"varnel", "--bench"}, GetParam().Refused), table);
+    ASSERT_EQ(refused.Action, TAction::UsageError);
+    const std::string text = refused.Text.toStdString();
+    EXPECT_EQ(text.substr(0, text.find('\n')), "error: " + GetParam().Error) << text;
+    // The help after the error is the changed table's too.
+    EXPECT_TRUE(refused.Text.simplified().contains(shows)) << text;
+    const TCommandLine taken = ParseCommandLine(With({"varnel", "--bench"}, GetParam().Taken), table);
+    ASSERT_EQ(taken.Action, TAction::Headless) << taken.Text.toStdString();
+    EXPECT_EQ(GetParam().Read(taken), GetParam().Expected);
+    // The error comes from the change: the program's own table, left as it was, takes the
+    // same arguments.
+    EXPECT_EQ(ParseCommandLine(With({"varnel", "--bench"}, GetParam().Refused)).Action, TAction::Headless);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineOptions, ChangedTable, ::testing::Values(
+    TableCase{"runs from 1 to 50", [](TOptionTable& table) { table.Row(u"runs").Range->High = 50; },
+              "measure N rounds (1 to 50) and print", {"--runs", "60"},
+              "--runs takes a whole number from 1 to 50, not '60'.",
+              {"--runs", "50"}, [](const TCommandLine& command) { return double(command.Plan.Runs); }, 50},
+    TableCase{"warmup from 2 to 3, 3 by default",
+              [](TOptionTable& table) {
+                  table.Row(u"warmup").Range->Low = 2;
+                  table.Row(u"warmup").Range->High = 3;
+                  table.Row(u"warmup").Default = 3;
+              },
+              "not measured, 2 to 3 (default: 3 with more than one run)", {"--warmup", "1"},
+              "--warmup takes a whole number from 2 to 3, not '1'.",
+              {"--runs", "2"}, [](const TCommandLine& command) { return double(command.Plan.Warmup); }, 3},
+    TableCase{"time from 10 to 20 s, 15 by default",
+              [](TOptionTable& table) {
+                  table.Row(u"time").Range = TRange{.Low = 10, .High = 20};
+                  table.Row(u"time").Default = 15;
+              },
+              "seconds (10 to 20; default 15)", {"--against", "o", "--time", "21"},
+              "--time takes a whole number from 10 to 20, not '21'.",
+              {"--against", "o"}, [](const TCommandLine& command) { return command.BudgetSeconds.value_or(0); }, 15},
+    TableCase{"margin from 1 to 2.5 %, 1.25 by default",
+              [](TOptionTable& table) {
+                  table.Row(u"margin").Range->Low = 1;
+                  table.Row(u"margin").Range->High = 2.5;
+                  table.Row(u"margin").Default = 1.25;
+              },
+              "reads the same (1 to 2.5; default 1.25)", {"--compare", "b.json", "--margin", "0.5"},
+              "--margin takes a number of per cent from 1 to 2.5, not '0.5'.",
+              {"--against", "o"}, [](const TCommandLine& command) { return command.Plan.MarginPercent; }, 1.25},
+    TableCase{"a sweep of 7 runs by default, --runs from 2",
+              [](TOptionTable& table) {
+                  table.Row(u"sweep").Default = 7;
+                  table.Row(u"runs").Range->Low = 2;
+              },
+              "a cost per pixel (default: 7 runs)", {"--sweep", "--runs", "1"},
+              "--runs takes a whole number from 2 to 1000, not '1'.",
+              {"--sweep"}, [](const TCommandLine& command) { return double(command.Plan.Runs); }, 7}));
+
 } // namespace
 } // namespace varnel

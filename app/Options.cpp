@@ -1,0 +1,257 @@
+#include "app/Options.h"
+
+#include "app/CommandLine.h"
+#include "measure/Measurement.h"
+#include "measure/PairedSummary.h"
+#include "measure/Ways.h"
+
+#include <algorithm>
+#include <charconv>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace varnel {
+
+namespace {
+
+QString Utf8(std::string_view text)
+{
+    return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
+
+// The keys of DefaultWays as the help of --ways shows them: "canvas,scan,raw-floor,painter-floor".
+QString DefaultWaysText()
+{
+    QStringList keys;
+    for (TMeasuredWay way : DefaultWays)
+        keys << Utf8(WayKey(way));
+    return keys.join(QLatin1Char(','));
+}
+
+// A whole number in decimal digits; a decimal as short as it reads back ("0.05", "20").
+QString NumberText(double value, TRange::TKind kind)
+{
+    if (kind == TRange::TKind::Whole)
+        return QString::number(static_cast<qlonglong>(value));
+    return QStringLiteral("%1").arg(value);
+}
+
+TOptionTable MakeProgramOptions()
+{
+    using TKind = TRange::TKind;
+    return {{
+        {.Name = QStringLiteral("help"), .ShortName = QStringLiteral("h"), .Help = QStringLiteral("Show this help.")},
+        {.Name = QStringLiteral("version"), .Help = QStringLiteral("Show the program's version.")},
+        {.Name = QStringLiteral("bench"),
+         .Help = QStringLiteral(
+             "Run without a display: click \"Canvas.Lines\", then \"Scan Lines\", and print the times.")},
+        {.Name = QStringLiteral("formula"),
+         .ValueName = QStringLiteral("text"),
+         .Help = QStringLiteral("{with}: the formula (default: %1).").arg(Utf8(DefaultFormula)),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("png"),
+         .ValueName = QStringLiteral("file"),
+         .Help = QStringLiteral("{with}: write the picture as an 8-bit palette PNG."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("mesh"),
+         .ValueName = QStringLiteral("file"),
+         .Help = QStringLiteral("{with}: write the mesh of the last click as CSV."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("runs"),
+         .ValueName = QStringLiteral("N"),
+         .Help = QStringLiteral("{with}: measure N rounds ({range}) and print their statistics."),
+         .Range = TRange{.Kind = TKind::Whole, .Low = 1, .High = MostRuns},
+         .Default = 1,
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("warmup"),
+         .ValueName = QStringLiteral("K"),
+         .Help = QStringLiteral(
+             "{with}: rounds run first and not measured, {range} (default: {default} with more than one run)."),
+         .Range = TRange{.Kind = TKind::Whole, .Low = 0, .High = 100},
+         .Default = 1,
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("json"),
+         .ValueName = QStringLiteral("file"),
+         .Help = QStringLiteral("{with}: write the measurement as JSON."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("chart"),
+         .ValueName = QStringLiteral("file"),
+         .Help = QStringLiteral("{with}: draw the measurement as a PNG chart."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("ways"),
+         .ValueName = QStringLiteral("list"),
+         .Help = QStringLiteral("{with}: the ways to time, comma-separated, from %1, or all (default: %2); the two "
+                                "buttons are always among them.")
+                     .arg(WayKeysText(), DefaultWaysText()),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("pictures"),
+         .ValueName = QStringLiteral("folder"),
+         .Help = QStringLiteral("{with}: write each way's picture of one pass, and how it differs from Scan Lines', "
+                                "as PNGs into the folder (made if missing)."),
+         .Needs = TNeeds::Bench},
+        // One run of a sweep would leave its fit without intervals.
+        {.Name = QStringLiteral("sweep"),
+         .Help = QStringLiteral("{with}: time each way on lines of 1, 2, 4 ... 512 pixels instead of the formula's "
+                                "wireframe, and split its time into a cost per call and a cost per pixel (default: "
+                                "{default} runs)."),
+         .Default = 5,
+         .Needs = TNeeds::Bench,
+         .Excludes = {{{QStringLiteral("formula"), QStringLiteral("png"), QStringLiteral("mesh"),
+                        QStringLiteral("pictures")},
+                       QStringLiteral("{other} does not go with {this}, which draws lines of its own.")}}},
+        {.Name = QStringLiteral("compare"),
+         .ValueName = QStringLiteral("file"),
+         .Help = QStringLiteral("{with}: compare the measurement with an earlier JSON of the same kind."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("against"),
+         .ValueName = QStringLiteral("program"),
+         .Help = QStringLiteral("{with}: measure this build and another build's varnel program in the same rounds, "
+                                "each through worker processes of its own, and say round by round whether the other "
+                                "is faster or slower and whether it draws the same pixels."),
+         .Needs = TNeeds::Bench,
+         .Excludes = {{{QStringLiteral("compare")},
+                       QStringLiteral("{this} does not go with {other}: the other build is measured in the same "
+                                      "rounds, a base in another run.")},
+                      {{QStringLiteral("png"), QStringLiteral("mesh")},
+                       QStringLiteral("{other} does not go with {this}, whose clicks are made by worker processes.")}}},
+        // The range is that of a run for a budget; a run of fixed rounds takes from 1 to its runs.
+        {.Name = QStringLiteral("processes"),
+         .ValueName = QStringLiteral("N"),
+         .Help = QStringLiteral("{with}: how many worker processes of each build the run starts, one after another "
+                                "(1 to the runs; default: one for every %1 rounds, %2 to %3; without --runs, the "
+                                "processes that the budget is shared out among, {range}, by default one for every "
+                                "%4 s).")
+                     .arg(RoundsPerProcess)
+                     .arg(FewestProcesses)
+                     .arg(MostProcesses)
+                     .arg(SecondsPerPlannedProcess, 0, 'f', 0),
+         .Range = TRange{.Kind = TKind::Whole, .Low = FewestPlannedProcesses, .High = MostPlannedProcesses},
+         .Needs = TNeeds::Against},
+        {.Name = QStringLiteral("time"),
+         .ValueName = QStringLiteral("seconds"),
+         .Help = QStringLiteral("{with} and without --runs: measure for about this many seconds ({range}; default "
+                                "{default}), each way until it is decided."),
+         .Range = TRange{.Kind = TKind::Whole, .Low = 5, .High = 3600},
+         .Default = 60,
+         .Needs = TNeeds::Against,
+         .Excludes = {{{QStringLiteral("runs")},
+                       QStringLiteral("{this} does not go with {other}: a run of a fixed number of rounds has no "
+                                      "budget.")}}},
+        {.Name = QStringLiteral("margin"),
+         .ValueName = QStringLiteral("percent"),
+         .Help = QStringLiteral("{with}: a change within this many per cent either way reads the same ({range}; "
+                                "default {default})."),
+         .Range = TRange{.Kind = TKind::Decimal, .Low = 0.05, .High = 20.0, .Unit = QStringLiteral("per cent")},
+         .Default = DefaultMarginPercent,
+         .Needs = TNeeds::AgainstOrCompare},
+        {.Name = QStringLiteral("metric"),
+         .ValueName = QStringLiteral("wall|cpu"),
+         .Help = QStringLiteral("{with}: what the statistics and verdicts read, the time on the wall (wall, the "
+                                "default) or the measuring thread's CPU time (cpu)."),
+         .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("worker"),
+         .Help = QStringLiteral(
+             "Serve another Varnel's --against on standard input and output; it takes no other option.")},
+    }};
+}
+
+} // namespace
+
+const TOptionRow& TOptionTable::Row(QStringView name) const
+{
+    const auto row =
+        std::find_if(Rows.begin(), Rows.end(), [name](const TOptionRow& each) { return each.Name == name; });
+    if (row == Rows.end())
+        throw std::out_of_range("no option --" + name.toString().toStdString());
+    return *row;
+}
+
+TOptionRow& TOptionTable::Row(QStringView name)
+{
+    return const_cast<TOptionRow&>(std::as_const(*this).Row(name));
+}
+
+const TOptionTable& ProgramOptions()
+{
+    static const TOptionTable table = MakeProgramOptions();
+    return table;
+}
+
+QString HelpOf(const TOptionRow& row)
+{
+    QString help = row.Help;
+    help.replace(QStringLiteral("{with}"), QStringLiteral("With ") + NeedsText(row.Needs));
+    if (row.Range)
+        help.replace(QStringLiteral("{range}"), RangeText(*row.Range));
+    if (row.Default)
+        help.replace(QStringLiteral("{default}"),
+                     NumberText(*row.Default, row.Range ? row.Range->Kind : TRange::TKind::Whole));
+    return help;
+}
+
+QString NeedsText(TNeeds needs)
+{
+    switch (needs) {
+    case TNeeds::Nothing: return {};
+    case TNeeds::Bench: return QStringLiteral("--bench");
+    case TNeeds::Against: return QStringLiteral("--against");
+    case TNeeds::AgainstOrCompare: return QStringLiteral("--against or --compare");
+    }
+    return {};
+}
+
+QString RangeText(const TRange& range)
+{
+    return QStringLiteral("%1 to %2").arg(NumberText(range.Low, range.Kind), NumberText(range.High, range.Kind));
+}
+
+std::optional<double> NumberInRange(const QString& text, const TRange& range)
+{
+    double value = 0.0;
+    if (range.Kind == TRange::TKind::Whole) {
+        // Nine digits at most, which no int overflows.
+        if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](QChar c) {
+                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
+            }))
+            return std::nullopt;
+        value = text.toInt();
+    } else {
+        const std::string digits = text.toStdString();
+        if (digits.empty() || digits.size() > 12 || std::count(digits.begin(), digits.end(), '.') > 1 ||
+            !std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||
+            digits == ".")
+            return std::nullopt;
+        const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        if (error != std::errc() || end != digits.data() + digits.size())
+            return std::nullopt;
+    }
+    if (value < range.Low || value > range.High)
+        return std::nullopt;
+    return value;
+}
+
+QString RangeError(const TOptionRow& row, const TRange& range, const QString& value)
+{
+    const QString number = range.Kind == TRange::TKind::Whole ? QStringLiteral("a whole number")
+                                                               : QStringLiteral("a number of ") + range.Unit;
+    return QStringLiteral("--%1 takes %2 from %3, not '%4'.").arg(row.Name, number, RangeText(range), value);
+}
+
+QString ExclusionError(const TExclusion& exclusion, const QString& name, const QString& other)
+{
+    return QString(exclusion.Error)
+        .replace(QStringLiteral("{this}"), QStringLiteral("--") + name)
+        .replace(QStringLiteral("{other}"), QStringLiteral("--") + other);
+}
+
+QString WayKeysText()
+{
+    QStringList keys;
+    for (const TWayFacts& way : AllWays())
+        keys << Utf8(way.Key);
+    return keys.join(QStringLiteral(", "));
+}
+
+} // namespace varnel
