@@ -8,7 +8,7 @@ namespace varnel {
 
 namespace {
 
-// A base holds at most what a run writes: 1000 rounds of every way (a sweep's batches at ten
+// A base holds at most what a run writes: MostRuns rounds of every way (a sweep's batches at ten
 // lengths), under 4 MB, and its command line, which the system keeps below a few MB even
 // escaped. Anything larger is no base, and is not read.
 constexpr std::size_t MostBaseBytes = std::size_t{32} << 20;
