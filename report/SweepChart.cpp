@@ -284,33 +284,12 @@ void DrawHeader(QPainter& painter, const QRectF& rect, TMeasuredWay way, const T
     painter.drawText(QRectF(rect.left(), rect.top() + 16, rect.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, header.Note);
 }
 
-// The way whose medians are least over all lengths (by their product), drawn faintly in every
-// panel for the others to be read against.
-TMeasuredWay FastestWay(const std::vector<TCurve>& curves)
-{
-    const auto logSum = [](const TCurve& curve) {
-        double sum = 0.0;
-        for (double ns : curve.Summary->Fit.MedianNsPerLine)
-            sum += std::log(std::max(ns, 0.01));
-        return sum;
-    };
-    return std::min_element(curves.begin(), curves.end(),
-                            [&](const TCurve& a, const TCurve& b) { return logSum(a) < logSum(b); })
-        ->Way;
-}
-
 // Many ways, a panel each on the same axes, the fastest way faint in every other panel.
 // `headers` holds what each way's panel says above it.
 QImage DrawPanels(const std::vector<TCurve>& curves, const std::vector<int>& lengths, const QStringList& title,
-                  const std::vector<TMeasuredWay>& ways, const std::vector<THeader>& headers,
+                  const std::vector<TMeasuredWay>& ways, const std::vector<THeader>& headers, TMeasuredWay fastest,
                   const std::vector<std::string>& warnings)
 {
-    const TMeasuredWay fastest =
-        FastestWay([&curves] {
-            std::vector<TCurve> ours;
-            std::copy_if(curves.begin(), curves.end(), std::back_inserter(ours), [](const TCurve& c) { return !c.Other; });
-            return ours;
-        }());
     const TCurve& reference = *std::find_if(curves.begin(), curves.end(),
                                             [fastest](const TCurve& c) { return c.Way == fastest && !c.Other; });
     const TFoot foot = FootOf(
@@ -373,7 +352,7 @@ QImage DrawSweepChart(const TSweepResult& result)
         curves.push_back({way, &summary, false});
         std::vector<QString> lines = {WayText(way), FitText(summary.Fit)};
         THeader header{FitText(summary.Fit), {}};
-        if (summary.Fit.R2 < LeastStraightR2) {
+        if (!summary.Straight) {
             lines.push_back(NotStraightText(summary.Fit));
             header.Note = NotStraightText(summary.Fit);
         }
@@ -384,7 +363,8 @@ QImage DrawSweepChart(const TSweepResult& result)
                                         .arg(sweep.Plan.Runs)
                                         .arg(sweep.Plan.Runs == 1 ? QStringLiteral("run") : QStringLiteral("runs")));
     if (sweep.Plan.Ways.size() > MostWaysOnOnePlot)
-        return DrawPanels(curves, sweep.Lengths, title, sweep.Plan.Ways, headers, result.Summary.Warnings);
+        return DrawPanels(curves, sweep.Lengths, title, sweep.Plan.Ways, headers, result.Summary.Fastest,
+                          result.Summary.Warnings);
     return DrawOnePlot(curves, sweep.Lengths, title, legend, sweep.Plan.Ways, result.Summary.Warnings);
 }
 
@@ -413,7 +393,9 @@ QImage DrawPairedSweepChart(const TPairedSweepResult& result)
                                         .arg(QString::fromStdString(run.ThisVersion), QString::fromStdString(run.OtherVersion))
                                         .arg(run.Plan.Runs));
     if (run.Plan.Ways.size() > MostWaysOnOnePlot)
-        return DrawPanels(curves, run.Lengths, title, run.Plan.Ways, headers, result.Summary.Warnings);
+        // This build's fastest way: the other build's curves are read against it too.
+        return DrawPanels(curves, run.Lengths, title, run.Plan.Ways, headers, result.Summary.This.Fastest,
+                          result.Summary.Warnings);
     return DrawOnePlot(curves, run.Lengths, title, legend, run.Plan.Ways, result.Summary.Warnings);
 }
 
