@@ -80,7 +80,10 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
             case TPictureFile::TKind::VsScanLines:
                 return DifferencePicture(mask, scanLines);
             case TPictureFile::TKind::VsScanLinesZoom:
-                return DifferenceZoomPicture(mask, scanLines, {WayText(file.Way), WayText(TMeasuredWay::ScanLines)});
+                // Reckoned as the measured run reckons its measurement's: a run of pictures
+                // alone has no measurement to take it from.
+                return DifferenceZoomPicture(mask, scanLines, Agreement(mask, scanLines),
+                                             {WayText(file.Way), WayText(TMeasuredWay::ScanLines)});
             default:
                 return MaskPicture(mask);
             }
@@ -97,9 +100,13 @@ bool WritePairedPictures(const std::string& folder, const TPairedRun& run, std::
         if (const auto& pictures = run.Pictures[IndexOf(file.Way)]) {
             const auto& [ours, theirs] = *pictures;
             const QString way = WayText(file.Way);
+            // The run holds the agreement of the pictures that differ; those of the same
+            // pictures, taken because all were asked for, agree in every pixel either draws.
+            const std::optional<TPixelAgreement>& held = run.Pixels[IndexOf(file.Way)];
             const QImage picture =
                 file.Kind == TPictureFile::TKind::ThisVsOtherZoom
-                    ? DifferenceZoomPicture(ours, theirs, {way + QStringLiteral(" of this build"), way + QStringLiteral(" of the other build")})
+                    ? DifferenceZoomPicture(ours, theirs, held ? *held : Agreement(ours, theirs),
+                                            {way + QStringLiteral(" of this build"), way + QStringLiteral(" of the other build")})
                     : DifferencePicture(ours, theirs);
             written &= WriteOutput(file.Name, "picture", PngBytes(picture), err);
         }

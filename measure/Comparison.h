@@ -5,7 +5,7 @@
 
 #include "measure/Machine.h"
 #include "measure/Measurement.h"
-#include "measure/Sweep.h"
+#include "measure/SweepSummary.h"
 #include "stats/Change.h"
 
 #include <optional>

@@ -7,7 +7,7 @@
 #include "measure/Comparison.h"
 #include "measure/Measurement.h"
 #include "measure/PairedSummary.h"
-#include "measure/Sweep.h"
+#include "measure/SweepSummary.h"
 
 #include <optional>
 

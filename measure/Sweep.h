@@ -95,34 +95,4 @@ TBatch SizeBatch(const std::function<std::int64_t(const TBatch&)>& time, std::si
 TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLineWays& ways,
                 const TSweepOptions& options);
 
-// Below this a fit does not describe a way: its time is not a straight line in the pixels.
-inline constexpr double LeastStraightR2 = 0.98;
-
-struct TSweepWaySummary {
-    // The fit through the medians at each length, with its replicates.
-    TLinearFit Fit;
-    // The spread of the batch times at each length: their median absolute deviation in
-    // percent of their median; and how many of them took more than SlowFactor times it.
-    std::vector<double> MadPercent;
-    std::vector<std::size_t> SlowBatches;
-    // At each length, whether its batches spread by more than BusySpreadPercent or hold a slow
-    // minority: a median that tells of the machine, not of the way.
-    std::vector<bool> Noisy;
-};
-
-struct TSweepSummary {
-    std::array<std::optional<TSweepWaySummary>, WayCount> Ways; // those of the plan filled
-    // One line for each reason not to trust the figures, then what to do about it; empty when
-    // they hold. A way whose batch times at some length spread by more than BusySpreadPercent
-    // of their median, or hold a slow minority (TooManySlow), is named with its worst length.
-    std::vector<std::string> Warnings;
-    // The ways that a warning names, indexed by TMeasuredWay.
-    std::array<bool, WayCount> Busy{};
-
-    const TSweepWaySummary& Of(TMeasuredWay way) const { return *Ways[IndexOf(way)]; }
-};
-
-// Needs what FitCallAndPixelCost needs of every way of the plan.
-TSweepSummary Summarize(const TSweep& sweep);
-
 } // namespace varnel

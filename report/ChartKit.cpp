@@ -153,6 +153,42 @@ std::vector<TAxisTick> TLogAxis::LabelledTicks(const QFontMetrics& metrics, int 
     return kept;
 }
 
+namespace {
+
+// A turned text is written in a frame turned a quarter to the left about its box's centre:
+// the box as that frame sees it.
+QRectF TurnedFrameRect(const QRectF& rect)
+{
+    return QRectF(-rect.height() / 2, -rect.width() / 2, rect.height(), rect.width());
+}
+
+} // namespace
+
+QRectF TChartText::Box() const
+{
+    const QFontMetricsF metrics(Font);
+    if (!Turned)
+        return metrics.boundingRect(Rect, Flags, Text);
+    // A point (x, y) of the turned frame lies at (centre.x + y, centre.y - x) on the chart.
+    const QRectF turned = metrics.boundingRect(TurnedFrameRect(Rect), Flags, Text);
+    const QPointF centre = Rect.center();
+    return QRectF(centre.x() + turned.top(), centre.y() - turned.right(), turned.height(), turned.width());
+}
+
+void DrawChartText(QPainter& painter, const TChartText& text)
+{
+    painter.setFont(text.Font);
+    if (!text.Turned) {
+        painter.drawText(text.Rect, text.Flags, text.Text);
+        return;
+    }
+    painter.save();
+    painter.translate(text.Rect.center());
+    painter.rotate(-90);
+    painter.drawText(TurnedFrameRect(text.Rect), text.Flags, text.Text);
+    painter.restore();
+}
+
 void DrawLegendEntry(QPainter& painter, const QRectF& rect, const QColor& color, const std::vector<QString>& lines)
 {
     constexpr double LineLength = 22;

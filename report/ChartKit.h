@@ -76,6 +76,22 @@ private:
     double to_;
 };
 
+// A text of a chart as it is drawn: in `Font`, inside `Rect`, placed there by `Flags` (Qt's
+// alignment flags). A turned text reads upwards, its Rect the box it takes once turned.
+struct TChartText {
+    QString Text;
+    QFont Font;
+    QRectF Rect;
+    int Flags = Qt::AlignLeft | Qt::AlignVCenter;
+    bool Turned = false;
+
+    // The box that its lines take, inside Rect or beyond it where they do not fit.
+    QRectF Box() const;
+};
+
+// Draws `text` with the painter's pen.
+void DrawChartText(QPainter& painter, const TChartText& text);
+
 // A legend entry: a short line in `color` at the left of `rect`, and beside it `lines` of text,
 // the first in black, the others in grey, one under another.
 void DrawLegendEntry(QPainter& painter, const QRectF& rect, const QColor& color, const std::vector<QString>& lines);

@@ -6,7 +6,11 @@
 #include <QColor>
 #include <QFont>
 #include <QImage>
+#include <QLineF>
+#include <QPointF>
+#include <QRect>
 #include <QRectF>
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -39,6 +43,38 @@ QStringList TitleLines(std::string_view formula, const QFont& font, int width);
 // The ticks that the chart of `measurement` labels, from left to right: the labels never
 // overlap and stay inside the chart.
 std::vector<TAxisTick> TimeAxisTicks(const TMeasurement& measurement);
+
+// Where a chart of times puts its parts. DrawMeasurementChart and DrawPairedChart draw from
+// this layout alone, so that it says where their pixels are.
+
+// One row: its band across the plot, its label at the left, the centre of each sample's dot
+// (in the order the samples ran), the mark of its median, and the median's figures.
+struct TTimeRowLayout {
+    QRect Band;
+    TChartText Label;
+    std::vector<QPointF> Dots;
+    double DotRadius = 4.0;
+    QLineF MedianMark;
+    TChartText MedianLabel;
+};
+
+struct TTimeChartLayout {
+    QSize Size{};
+    std::vector<TChartText> Title{};
+    std::vector<TChartText> Subtitle{};
+    // The rows' area, the time axis (milliseconds across it) at its bottom edge, the axis's
+    // labelled ticks under it and its title under them.
+    QRectF Plot{};
+    TLogAxis Axis;
+    std::vector<TAxisTick> Ticks{};
+    TChartText AxisTitle{};
+    std::vector<TTimeRowLayout> Rows{};
+    // The warnings' lines, under everything else.
+    std::vector<TChartText> Foot{};
+};
+
+TTimeChartLayout MeasurementChartLayout(const TMeasuredResult& result);
+TTimeChartLayout PairedChartLayout(const TPairedResult& result);
 
 // The measurement as a picture: a row per way, every sample a dot on one logarithmic time
 // axis in milliseconds, each way's median marked and written beside its mark, a title with

@@ -127,83 +127,111 @@ TDifferenceLegend DifferenceLegend(const TPixelAgreement& agreement, const TDiff
     return legend;
 }
 
-QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& reference, const TDifferenceNames& names)
+namespace {
+
+// Which pixels only one of the two draws.
+TPixelMask DifferingPixels(const TPixelMask& drawing, const TPixelMask& reference)
 {
-    CheckSize(drawing);
-    CheckSize(reference);
-    const TPixelAgreement agreement = Agreement(drawing, reference);
     TPixelMask differing(drawing.size());
     for (std::size_t k = 0; k < drawing.size(); ++k)
         differing[k] = (drawing[k] != 0) != (reference[k] != 0) ? 1 : 0;
-    const std::optional<QRect> region = DensestRegion(differing, ZoomWindow);
+    return differing;
+}
 
-    // The pixels as the enlarged region shows them: both dimmed, each differing one in its colour.
+// The colour of a pixel as the zoomed picture shows it: dimmed where both draw it, in the
+// colour of the one that draws it alone, nothing where neither does.
+std::optional<QRgb> ZoomColorAt(const TPixelMask& drawing, const TPixelMask& reference, int x, int y)
+{
+    const bool drawn = drawing[PixelIndex(x, y)] != 0;
+    const bool referred = reference[PixelIndex(x, y)] != 0;
+    if (drawn && referred)
+        return ZoomDimmedColor;
+    if (drawn || referred)
+        return drawn ? ExtraColor : MissingColor;
+    return std::nullopt;
+}
+
+// The pixels as the enlarged region shows them: both dimmed, each differing one in its colour.
+QImage ExactPicture(const TPixelMask& drawing, const TPixelMask& reference)
+{
     QImage exact(ImageWidth, ImageHeight, QImage::Format_RGB32);
     exact.fill(Qt::black);
-    const auto colorAt = [&](int x, int y) -> std::optional<QRgb> {
-        const bool drawn = drawing[PixelIndex(x, y)] != 0;
-        const bool referred = reference[PixelIndex(x, y)] != 0;
-        if (drawn && referred)
-            return ZoomDimmedColor;
-        if (drawn || referred)
-            return drawn ? ExtraColor : MissingColor;
-        return std::nullopt;
-    };
     for (int y = 0; y < ImageHeight; ++y)
         for (int x = 0; x < ImageWidth; ++x)
-            if (const std::optional<QRgb> color = colorAt(x, y))
+            if (const std::optional<QRgb> color = ZoomColorAt(drawing, reference, x, y))
                 exact.setPixel(x, y, *color);
+    return exact;
+}
 
-    // The whole picture: a mark around each differing pixel first, then every differing pixel
-    // itself, so that no mark hides another's pixel.
-    QImage whole = exact;
+// The ZoomMarkSize x ZoomMarkSize square about (x, y) in `color`, as far as it lies inside the
+// picture.
+void MarkAround(QImage& whole, int x, int y, QRgb color)
+{
     constexpr int Reach = ZoomMarkSize / 2;
-    for (int y = 0; y < ImageHeight; ++y)
-        for (int x = 0; x < ImageWidth; ++x)
-            if (differing[PixelIndex(x, y)] != 0)
-                for (int dy = -Reach; dy <= Reach; ++dy)
-                    for (int dx = -Reach; dx <= Reach; ++dx)
-                        if (QRect(0, 0, ImageWidth, ImageHeight).contains(x + dx, y + dy))
-                            whole.setPixel(x + dx, y + dy, *colorAt(x, y));
-    for (int y = 0; y < ImageHeight; ++y)
-        for (int x = 0; x < ImageWidth; ++x)
-            if (differing[PixelIndex(x, y)] != 0)
-                whole.setPixel(x, y, *colorAt(x, y));
-    if (region) {
-        // Just outside the region, so that the outline covers none of its pixels.
-        const QRect outline = region->adjusted(-1, -1, 1, 1);
-        for (int x = outline.left(); x <= outline.right(); ++x)
-            for (int y : {outline.top(), outline.bottom()})
-                if (whole.rect().contains(x, y))
-                    whole.setPixel(x, y, ZoomOutlineColor);
-        for (int y = outline.top(); y <= outline.bottom(); ++y)
-            for (int x : {outline.left(), outline.right()})
-                if (whole.rect().contains(x, y))
-                    whole.setPixel(x, y, ZoomOutlineColor);
-    }
+    for (int dy = -Reach; dy <= Reach; ++dy)
+        for (int dx = -Reach; dx <= Reach; ++dx)
+            if (QRect(0, 0, ImageWidth, ImageHeight).contains(x + dx, y + dy))
+                whole.setPixel(x + dx, y + dy, color);
+}
 
+// A line of pixels just outside `region`, so that it covers none of the region's own.
+void Outline(QImage& whole, const QRect& region)
+{
+    const QRect outline = region.adjusted(-1, -1, 1, 1);
+    for (int x = outline.left(); x <= outline.right(); ++x)
+        for (int y : {outline.top(), outline.bottom()})
+            if (whole.rect().contains(x, y))
+                whole.setPixel(x, y, ZoomOutlineColor);
+    for (int y = outline.top(); y <= outline.bottom(); ++y)
+        for (int x : {outline.left(), outline.right()})
+            if (whole.rect().contains(x, y))
+                whole.setPixel(x, y, ZoomOutlineColor);
+}
+
+// The whole picture: a mark around each differing pixel first, then every differing pixel
+// itself, so that no mark hides another's pixel; the enlarged region outlined.
+QImage WholePicture(const QImage& exact, const TPixelMask& drawing, const TPixelMask& reference,
+                    const TPixelMask& differing, const std::optional<QRect>& region)
+{
+    QImage whole = exact;
+    for (int y = 0; y < ImageHeight; ++y)
+        for (int x = 0; x < ImageWidth; ++x)
+            if (differing[PixelIndex(x, y)] != 0)
+                MarkAround(whole, x, y, *ZoomColorAt(drawing, reference, x, y));
+    for (int y = 0; y < ImageHeight; ++y)
+        for (int x = 0; x < ImageWidth; ++x)
+            if (differing[PixelIndex(x, y)] != 0)
+                whole.setPixel(x, y, *ZoomColorAt(drawing, reference, x, y));
+    if (region)
+        Outline(whole, *region);
+    return whole;
+}
+
+// The region enlarged ZoomFactor times at ZoomCropAt, framed; where no pixel differs, a black
+// field that says so.
+void DrawEnlarged(QPainter& painter, const QImage& exact, const std::optional<QRect>& region)
+{
     const QSize cropSize = ZoomWindow * ZoomFactor;
-    QImage picture = ChartCanvas(ZoomCropAt.x() + cropSize.width() + 20, ZoomWholeAt.y() + ImageHeight + 40);
-    QPainter painter(&picture);
-    painter.drawImage(ZoomWholeAt, whole);
     painter.setPen(QColor::fromRgb(ZoomOutlineColor));
     painter.drawRect(QRect(ZoomCropAt - QPoint(1, 1), cropSize + QSize(1, 1)));
     if (region) {
         painter.drawImage(QRect(ZoomCropAt, cropSize), exact.copy(*region));
-    } else {
-        painter.fillRect(QRect(ZoomCropAt, cropSize), Qt::black);
-        painter.setPen(Qt::white);
-        painter.setFont(ChartFont(16));
-        painter.drawText(QRect(ZoomCropAt, cropSize), Qt::AlignCenter, QStringLiteral("no pixel differs"));
+        return;
     }
+    painter.fillRect(QRect(ZoomCropAt, cropSize), Qt::black);
+    painter.setPen(Qt::white);
+    painter.setFont(ChartFont(16));
+    painter.drawText(QRect(ZoomCropAt, cropSize), Qt::AlignCenter, QStringLiteral("no pixel differs"));
+}
 
-    PrepareChartPainter(painter);
-    const int textWidth = picture.width() - 40;
+// The title, and under it the legend: a square of each kind of pixel's colour with its count,
+// then the line on the share that differs and on what the picture shows.
+void DrawZoomLegend(QPainter& painter, int textWidth, const TDifferenceNames& names, const TDifferenceLegend& legend)
+{
     DrawChartTitle(painter, QRect(20, 8, textWidth, 26),
                    QStringLiteral("%1 against %2: the pixels of one pass").arg(names.Drawing, names.Reference));
     painter.setFont(ChartFont(14));
     const QFontMetrics metrics(painter.font());
-    const TDifferenceLegend legend = DifferenceLegend(agreement, names, region);
     const struct {
         QRgb Color;
         QString Text;
@@ -218,6 +246,12 @@ QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& refere
     }
     painter.setPen(QColor(60, 60, 60));
     painter.drawText(QRect(20, 66, textWidth, 22), Qt::AlignLeft | Qt::AlignVCenter, legend.Summary);
+}
+
+// Under the enlarged region, where it lies; under the whole picture, its size.
+void DrawCaptions(QPainter& painter, const std::optional<QRect>& region)
+{
+    const QSize cropSize = ZoomWindow * ZoomFactor;
     painter.setFont(ChartFont(12));
     const int captionTop = ZoomCropAt.y() + cropSize.height() + 6;
     const QString caption = region ? QStringLiteral("columns %1 to %2, rows %3 to %4")
@@ -229,6 +263,28 @@ QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& refere
     painter.drawText(QRect(ZoomCropAt.x(), captionTop, cropSize.width(), 18), Qt::AlignLeft | Qt::AlignVCenter, caption);
     painter.drawText(QRect(ZoomWholeAt.x(), ZoomWholeAt.y() + ImageHeight + 6, ImageWidth, 18), Qt::AlignLeft | Qt::AlignVCenter,
                      QStringLiteral("the whole picture, 1:1 (%1 \u00d7 %2)").arg(ImageWidth).arg(ImageHeight));
+}
+
+} // namespace
+
+QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& reference, const TPixelAgreement& agreement,
+                             const TDifferenceNames& names)
+{
+    CheckSize(drawing);
+    CheckSize(reference);
+    const TPixelMask differing = DifferingPixels(drawing, reference);
+    const std::optional<QRect> region = DensestRegion(differing, ZoomWindow);
+    const QImage exact = ExactPicture(drawing, reference);
+
+    const QSize cropSize = ZoomWindow * ZoomFactor;
+    QImage picture = ChartCanvas(ZoomCropAt.x() + cropSize.width() + 20, ZoomWholeAt.y() + ImageHeight + 40);
+    QPainter painter(&picture);
+    painter.drawImage(ZoomWholeAt, WholePicture(exact, drawing, reference, differing, region));
+    DrawEnlarged(painter, exact, region);
+    // The frame and the pictures crisp to the pixel; only the texts antialiased.
+    PrepareChartPainter(painter);
+    DrawZoomLegend(painter, picture.width() - 40, names, DifferenceLegend(agreement, names, region));
+    DrawCaptions(painter, region);
     return picture;
 }
 

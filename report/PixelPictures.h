@@ -55,11 +55,14 @@ TDifferenceLegend DifferenceLegend(const TPixelAgreement& agreement, const TDiff
 // draw dimmed and a mark of ZoomMarkSize x ZoomMarkSize around each that only one draws (each
 // differing pixel itself drawn over every mark), a legend with the three counts and the share
 // of differing pixels, and beside it the densest ZoomWindow of the differences enlarged
-// ZoomFactor times, nearest neighbour, its place outlined on the whole picture.
+// ZoomFactor times, nearest neighbour, its place outlined on the whole picture. `agreement` is
+// how the two agree, as the measurement found it (Agreement of the two masks); the legend
+// gives its counts.
 inline constexpr QSize ZoomWindow{80, 75};
 inline constexpr int ZoomFactor = 6;
 inline constexpr int ZoomMarkSize = 3;
-QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& reference, const TDifferenceNames& names);
+QImage DifferenceZoomPicture(const TPixelMask& drawing, const TPixelMask& reference, const TPixelAgreement& agreement,
+                             const TDifferenceNames& names);
 
 // Where DifferenceZoomPicture puts the whole picture and the enlarged region, and its colours.
 inline constexpr QPoint ZoomWholeAt{20, 104};

@@ -128,14 +128,14 @@ std::string FormatSweepReport(const TSweepResult& result)
               PadLeft("a/b", 10) + '\n';
     std::string crooked;
     for (TMeasuredWay way : sweep.Plan.Ways) {
-        const TLinearFit& fit = result.Summary.Of(way).Fit;
-        const bool crossing = fit.NsPerCall > 0 && fit.NsPerPixel > 0;
+        const TSweepWaySummary& of = result.Summary.Of(way);
+        const TLinearFit& fit = of.Fit;
         report += PadRight(std::string(WayName(way)), NameWidth) +
                   PadLeft(WithInterval(fit.NsPerCall, fit.NsPerCallLow95, fit.NsPerCallHigh95), 28) +
                   PadLeft(WithInterval(fit.NsPerPixel, fit.NsPerPixelLow95, fit.NsPerPixelHigh95), 28) +
                   PadLeft(FixedText(fit.R2, 4), 8) +
-                  PadLeft(crossing ? ThreeDigits(fit.NsPerCall / fit.NsPerPixel) + " px" : "-", 10) + '\n';
-        if (fit.R2 < LeastStraightR2)
+                  PadLeft(of.CrossingPixels ? ThreeDigits(*of.CrossingPixels) + " px" : "-", 10) + '\n';
+        if (!of.Straight)
             crooked += std::string(WayName(way)) + ": not a straight line in the pixels (R2 " + FixedText(fit.R2, 4) +
                        ", below " + FixedText(LeastStraightR2, 2) + "); the chart shows where its curve leaves the fit\n";
     }

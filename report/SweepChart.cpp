@@ -57,13 +57,6 @@ struct TCurve {
     bool Other = false;
 };
 
-// The logarithmic axes of a plot, the same for every plot of a chart.
-struct TPlot {
-    QRectF Area;
-    TLogAxis X;
-    TLogAxis Y;
-};
-
 // The medians' range over all curves, with room above and below.
 std::pair<double, double> TimeRange(const std::vector<TCurve>& curves)
 {
@@ -79,41 +72,60 @@ std::pair<double, double> TimeRange(const std::vector<TCurve>& curves)
     return {std::max(low, 0.01) / 2.0, high * 2.0};
 }
 
-TPlot PlotIn(const QRectF& area, const std::vector<int>& lengths, std::pair<double, double> times)
+// A plot in `area` on the axes that every plot of a chart shares, with a line of the grid at
+// each length and each decade of time, labelled in `fontSize` pixels: the lengths under the
+// frame, the times in the `labelWidth` pixels at its left.
+TSweepPlotLayout PlotIn(const QRectF& area, const std::vector<int>& lengths, std::pair<double, double> times,
+                        int fontSize, double labelWidth)
 {
-    return TPlot{area, TLogAxis(lengths.front() / 1.3, lengths.back() * 1.3, area.left(), area.right()),
-                 TLogAxis(times.first, times.second, area.bottom(), area.top())};
+    TSweepPlotLayout plot{area, TLogAxis(lengths.front() / 1.3, lengths.back() * 1.3, area.left(), area.right()),
+                          TLogAxis(times.first, times.second, area.bottom(), area.top())};
+    const QFont font = ChartFont(fontSize);
+    for (int length : lengths) {
+        const double at = plot.Lengths.At(length);
+        plot.LengthLines.push_back({at, {QString::number(length), font, QRectF(at - 30, area.bottom() + 6, 60, 16),
+                                         Qt::AlignHCenter | Qt::AlignTop}});
+    }
+    for (double decade : plot.Times.Decades()) {
+        const double at = plot.Times.At(decade);
+        plot.TimeLines.push_back({at, {NsLabel(decade), font, QRectF(area.left() - labelWidth, at - 8, labelWidth - 8, 16),
+                                       Qt::AlignRight | Qt::AlignVCenter}});
+    }
+    return plot;
 }
 
-// The grid, the frame, and the lengths under the plot and the decades of time beside it.
-void DrawGrid(QPainter& painter, const TPlot& plot, const std::vector<int>& lengths, int fontSize, double labelWidth)
+// The grid, its labels, and the frame.
+void DrawGrid(QPainter& painter, const TSweepPlotLayout& plot)
 {
-    const QRectF& area = plot.Area;
-    painter.setFont(ChartFont(fontSize));
-    for (int length : lengths) {
-        const double at = plot.X.At(length);
+    const QRectF& area = plot.Frame;
+    for (const TSweepGridLine& line : plot.LengthLines) {
         painter.setPen(QPen(QColor(230, 230, 230), 1));
-        painter.drawLine(QPointF(at, area.top()), QPointF(at, area.bottom()));
+        painter.drawLine(QPointF(line.At, area.top()), QPointF(line.At, area.bottom()));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(at - 30, area.bottom() + 6, 60, 16), Qt::AlignHCenter | Qt::AlignTop, QString::number(length));
+        DrawChartText(painter, line.Label);
     }
-    for (double decade : plot.Y.Decades()) {
-        const double at = plot.Y.At(decade);
+    for (const TSweepGridLine& line : plot.TimeLines) {
         painter.setPen(QPen(QColor(230, 230, 230), 1));
-        painter.drawLine(QPointF(area.left(), at), QPointF(area.right(), at));
+        painter.drawLine(QPointF(area.left(), line.At), QPointF(area.right(), line.At));
         painter.setPen(Qt::black);
-        painter.drawText(QRectF(area.left() - labelWidth, at - 8, labelWidth - 8, 16), Qt::AlignRight | Qt::AlignVCenter,
-                         NsLabel(decade));
+        DrawChartText(painter, line.Label);
     }
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(area);
 }
 
-QPainterPath MedianPath(const TPlot& plot, const std::vector<int>& lengths, const std::vector<double>& medians)
+// A median of nothing is drawn at a hundredth of a nanosecond, where the logarithmic axis
+// still has a place for it.
+QPointF MedianPoint(const TSweepPlotLayout& plot, int length, double median)
+{
+    return plot.At(length, std::max(median, 0.01));
+}
+
+QPainterPath MedianPath(const TSweepPlotLayout& plot, const std::vector<int>& lengths, const std::vector<double>& medians)
 {
     QPainterPath path;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
-        const QPointF point(plot.X.At(lengths[k]), plot.Y.At(std::max(medians[k], 0.01)));
+        const QPointF point = MedianPoint(plot, lengths[k], medians[k]);
         if (k == 0)
             path.moveTo(point);
         else
@@ -123,27 +135,18 @@ QPainterPath MedianPath(const TPlot& plot, const std::vector<int>& lengths, cons
 }
 
 // The fastest way's medians, faint and without points, for the other ways to be read against.
-void DrawReference(QPainter& painter, const TPlot& plot, const std::vector<int>& lengths, const TCurve& curve)
+void DrawReference(QPainter& painter, const TSweepPlotLayout& plot, const std::vector<int>& lengths, const TCurve& curve)
 {
-    painter.setClipRect(plot.Area);
+    painter.setClipRect(plot.Frame);
     painter.setBrush(Qt::NoBrush);
     painter.setPen(QPen(ReferenceColor, 2));
     painter.drawPath(MedianPath(plot, lengths, curve.Summary->Fit.MedianNsPerLine));
     painter.setClipping(false);
 }
 
-// A curve's medians joined by a line, its fit dashed, and a point at each length: filled where
-// the batches held together, hollow where they spread (noise); a dot in this build, a square
-// in the other.
-void DrawCurve(QPainter& painter, const TPlot& plot, const std::vector<int>& lengths, const TCurve& curve, double pointRadius)
+// The fit across the lengths, where it stays above zero.
+QPainterPath FitPath(const TSweepPlotLayout& plot, const std::vector<int>& lengths, const TLinearFit& fit)
 {
-    painter.setClipRect(plot.Area);
-    const QColor color = WayColor(curve.Way);
-    const TLinearFit& fit = curve.Summary->Fit;
-    painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(color, 2, curve.Other ? Qt::DotLine : Qt::SolidLine));
-    painter.drawPath(MedianPath(plot, lengths, fit.MedianNsPerLine));
-    // The fit drawn across the lengths, where it stays above zero.
     QPainterPath fitted;
     bool started = false;
     for (double n = lengths.front(); n <= lengths.back() * 1.0001; n *= 1.05) {
@@ -152,24 +155,39 @@ void DrawCurve(QPainter& painter, const TPlot& plot, const std::vector<int>& len
             started = false;
             continue;
         }
-        const QPointF point(plot.X.At(n), plot.Y.At(ns));
+        const QPointF point = plot.At(n, ns);
         if (started)
             fitted.lineTo(point);
         else
             fitted.moveTo(point);
         started = true;
     }
+    return fitted;
+}
+
+// A curve's medians joined by a line, its fit dashed, and a point at each length: filled where
+// the batches held together, hollow where they spread (noise); a dot in this build, a square
+// in the other.
+void DrawCurve(QPainter& painter, const TSweepPlotLayout& plot, const std::vector<int>& lengths, const TCurve& curve)
+{
+    painter.setClipRect(plot.Frame);
+    const QColor color = WayColor(curve.Way);
+    const TLinearFit& fit = curve.Summary->Fit;
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(color, 2, curve.Other ? Qt::DotLine : Qt::SolidLine));
+    painter.drawPath(MedianPath(plot, lengths, fit.MedianNsPerLine));
     painter.setPen(QPen(color, 1.5, Qt::DashLine));
-    painter.drawPath(fitted);
+    painter.drawPath(FitPath(plot, lengths, fit));
+    const double radius = plot.PointRadius;
     for (std::size_t k = 0; k < lengths.size(); ++k) {
-        const QPointF point(plot.X.At(lengths[k]), plot.Y.At(std::max(fit.MedianNsPerLine[k], 0.01)));
+        const QPointF point = MedianPoint(plot, lengths[k], fit.MedianNsPerLine[k]);
         const bool noisy = curve.Summary->Noisy[k];
         painter.setPen(noisy ? QPen(color, 1.5) : QPen(Qt::NoPen));
         painter.setBrush(noisy ? QBrush(Qt::white) : QBrush(color));
         if (curve.Other)
-            painter.drawRect(QRectF(point.x() - pointRadius, point.y() - pointRadius, 2 * pointRadius, 2 * pointRadius));
+            painter.drawRect(QRectF(point.x() - radius, point.y() - radius, 2 * radius, 2 * radius));
         else
-            painter.drawEllipse(point, pointRadius, pointRadius);
+            painter.drawEllipse(point, radius, radius);
     }
     painter.setClipping(false);
 }
@@ -181,166 +199,183 @@ bool AnyNoisy(const std::vector<TCurve>& curves)
     });
 }
 
-// The lines under the plots: what the marks mean where it is not said elsewhere, then the
-// warnings from FirstWarning on, each wrapped to the chart's width.
-struct TFoot {
-    QStringList Lines;
-    qsizetype FirstWarning = 0;
-};
-
-TFoot FootOf(const std::vector<TCurve>& curves, const QStringList& notes, const std::vector<std::string>& warnings)
-{
-    const QFont font = ChartFont(12);
-    TFoot foot;
-    for (const QString& note : notes)
-        foot.Lines += WrappedLines(note, font, TextWidth);
-    if (AnyNoisy(curves))
-        foot.Lines += WrappedLines(QStringLiteral("hollow: the batches of that length spread by more than %1 % of their "
-                                                  "median, or more than one in ten took over %2 times it: the point tells of "
-                                                  "the machine, not of the way")
-                                       .arg(QString::fromStdString(FixedText(BusySpreadPercent, 0)),
-                                            QString::fromStdString(FixedText(SlowFactor, 2))),
-                                   font, TextWidth);
-    foot.FirstWarning = foot.Lines.size();
-    for (std::size_t k = 0; k < warnings.size(); ++k)
-        foot.Lines += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) + QString::fromStdString(warnings[k]),
-                                   font, TextWidth);
-    return foot;
-}
-
-// The title's lines at the top, and the foot's lines from `top` on, the warnings in red.
-void DrawTexts(QPainter& painter, const QStringList& title, const TFoot& foot, int footTop)
-{
-    for (qsizetype k = 0; k < title.size(); ++k)
-        DrawChartTitle(painter, QRect(20, 8 + static_cast<int>(k) * TitleLineHeight, TextWidth, TitleLineHeight), title[k]);
-    painter.setFont(ChartFont(12));
-    for (qsizetype k = 0; k < foot.Lines.size(); ++k) {
-        painter.setPen(k >= foot.FirstWarning ? QColor(170, 30, 30) : QColor(60, 60, 60));
-        painter.drawText(QRect(20, footTop + static_cast<int>(k) * FootLineHeight, TextWidth, FootLineHeight),
-                         Qt::AlignLeft | Qt::AlignVCenter, foot.Lines[k]);
-    }
-}
-
-// A few ways on one plot, with the legend at its right.
-QImage DrawOnePlot(const std::vector<TCurve>& curves, const std::vector<int>& lengths, const QStringList& title,
-                   const std::vector<std::vector<QString>>& legend, const std::vector<TMeasuredWay>& legendWays,
-                   const std::vector<std::string>& warnings)
-{
-    const TFoot foot = FootOf(curves, {}, warnings);
-    const int extraTop = static_cast<int>(title.size() - 1) * TitleLineHeight;
-    const int footLines = static_cast<int>(foot.Lines.size());
-    const int height = SweepChartHeight + extraTop + footLines * FootLineHeight + (footLines > 0 ? 6 : 0);
-    QImage chart = ChartCanvas(SweepChartWidth, height);
-    QPainter painter(&chart);
-    PrepareChartPainter(painter);
-
-    const double plotTop = Top + extraTop;
-    const double plotBottom = SweepChartHeight + extraTop - Bottom;
-    const TPlot plot =
-        PlotIn(QRectF(Left, plotTop, SweepChartWidth - Right - Left, plotBottom - plotTop), lengths, TimeRange(curves));
-    DrawGrid(painter, plot, lengths, 12, Left);
-    painter.drawText(QRectF(Left, plotBottom + 26, plot.Area.width(), 18), Qt::AlignHCenter | Qt::AlignTop,
-                     QStringLiteral("line length in pixels, logarithmic scale; dashed: the fit a + b \u00b7 pixels"));
-    painter.save();
-    painter.translate(16, (plotTop + plotBottom) / 2);
-    painter.rotate(-90);
-    painter.drawText(QRectF(-150, -10, 300, 18), Qt::AlignHCenter | Qt::AlignVCenter,
-                     QStringLiteral("time per line, logarithmic scale"));
-    painter.restore();
-    for (const TCurve& curve : curves)
-        DrawCurve(painter, plot, lengths, curve, 3.5);
-
-    // The legend: a way, its colour, and its figures.
-    painter.setFont(ChartFont(12));
-    double legendY = plotTop + 4;
-    for (std::size_t k = 0; k < legendWays.size(); ++k) {
-        const double entryHeight = std::max(54.0, 15.0 * static_cast<double>(legend[k].size()) + 9.0);
-        DrawLegendEntry(painter, QRectF(plot.Area.right() + 12, legendY, Right - 16, entryHeight), WayColor(legendWays[k]),
-                        legend[k]);
-        legendY += entryHeight;
-    }
-    DrawTexts(painter, title, foot, static_cast<int>(plotBottom) + Bottom);
-    return chart;
-}
-
-// Above a panel: the way's name in its colour, its figures beside it, and a note under them.
+// What a panel's header says after the way's name: its figures, and a note under them.
 struct THeader {
     QString Figures;
     QString Note;
 };
 
-void DrawHeader(QPainter& painter, const QRectF& rect, TMeasuredWay way, const THeader& header)
+// What a sweep chart shows, whichever kind of sweep it comes from: the curves in the order
+// they are drawn, the title's lines, each way's legend entry and panel header, the way the
+// others are read against, and the warnings.
+struct TChartContent {
+    std::vector<TCurve> Curves;
+    std::vector<int> Lengths;
+    QStringList Title;
+    std::vector<TMeasuredWay> Ways;
+    std::vector<std::vector<QString>> Legend;
+    std::vector<THeader> Headers;
+    TMeasuredWay Fastest;
+    const std::vector<std::string>* Warnings;
+};
+
+// The texts at the top and at the foot: the title's lines, then what the marks mean where it
+// is not said elsewhere and the warnings, each wrapped to the chart's width, from `footTop`
+// on.
+void LayTexts(TSweepChartLayout& layout, const TChartContent& content, const QStringList& notes, int footTop)
 {
-    const QString name = WayText(way) + QStringLiteral(": ");
-    const QFont bold = ChartFont(12, true);
-    painter.setFont(bold);
-    painter.setPen(WayColor(way).darker(130));
-    painter.drawText(QRectF(rect.left(), rect.top(), rect.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, name);
-    const double figuresLeft = rect.left() + QFontMetrics(bold).horizontalAdvance(name);
-    painter.setFont(ChartFont(12));
-    painter.setPen(QColor(60, 60, 60));
-    painter.drawText(QRectF(figuresLeft, rect.top(), rect.right() - figuresLeft, 16), Qt::AlignLeft | Qt::AlignVCenter,
-                     header.Figures);
-    painter.drawText(QRectF(rect.left(), rect.top() + 16, rect.width(), 16), Qt::AlignLeft | Qt::AlignVCenter, header.Note);
+    const QFont titleFont = ChartFont(18, true);
+    for (qsizetype k = 0; k < content.Title.size(); ++k)
+        layout.Title.push_back({content.Title[k], titleFont,
+                                QRect(20, 8 + static_cast<int>(k) * TitleLineHeight, TextWidth, TitleLineHeight)});
+    const QFont font = ChartFont(12);
+    QStringList lines;
+    for (const QString& note : notes)
+        lines += WrappedLines(note, font, TextWidth);
+    if (AnyNoisy(content.Curves))
+        lines += WrappedLines(QStringLiteral("hollow: the batches of that length spread by more than %1 % of their "
+                                             "median, or more than one in ten took over %2 times it: the point tells of "
+                                             "the machine, not of the way")
+                                  .arg(QString::fromStdString(FixedText(BusySpreadPercent, 0)),
+                                       QString::fromStdString(FixedText(SlowFactor, 2))),
+                              font, TextWidth);
+    layout.FirstWarning = static_cast<std::size_t>(lines.size());
+    for (std::size_t k = 0; k < content.Warnings->size(); ++k)
+        lines += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) + QString::fromStdString((*content.Warnings)[k]),
+                              font, TextWidth);
+    for (qsizetype k = 0; k < lines.size(); ++k)
+        layout.Foot.push_back({lines[k], font, QRect(20, footTop + static_cast<int>(k) * FootLineHeight, TextWidth, FootLineHeight)});
 }
 
-// The way whose medians are least over all lengths (by their product), drawn faintly in every
-// panel for the others to be read against.
-TMeasuredWay FastestWay(const std::vector<TCurve>& curves)
+// How many lines the foot of `content` takes: laid out once at the top, to learn the chart's
+// height before its plots are placed.
+int FootLines(const TChartContent& content, const QStringList& notes)
 {
-    const auto logSum = [](const TCurve& curve) {
-        double sum = 0.0;
-        for (double ns : curve.Summary->Fit.MedianNsPerLine)
-            sum += std::log(std::max(ns, 0.01));
-        return sum;
-    };
-    return std::min_element(curves.begin(), curves.end(),
-                            [&](const TCurve& a, const TCurve& b) { return logSum(a) < logSum(b); })
-        ->Way;
+    TSweepChartLayout probe;
+    LayTexts(probe, content, notes, 0);
+    return static_cast<int>(probe.Foot.size());
 }
 
-// Many ways, a panel each on the same axes, the fastest way faint in every other panel.
-// `headers` holds what each way's panel says above it.
-QImage DrawPanels(const std::vector<TCurve>& curves, const std::vector<int>& lengths, const QStringList& title,
-                  const std::vector<TMeasuredWay>& ways, const std::vector<THeader>& headers,
-                  const std::vector<std::string>& warnings)
+// A few ways on one plot, with the legend at its right.
+TSweepChartLayout OnePlotLayout(const TChartContent& content)
 {
-    const TMeasuredWay fastest =
-        FastestWay([&curves] {
-            std::vector<TCurve> ours;
-            std::copy_if(curves.begin(), curves.end(), std::back_inserter(ours), [](const TCurve& c) { return !c.Other; });
-            return ours;
-        }());
-    const TCurve& reference = *std::find_if(curves.begin(), curves.end(),
-                                            [fastest](const TCurve& c) { return c.Way == fastest && !c.Other; });
-    const TFoot foot = FootOf(
-        curves,
-        {QStringLiteral("time per line against the line's length in pixels, both logarithmic and the same in every panel; "
-                        "dashed: the fit a + b \u00b7 pixels; grey: %1, the fastest, for reference")
-             .arg(WayText(fastest))},
-        warnings);
-    const int extraTop = static_cast<int>(title.size() - 1) * TitleLineHeight;
-    const int rows = (static_cast<int>(ways.size()) + PanelColumns - 1) / PanelColumns;
+    TSweepChartLayout layout;
+    const int extraTop = static_cast<int>(content.Title.size() - 1) * TitleLineHeight;
+    const int footLines = FootLines(content, {});
+    layout.Size = QSize(SweepChartWidth, SweepChartHeight + extraTop + footLines * FootLineHeight + (footLines > 0 ? 6 : 0));
+
+    const double plotTop = Top + extraTop;
+    const double plotBottom = SweepChartHeight + extraTop - Bottom;
+    TSweepPlotLayout plot = PlotIn(QRectF(Left, plotTop, SweepChartWidth - Right - Left, plotBottom - plotTop),
+                                   content.Lengths, TimeRange(content.Curves), 12, Left);
+    plot.Ways = content.Ways;
+    plot.PointRadius = 3.5;
+    const QFont font = ChartFont(12);
+    layout.AxisTitles.push_back({QStringLiteral("line length in pixels, logarithmic scale; dashed: the fit a + b \u00b7 pixels"),
+                                 font, QRectF(Left, plotBottom + 26, plot.Frame.width(), 18), Qt::AlignHCenter | Qt::AlignTop});
+    // Centred on the frame's middle, 18 pixels wide from 6 pixels in.
+    layout.AxisTitles.push_back({QStringLiteral("time per line, logarithmic scale"), font,
+                                 QRectF(6, (plotTop + plotBottom) / 2 - 150, 18, 300), Qt::AlignHCenter | Qt::AlignVCenter,
+                                 true});
+
+    double legendY = plotTop + 4;
+    for (std::size_t k = 0; k < content.Ways.size(); ++k) {
+        const double entryHeight = std::max(54.0, 15.0 * static_cast<double>(content.Legend[k].size()) + 9.0);
+        layout.Legend.push_back(
+            {content.Ways[k], QRectF(plot.Frame.right() + 12, legendY, Right - 16, entryHeight), content.Legend[k]});
+        legendY += entryHeight;
+    }
+    layout.Plots.push_back(std::move(plot));
+    LayTexts(layout, content, {}, static_cast<int>(plotBottom) + Bottom);
+    return layout;
+}
+
+// Many ways, a panel each on the same axes, the fastest way faint in every other panel, each
+// panel's header above it.
+TSweepChartLayout PanelsLayout(const TChartContent& content)
+{
+    const QStringList notes = {
+        QStringLiteral("time per line against the line's length in pixels, both logarithmic and the same in every panel; "
+                       "dashed: the fit a + b \u00b7 pixels; grey: %1, the fastest, for reference")
+            .arg(WayText(content.Fastest))};
+    TSweepChartLayout layout;
+    const int extraTop = static_cast<int>(content.Title.size() - 1) * TitleLineHeight;
+    const int rows = (static_cast<int>(content.Ways.size()) + PanelColumns - 1) / PanelColumns;
     const int panelsTop = Top + extraTop - 8;
     const int footTop = panelsTop + rows * CellHeight + 4;
-    QImage chart = ChartCanvas(SweepChartWidth, footTop + static_cast<int>(foot.Lines.size()) * FootLineHeight + 12);
-    QPainter painter(&chart);
-    PrepareChartPainter(painter);
+    layout.Size = QSize(SweepChartWidth, footTop + FootLines(content, notes) * FootLineHeight + 12);
 
-    const std::pair<double, double> times = TimeRange(curves);
-    for (std::size_t k = 0; k < ways.size(); ++k) {
+    const std::pair<double, double> times = TimeRange(content.Curves);
+    const QFont bold = ChartFont(12, true);
+    const QFont font = ChartFont(12);
+    for (std::size_t k = 0; k < content.Ways.size(); ++k) {
+        const TMeasuredWay way = content.Ways[k];
         const int left = CellLeft + static_cast<int>(k % PanelColumns) * CellWidth;
         const int top = panelsTop + static_cast<int>(k / PanelColumns) * CellHeight;
-        const TPlot plot = PlotIn(QRectF(left + CellLabels, top + CellHeader, CellPlotWidth, CellPlotHeight), lengths, times);
-        DrawGrid(painter, plot, lengths, 10, CellLabels);
-        DrawHeader(painter, QRectF(plot.Area.left(), top, CellWidth - CellLabels - 8, CellHeader - 4), ways[k], headers[k]);
-        if (ways[k] != fastest)
-            DrawReference(painter, plot, lengths, reference);
-        for (const TCurve& curve : curves)
-            if (curve.Way == ways[k])
-                DrawCurve(painter, plot, lengths, curve, 3.0);
+        TSweepPlotLayout plot =
+            PlotIn(QRectF(left + CellLabels, top + CellHeader, CellPlotWidth, CellPlotHeight), content.Lengths, times, 10, CellLabels);
+        plot.Ways = {way};
+        plot.PointRadius = 3.0;
+        if (way != content.Fastest)
+            plot.Reference = content.Fastest;
+        const QRectF header(plot.Frame.left(), top, CellWidth - CellLabels - 8, CellHeader - 4);
+        const QString name = WayText(way) + QStringLiteral(": ");
+        const double figuresLeft = header.left() + QFontMetrics(bold).horizontalAdvance(name);
+        plot.Header = {{name, bold, QRectF(header.left(), header.top(), header.width(), 16)},
+                       {content.Headers[k].Figures, font, QRectF(figuresLeft, header.top(), header.right() - figuresLeft, 16)},
+                       {content.Headers[k].Note, font, QRectF(header.left(), header.top() + 16, header.width(), 16)}};
+        layout.Plots.push_back(std::move(plot));
     }
-    DrawTexts(painter, title, foot, footTop);
+    LayTexts(layout, content, notes, footTop);
+    return layout;
+}
+
+TSweepChartLayout LayoutOf(const TChartContent& content)
+{
+    return content.Ways.size() > MostWaysOnOnePlot ? PanelsLayout(content) : OnePlotLayout(content);
+}
+
+// A panel's header: the way's name in a darker shade of its colour, the rest in grey.
+void DrawHeader(QPainter& painter, TMeasuredWay way, const std::vector<TChartText>& header)
+{
+    for (std::size_t k = 0; k < header.size(); ++k) {
+        painter.setPen(k == 0 ? WayColor(way).darker(130) : QColor(60, 60, 60));
+        DrawChartText(painter, header[k]);
+    }
+}
+
+QImage Draw(const TChartContent& content, const TSweepChartLayout& layout)
+{
+    QImage chart = ChartCanvas(layout.Size.width(), layout.Size.height());
+    QPainter painter(&chart);
+    PrepareChartPainter(painter);
+    for (const TSweepPlotLayout& plot : layout.Plots) {
+        DrawGrid(painter, plot);
+        // A single plot's axis titles, under its curves; panels have none.
+        for (const TChartText& title : layout.AxisTitles)
+            DrawChartText(painter, title);
+        if (!plot.Header.empty())
+            DrawHeader(painter, plot.Ways.front(), plot.Header);
+        if (plot.Reference) {
+            const auto reference = std::find_if(content.Curves.begin(), content.Curves.end(), [&plot](const TCurve& c) {
+                return c.Way == *plot.Reference && !c.Other;
+            });
+            DrawReference(painter, plot, content.Lengths, *reference);
+        }
+        for (const TCurve& curve : content.Curves)
+            if (std::find(plot.Ways.begin(), plot.Ways.end(), curve.Way) != plot.Ways.end())
+                DrawCurve(painter, plot, content.Lengths, curve);
+    }
+    for (const TSweepLegendEntry& entry : layout.Legend) {
+        painter.setFont(ChartFont(12));
+        DrawLegendEntry(painter, entry.Rect, WayColor(entry.Way), entry.Lines);
+    }
+    for (const TChartText& title : layout.Title)
+        DrawChartTitle(painter, title.Rect.toRect(), title.Text);
+    for (std::size_t k = 0; k < layout.Foot.size(); ++k) {
+        painter.setPen(k >= layout.FirstWarning ? QColor(170, 30, 30) : QColor(60, 60, 60));
+        DrawChartText(painter, layout.Foot[k]);
+    }
     return chart;
 }
 
@@ -360,61 +395,76 @@ QStringList Title(const QString& text)
     return WrappedLines(text, ChartFont(18, true), TextWidth);
 }
 
-} // namespace
-
-QImage DrawSweepChart(const TSweepResult& result)
+TChartContent ContentOf(const TSweepResult& result)
 {
     const TSweep& sweep = result.Sweep;
-    std::vector<TCurve> curves;
-    std::vector<std::vector<QString>> legend;
-    std::vector<THeader> headers;
+    TChartContent content{{}, sweep.Lengths, {}, sweep.Plan.Ways, {}, {}, result.Summary.Fastest, &result.Summary.Warnings};
     for (TMeasuredWay way : sweep.Plan.Ways) {
         const TSweepWaySummary& summary = result.Summary.Of(way);
-        curves.push_back({way, &summary, false});
+        content.Curves.push_back({way, &summary, false});
         std::vector<QString> lines = {WayText(way), FitText(summary.Fit)};
         THeader header{FitText(summary.Fit), {}};
-        if (summary.Fit.R2 < LeastStraightR2) {
+        if (!summary.Straight) {
             lines.push_back(NotStraightText(summary.Fit));
             header.Note = NotStraightText(summary.Fit);
         }
-        legend.push_back(std::move(lines));
-        headers.push_back(header);
+        content.Legend.push_back(std::move(lines));
+        content.Headers.push_back(header);
     }
-    const QStringList title = Title(QStringLiteral("Varnel: time per line against its length, %1 %2")
-                                        .arg(sweep.Plan.Runs)
-                                        .arg(sweep.Plan.Runs == 1 ? QStringLiteral("run") : QStringLiteral("runs")));
-    if (sweep.Plan.Ways.size() > MostWaysOnOnePlot)
-        return DrawPanels(curves, sweep.Lengths, title, sweep.Plan.Ways, headers, result.Summary.Warnings);
-    return DrawOnePlot(curves, sweep.Lengths, title, legend, sweep.Plan.Ways, result.Summary.Warnings);
+    content.Title = Title(QStringLiteral("Varnel: time per line against its length, %1 %2")
+                              .arg(sweep.Plan.Runs)
+                              .arg(sweep.Plan.Runs == 1 ? QStringLiteral("run") : QStringLiteral("runs")));
+    return content;
 }
 
-QImage DrawPairedSweepChart(const TPairedSweepResult& result)
+// The fastest way is this build's: the other build's curves are read against it too.
+TChartContent ContentOf(const TPairedSweepResult& result)
 {
     const TPairedSweepRun& run = result.Run;
-    std::vector<TCurve> curves;
-    std::vector<std::vector<QString>> legend;
-    std::vector<THeader> headers;
+    TChartContent content{{}, run.Lengths, {}, run.Plan.Ways, {}, {}, result.Summary.This.Fastest, &result.Summary.Warnings};
     for (TMeasuredWay way : run.Plan.Ways) {
         const TSweepWaySummary& ours = result.Summary.This.Of(way);
         const TSweepWaySummary& theirs = result.Summary.Other.Of(way);
-        curves.push_back({way, &ours, false});
-        curves.push_back({way, &theirs, true});
+        content.Curves.push_back({way, &ours, false});
+        content.Curves.push_back({way, &theirs, true});
         // Short enough for the legend's width: the units once, on the way's line.
         const auto figures = [](const TLinearFit& fit) {
             return QString::fromStdString(FixedText(fit.NsPerCall, 1) + " + " + FixedText(fit.NsPerPixel, 2));
         };
-        legend.push_back({WayText(way) + QStringLiteral(", ns + ns/px:"), QStringLiteral("this: ") + figures(ours.Fit),
-                          QStringLiteral("other: ") + figures(theirs.Fit)});
-        headers.push_back({QStringLiteral("this ") + figures(ours.Fit) + QStringLiteral(", other ") + figures(theirs.Fit) +
-                               QStringLiteral(" (ns + ns/px)"),
-                           {}});
+        content.Legend.push_back({WayText(way) + QStringLiteral(", ns + ns/px:"), QStringLiteral("this: ") + figures(ours.Fit),
+                                  QStringLiteral("other: ") + figures(theirs.Fit)});
+        content.Headers.push_back({QStringLiteral("this ") + figures(ours.Fit) + QStringLiteral(", other ") + figures(theirs.Fit) +
+                                       QStringLiteral(" (ns + ns/px)"),
+                                   {}});
     }
-    const QStringList title = Title(QStringLiteral("Varnel %1 (dots) against %2 (squares), %3 rounds")
-                                        .arg(QString::fromStdString(run.ThisVersion), QString::fromStdString(run.OtherVersion))
-                                        .arg(run.Plan.Runs));
-    if (run.Plan.Ways.size() > MostWaysOnOnePlot)
-        return DrawPanels(curves, run.Lengths, title, run.Plan.Ways, headers, result.Summary.Warnings);
-    return DrawOnePlot(curves, run.Lengths, title, legend, run.Plan.Ways, result.Summary.Warnings);
+    content.Title = Title(QStringLiteral("Varnel %1 (dots) against %2 (squares), %3 rounds")
+                              .arg(QString::fromStdString(run.ThisVersion), QString::fromStdString(run.OtherVersion))
+                              .arg(run.Plan.Runs));
+    return content;
+}
+
+} // namespace
+
+TSweepChartLayout SweepChartLayout(const TSweepResult& result)
+{
+    return LayoutOf(ContentOf(result));
+}
+
+TSweepChartLayout PairedSweepChartLayout(const TPairedSweepResult& result)
+{
+    return LayoutOf(ContentOf(result));
+}
+
+QImage DrawSweepChart(const TSweepResult& result)
+{
+    const TChartContent content = ContentOf(result);
+    return Draw(content, LayoutOf(content));
+}
+
+QImage DrawPairedSweepChart(const TPairedSweepResult& result)
+{
+    const TChartContent content = ContentOf(result);
+    return Draw(content, LayoutOf(content));
 }
 
 } // namespace varnel

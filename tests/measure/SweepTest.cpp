@@ -3,12 +3,16 @@
 // the warm-up rounds leave no batch behind.
 
 #include "measure/Sweep.h"
+#include "measure/SweepSummary.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -203,6 +207,91 @@ TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
               (std::vector<std::string>{"the machine was busy: the batch times spread by more than 5 %: "
                                         "Scan Lines 10.0 % at 64 px",
                                         "run again on a quiet machine, with more runs (--runs 30)"}));
+}
+
+// Three equal rounds of each way at lengths 1 to 512, each batch of 100 lines taking what the
+// way's time per line at that length says.
+TSweep SweepOfTimes(const std::vector<std::pair<TMeasuredWay, std::function<double(int)>>>& ways)
+{
+    TSweep sweep;
+    sweep.Plan = TMeasurementPlan{"x", 3, 0, {}};
+    sweep.Lengths = {1, 2, 4, 8, 16, 32, 64, 128, 256, 512};
+    for (const auto& [way, nsPerLine] : ways) {
+        sweep.Plan.Ways.push_back(way);
+        for (int length : sweep.Lengths) {
+            sweep.Ways[IndexOf(way)].LinesPerBatch.push_back(100);
+            const auto ns = static_cast<std::int64_t>(std::llround(100 * nsPerLine(length)));
+            sweep.Ways[IndexOf(way)].BatchNs.push_back({ns, ns, ns});
+        }
+    }
+    return sweep;
+}
+
+struct FitFiguresCase {
+    const char* Name;
+    std::function<double(int)> NsPerLine;
+    // Where the pixels come to cost as much as the call; nothing where they never do.
+    std::optional<double> CrossingPixels;
+    bool Straight;
+};
+
+void PrintTo(const FitFiguresCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class SweepFitFigures : public ::testing::TestWithParam<FitFiguresCase> {};
+
+// What the reports and the chart say of a way's fit is read off the summary: the length at
+// which its two costs meet, and whether a straight line describes it at all.
+TEST_P(SweepFitFigures, AreReadOffOnce)
+{
+    const FitFiguresCase& c = GetParam();
+    const TSweepSummary summary = Summarize(SweepOfTimes({{TMeasuredWay::ScanLines, c.NsPerLine}}));
+    const TSweepWaySummary& of = summary.Of(TMeasuredWay::ScanLines);
+    ASSERT_EQ(of.CrossingPixels.has_value(), c.CrossingPixels.has_value());
+    if (c.CrossingPixels) {
+        EXPECT_NEAR(*of.CrossingPixels, *c.CrossingPixels, 0.05);
+    }
+    EXPECT_EQ(of.Straight, c.Straight) << "R2 " << of.Fit.R2;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sweeps, SweepFitFigures, ::testing::Values(
+    // 10 ns a call and 2 ns a pixel: a line of 5 pixels costs as much in each.
+    FitFiguresCase{"a straight line", [](int n) { return 10.0 + 2.0 * n; }, 5.0, true},
+    // A call of 50 ns that costs 0.25 ns a pixel: only 200 pixels cost as much.
+    FitFiguresCase{"a dear call", [](int n) { return 50.0 + 0.25 * n; }, 200.0, true},
+    // The pixels alone, a little less at every length: a cost per call below zero never meets.
+    FitFiguresCase{"no cost per call", [](int n) { return 3.0 * n - 0.9; }, std::nullopt, true},
+    // Less time for longer lines, as a cache warming along the batch might give: a cost per
+    // pixel below zero never meets the call's either.
+    FitFiguresCase{"no cost per pixel", [](int n) { return 600.0 - 0.1 * n; }, std::nullopt, true},
+    // A curve that bends away from every straight line through it.
+    FitFiguresCase{"a square root", [](int n) { return 30.0 * std::sqrt(n) + 5.0; }, 26.65, false}));
+
+// The fastest way, which a chart of many panels draws faintly in every other, is the one whose
+// medians have the least product over all lengths, whatever it is at one length; of equal
+// ones the first in the plan.
+TEST(SweepSummary, FastestIsLeastOverAllLengths)
+{
+    using W = TMeasuredWay;
+    const auto flat = [](int) { return 100.0; };
+    const auto line = [](int n) { return 10.0 + 2.0 * n; }; // above 100 ns from 46 pixels on
+    const auto slower = [](int n) { return 20.0 + 4.0 * n; };
+    struct Case {
+        std::vector<std::pair<W, std::function<double(int)>>> Ways;
+        W Fastest;
+    };
+    const Case cases[] = {
+        {{{W::CanvasLines, flat}, {W::ScanLines, line}, {W::RawFloor, slower}}, W::ScanLines},
+        {{{W::RawFloor, slower}, {W::Agg, flat}}, W::Agg},
+        {{{W::Cairo, line}, {W::Gd, line}}, W::Cairo},
+        {{{W::Gd, line}, {W::Cairo, line}}, W::Gd},
+    };
+    for (const Case& c : cases) {
+        const TSweepSummary summary = Summarize(SweepOfTimes(c.Ways));
+        EXPECT_EQ(summary.Fastest, c.Fastest) << WayName(c.Ways.front().first);
+    }
 }
 
 } // namespace

@@ -1,6 +1,11 @@
 #include "report/ChartKit.h"
 #include "report/MeasurementChart.h"
 
+#include "measure/PairedSummary.h"
+
+#include "ChartParts.h"
+#include "PairedFixture.h"
+
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
@@ -9,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -179,6 +185,140 @@ TEST(MeasurementChart, ALongWarningWrapsAndTheChartGrows)
         for (int x = 0; x < 200 && !drawn; ++x)
             drawn = reddish(chart.pixel(x, y));
     EXPECT_TRUE(drawn);
+}
+
+// `runs` samples of each of `count` ways, the later ways slower, each sample apart from the
+// others of its way, every way's pixels as Scan Lines'.
+TMeasuredResult MeasurementOfWays(std::size_t count, int runs)
+{
+    TMeasurement measurement;
+    measurement.Plan = TMeasurementPlan{"-4*exp(-x^2-y^2)", runs, 1, {}};
+    for (const TWayFacts& way : AllWays())
+        if (measurement.Plan.Ways.size() < count)
+            measurement.Plan.Ways.push_back(way.Way);
+    measurement.Pass = TPassSize{7320, 49212, 7320};
+    double ms = 1.7;
+    for (TMeasuredWay way : measurement.Plan.Ways) {
+        for (int run = 0; run < runs; ++run)
+            measurement.SamplesNs[IndexOf(way)].push_back(static_cast<std::int64_t>(ms * 1e6 * (1.0 + 0.05 * std::sin(run * 1.7))));
+        measurement.Pixels[IndexOf(way)] = TPixelAgreement{30000, 0, 0};
+        ms *= 2.3;
+    }
+    return TMeasuredResult{measurement, Summarize(measurement), std::nullopt};
+}
+
+// A long warning and a short one, at the foot.
+const std::vector<std::string> Warnings = {"the machine was busy: " + std::string(60, 'w') + " " + std::string(300, 'v'),
+                                           "run again on a quiet machine"};
+
+// Each sample, of any row, lies along the one time axis by its time: a slower one further
+// right, equal ones at one place; each dot inside the plot and inside its row's band; and the
+// dots are drawn where the layout says, in colour on the band's white or grey.
+TEST(MeasurementChart, ASlowerSampleLiesFurtherAlongTheAxis)
+{
+    struct TDot {
+        std::int64_t Ns;
+        QPointF At;
+    };
+    const auto check = [](const TTimeChartLayout& layout, const std::vector<std::vector<std::int64_t>>& samples,
+                          const QImage& chart, const std::string& which) {
+        ASSERT_EQ(layout.Rows.size(), samples.size()) << which;
+        ASSERT_EQ(chart.size(), layout.Size) << which;
+        std::vector<TDot> dots;
+        for (std::size_t row = 0; row < samples.size(); ++row) {
+            const TTimeRowLayout& band = layout.Rows[row];
+            ASSERT_EQ(band.Dots.size(), samples[row].size()) << which;
+            EXPECT_TRUE(layout.Plot.contains(QRectF(band.Band))) << which << " row " << row;
+            for (std::size_t k = 0; k < samples[row].size(); ++k) {
+                const QPointF& at = band.Dots[k];
+                dots.push_back({samples[row][k], at});
+                const QRectF dot(at.x() - band.DotRadius, at.y() - band.DotRadius, 2 * band.DotRadius, 2 * band.DotRadius);
+                EXPECT_TRUE(layout.Plot.contains(dot) && QRectF(band.Band).contains(dot))
+                    << which << " row " << row << " sample " << k;
+                // Where neither the median's mark nor its figures lie over the dot's centre.
+                if (std::fabs(at.x() - band.MedianMark.x1()) > 3 && !band.MedianLabel.Box().contains(at)) {
+                    const QRgb pixel = chart.pixel(at.toPoint());
+                    EXPECT_NE(pixel, qRgb(255, 255, 255)) << which << " row " << row << " sample " << k;
+                    EXPECT_NE(pixel, qRgb(246, 246, 246)) << which << " row " << row << " sample " << k;
+                }
+            }
+        }
+        for (const TDot& a : dots)
+            for (const TDot& b : dots) {
+                if (a.Ns < b.Ns) {
+                    EXPECT_LT(a.At.x(), b.At.x()) << which << ": " << a.Ns << " ns and " << b.Ns << " ns";
+                }
+                if (a.Ns == b.Ns) {
+                    EXPECT_EQ(a.At.x(), b.At.x()) << which << ": " << a.Ns << " ns";
+                }
+            }
+    };
+    for (std::size_t count : {3u, 4u, 5u}) {
+        const TMeasuredResult result = MeasurementOfWays(count, 12);
+        std::vector<std::vector<std::int64_t>> samples;
+        for (TMeasuredWay way : result.Measurement.Plan.Ways)
+            samples.push_back(result.Measurement.Samples(way));
+        check(MeasurementChartLayout(result), samples, DrawMeasurementChart(result).convertToFormat(QImage::Format_RGB32),
+              std::to_string(count) + " ways");
+    }
+    const TPairedRun run = testing::PairedRunOf();
+    std::vector<std::vector<std::int64_t>> samples;
+    for (TMeasuredWay way : run.Plan.Ways)
+        for (const bool ours : {true, false}) {
+            samples.emplace_back();
+            for (const TPairedSample& pair : run.Samples[IndexOf(way)])
+                samples.back().push_back(ours ? pair.This.WallNs : pair.Other.WallNs);
+        }
+    const TPairedResult paired{run, Summarize(run)};
+    check(PairedChartLayout(paired), samples, DrawPairedChart(paired).convertToFormat(QImage::Format_RGB32), "two builds");
+}
+
+// Every part of a chart of times that holds text, as its layout places it: the title and the
+// subtitle, each row's label and median figures, the axis's labels and its title; and the
+// rows' bands, which the labels at the left and under them stay clear of.
+std::vector<testing::TChartPart> PartsOf(const TTimeChartLayout& layout)
+{
+    std::vector<testing::TChartPart> parts;
+    for (const TChartText& line : layout.Title)
+        testing::AddText(parts, "title", line);
+    for (const TChartText& line : layout.Subtitle)
+        testing::AddText(parts, "subtitle", line);
+    for (const TTimeRowLayout& row : layout.Rows) {
+        testing::AddText(parts, "row label", row.Label);
+        parts.push_back({"band of " + row.Label.Text.toStdString(), QRectF(row.Band)});
+    }
+    for (const TAxisTick& tick : layout.Ticks)
+        parts.push_back({"tick " + tick.Label.toStdString(), tick.LabelRect});
+    testing::AddText(parts, "axis title", layout.AxisTitle);
+    return parts;
+}
+
+// No text of a chart of times covers another, a band, or the foot, for an odd and an even
+// number of ways and for two builds; each row's median figures lie inside its own band, clear
+// of its neighbours'.
+TEST(MeasurementChart, PartsLieClearOfEachOtherAndOfTheFoot)
+{
+    const auto check = [](const TTimeChartLayout& layout, QSize drawn) {
+        ASSERT_GE(layout.Foot.size(), 3u);
+        EXPECT_EQ(drawn, layout.Size);
+        std::vector<testing::TChartPart> foot;
+        for (const TChartText& line : layout.Foot)
+            testing::AddText(foot, "foot", line);
+        testing::ExpectApart(PartsOf(layout), foot, layout.Size);
+        for (const TTimeRowLayout& row : layout.Rows)
+            EXPECT_TRUE(QRectF(row.Band).contains(row.MedianLabel.Box())) << row.MedianLabel.Text.toStdString();
+    };
+    for (std::size_t count : {3u, 4u, 5u}) {
+        SCOPED_TRACE(std::to_string(count) + " ways");
+        TMeasuredResult result = MeasurementOfWays(count, 12);
+        result.Summary.Warnings = Warnings;
+        check(MeasurementChartLayout(result), DrawMeasurementChart(result).size());
+    }
+    SCOPED_TRACE("two builds");
+    TPairedResult paired{testing::PairedRunOf(), {}};
+    paired.Summary = Summarize(paired.Run);
+    paired.Summary.Warnings = Warnings;
+    check(PairedChartLayout(paired), DrawPairedChart(paired).size());
 }
 
 } // namespace

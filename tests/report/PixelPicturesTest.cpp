@@ -88,7 +88,7 @@ TEST(PixelPictures, ZoomMarksEveryDifferingPixelAndEnlargesTheDensest)
     way[At(60, 301)] = 1;  // the way alone, beside the line
     scan[At(61, 302)] = 1; // Scan Lines alone, its mark touching the way's
     way[At(400, 100)] = 1; // far away
-    const QImage zoom = DifferenceZoomPicture(way, scan, {"AGG", "Scan Lines"}).convertToFormat(QImage::Format_RGB32);
+    const QImage zoom = DifferenceZoomPicture(way, scan, Agreement(way, scan), {"AGG", "Scan Lines"}).convertToFormat(QImage::Format_RGB32);
 
     const QRgb green = qRgb(0, 210, 0);
     const QRgb magenta = qRgb(255, 0, 255);
@@ -165,7 +165,7 @@ TEST(PixelPictures, RefuseAMaskOfAnotherSize)
 {
     EXPECT_THROW(MaskPicture(TPixelMask(10)), std::invalid_argument);
     EXPECT_THROW(DifferencePicture(TPixelMask(10), TPixelMask(10)), std::invalid_argument);
-    EXPECT_THROW(DifferenceZoomPicture(TPixelMask(10), TPixelMask(10), {}), std::invalid_argument);
+    EXPECT_THROW(DifferenceZoomPicture(TPixelMask(10), TPixelMask(10), {}, {}), std::invalid_argument);
     EXPECT_THROW(DensestRegion(TPixelMask(10), ZoomWindow), std::invalid_argument);
 }
 

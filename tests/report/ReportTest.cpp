@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdint>
 #include <limits>
 #include <string>
 #include <vector>
@@ -204,6 +206,42 @@ TEST(FormatPairedSweepReport, EachLengthsChangeAndTheFit)
               "\n"
               "fit: the change of ns per line = a + b * pixels\n"
               "  Scan Lines: ns/call -9.1 % (-9.1 .. -9.1) faster; ns/pixel -9.1 % (-9.1 .. -9.1) faster\n");
+}
+
+// Scan Lines at 10 ns a call and 2 ns a pixel, the raw floor at 3 ns a pixel less 0.9 ns a
+// line, AGG on a curve (30 ns times the root of the pixels, and 5): the length at which a
+// way's costs meet where they do, a dash where they never do, and a line for a crooked fit.
+TEST(FormatSweepReport, MediansFitsAndCrookedWays)
+{
+    TSweepResult result;
+    TSweep& sweep = result.Sweep;
+    sweep.Plan = TMeasurementPlan{"x", 3, 0, {TMeasuredWay::ScanLines, TMeasuredWay::RawFloor, TMeasuredWay::Agg}};
+    sweep.Lengths = {1, 2, 4, 8, 16, 32, 64};
+    const std::vector<double (*)(int)> nsPerLine = {[](int n) { return 10.0 + 2.0 * n; },
+                                                    [](int n) { return 3.0 * n - 0.9; },
+                                                    [](int n) { return 30.0 * std::sqrt(n) + 5.0; }};
+    for (std::size_t way = 0; way < nsPerLine.size(); ++way)
+        for (int length : sweep.Lengths) {
+            TSweepWay& batches = sweep.Ways[IndexOf(sweep.Plan.Ways[way])];
+            batches.LinesPerBatch.push_back(100);
+            const auto ns = static_cast<std::int64_t>(std::llround(100 * nsPerLine[way](length)));
+            batches.BatchNs.push_back({ns, ns, ns});
+        }
+    result.Summary = Summarize(sweep);
+    EXPECT_EQ(FormatSweepReport(result),
+              "ns per line by length in pixels (median of 3 runs)\n"
+              "way                  1        2        4        8       16       32       64\n"
+              "Scan Lines        12.0     14.0     18.0     26.0     42.0     74.0      138\n"
+              "raw floor         2.10     5.10     11.1     23.1     47.1     95.1      191\n"
+              "AGG               35.0     47.4     65.0     89.8      125      175      245\n"
+              "\n"
+              "fit: ns per line = a + b * pixels, weighted by relative error\n"
+              "way                     a: ns/call (95 %)          b: ns/pixel (95 %)      R2       a/b\n"
+              "Scan Lines            10.0 (10.0 .. 10.0)         2.00 (2.00 .. 2.00)  1.0000   5.00 px\n"
+              "raw floor       -0.900 (-0.900 .. -0.900)         3.00 (3.00 .. 3.00)  1.0000         -\n"
+              "AGG                   38.4 (38.4 .. 38.4)         4.02 (4.02 .. 4.02)  0.8983   9.55 px\n"
+              "AGG: not a straight line in the pixels (R2 0.8983, below 0.98); the chart shows where its curve "
+              "leaves the fit\n");
 }
 
 TEST(FormatMilliseconds, DecimalsByMagnitude)
