@@ -74,8 +74,11 @@ TFittedLine FitLine(const std::vector<double>& pixels, const std::vector<double>
         const double residual = times[k] - (line.Intercept + line.Slope * pixels[k]);
         residualSquares += weight * residual * residual;
     }
-    // Equal times leave nothing to explain, and the flat line through them explains it all.
-    line.R2 = timeSquares > 0.0 ? 1.0 - residualSquares / timeSquares : 1.0;
+    // Equal times leave nothing to explain, and the flat line through them explains it all; the
+    // rounding of the weighted mean leaves them a spread of a few units in the last place, which
+    // is no variation to explain either.
+    const bool flat = timeSquares <= 1e-24 * timeMean * timeMean * weightSum;
+    line.R2 = flat ? 1.0 : 1.0 - residualSquares / timeSquares;
     return line;
 }
 

@@ -196,6 +196,19 @@ INSTANTIATE_TEST_SUITE_P(Sweeps, InvalidSweep, ::testing::Values(
     InvalidCase{"a_negative_time", {{8, 16}, {{10}, {20, -1}}}},
     InvalidCase{"an_infinite_pixel_count", {{8, std::numeric_limits<double>::infinity()}, {{10}, {20}}}}));
 
+// A way that takes the same time at every length is a flat line, which explains all there is:
+// the rounding of its weighted mean must not make it crooked.
+TEST(FitLineThroughMedians, EqualTimesAreAStraightLine)
+{
+    for (const double ns : {0.3, 5.0, 117233.0, 1e9}) {
+        const TFittedLine line = FitLineThroughMedians({1, 2, 4, 8, 16, 32, 64, 128, 256, 512},
+                                                       std::vector<double>(10, ns));
+        EXPECT_EQ(line.R2, 1.0) << ns;
+        EXPECT_NEAR(line.Intercept, ns, ns * 1e-12);
+        EXPECT_NEAR(line.Slope, 0.0, ns * 1e-12);
+    }
+}
+
 TEST(FitCallAndPixelCost, NeedsResamples)
 {
     EXPECT_THROW(FitCallAndPixelCost(Exact({1, 2}, {3, 4}, 1), 0), std::invalid_argument);
