@@ -6,13 +6,16 @@
 //
 // A group of edges is set up at once, a lane an edge: its ends ordered from the left, its
 // distances, its steps along the longer axis, the midpoint decision with its two increments,
-// and the byte offset of its first pixel. Then every lane steps in lockstep, and each step
-// writes the lanes' offsets to a small array and stores one byte at each with plain scalar
-// stores: no instruction set stores single bytes at scattered addresses. The lanes of a group
-// step as often as its longest edge needs; a lane whose edge has ended stores into a scratch
-// byte of its own, outside the picture, until the group is done. So a group costs what its
-// longest edge costs, and groups of edges of one length waste nothing: a click sorts its edges
-// by their steps first, with a counting sort (render/FastLines.cpp).
+// and the byte offset of its first pixel. Then every lane steps in lockstep, and each step takes
+// the lanes' offsets out of the register, two at a time, and stores one byte at each with plain
+// scalar stores: no instruction set stores single bytes at scattered addresses. The lanes of a group
+// step as long as more than half of them have steps left, a lane whose line has ended storing
+// into a scratch byte of its own, outside the picture; once no more than half are left, each of
+// those goes on alone. So a group costs at most about what its longest line costs, and groups of lines
+// of one length waste nothing: a click sorts its edges by their steps first, with a counting
+// sort (render/FastLines.cpp). The lanes pay at every length: in groups of lines of one length
+// they took less time than the scalar FastLine from 1 pixel to 512 (1.8 against 3.1 times the
+// store floor's at 1 pixel, 0.54 against 0.91 at 512).
 //
 // Which instructions draw is chosen when the program runs: AVX-512 where the processor has it,
 // AVX2 where it has that, and the scalar FastLine elsewhere, so that the program runs on every
@@ -99,6 +102,24 @@ private:
     std::vector<std::uint32_t> starts_;
     std::vector<TPixelLine> sorted_;
 };
+
+// The rest of one lane's line from where the lanes left it, one pixel at a time: the stepping of
+// the lanes (see TLanes in the kernels) for a lane that goes on alone. `p` is the lane's last
+// pixel, `lean` minus its midpoint decision.
+inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight, std::int32_t diagonal,
+                      std::int32_t straightLean, std::int32_t diagonalLean, std::int32_t steps, std::uint8_t color)
+{
+    for (; steps > 0; --steps) {
+        if (lean < 0) {
+            p += diagonal;
+            lean += diagonalLean;
+        } else {
+            p += straight;
+            lean += straightLean;
+        }
+        *p = color;
+    }
+}
 
 // The kernels of the wide sets, each built for its instructions; `groups` groups of 8 or 16
 // lines from `lines`. Only DrawLines calls them, once the processor is known to run them.

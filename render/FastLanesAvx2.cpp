@@ -9,14 +9,19 @@
 
 #include <immintrin.h>
 
-#define VARNEL_AVX2 __attribute__((target("avx2")))
-#define VARNEL_AVX2_INLINE __attribute__((target("avx2"), always_inline)) inline
+#define VARNEL_AVX2 __attribute__((target("avx2,popcnt")))
+#define VARNEL_AVX2_INLINE __attribute__((target("avx2,popcnt"), always_inline)) inline
 
 namespace varnel::fastlanes {
 
 namespace {
 
 constexpr int Lanes = 8;
+
+// Once no more than half the lanes still have steps to take, they go on alone (StepAlone): with
+// the others waiting, a step of the lanes costs what a step of about four lanes alone costs
+// (measured with groups of lines of 64 to 256 pixels beside single points).
+constexpr int FewestRunning = Lanes / 2 + 1;
 
 static_assert(sizeof(TPixelLine) == 16 && offsetof(TPixelLine, To) == 8,
               "a line is read as four 32-bit numbers: x1, y1, x2, y2");
@@ -37,14 +42,6 @@ struct TLanes {
     __m256i DiagonalLean;
 };
 
-// Keeps the compiler from taking the lanes' offsets out of the register one at a time, which
-// costs one or two instructions more for every pixel than the plain load of each from memory.
-template <typename Array>
-VARNEL_AVX2_INLINE void ThroughMemory(Array& array)
-{
-    __asm__("" : "+m"(array));
-}
-
 VARNEL_AVX2_INLINE __m256i Choose(__m256i ifClear, __m256i ifSet, __m256i sign)
 {
     return _mm256_castps_si256(
@@ -60,35 +57,51 @@ VARNEL_AVX2_INLINE void Step(TLanes& lanes)
     lanes.Lean = _mm256_add_epi32(lanes.Lean, change);
 }
 
+// The two 64-bit halves of a 128-bit part.
+VARNEL_AVX2_INLINE std::uint64_t Low(__m128i part)
+{
+    return static_cast<std::uint64_t>(_mm_cvtsi128_si64(part));
+}
+
+VARNEL_AVX2_INLINE std::uint64_t High(__m128i part)
+{
+    return static_cast<std::uint64_t>(_mm_extract_epi64(part, 1));
+}
+
 // One byte at each lane's offset. No instruction stores single bytes at eight addresses, so the
-// offsets go through memory to eight plain stores.
+// offsets come out of the register two at a time into general registers, each pair split by a
+// shift. Written to memory with one vector store and read back one at a time, they cost fewer
+// instructions but more time: the reads wait on the wide store (1.20 to 1.24 against 1.13 times
+// the store floor's time over the default mesh).
 VARNEL_AVX2_INLINE void Store(std::uint8_t* pixels, __m256i offset, std::uint8_t color)
 {
-    alignas(32) std::int32_t at[Lanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), offset);
-    ThroughMemory(at);
-#pragma GCC unroll 8
-    for (int lane = 0; lane < Lanes; ++lane)
-        pixels[at[lane]] = color;
+    const __m128i low = _mm256_castsi256_si128(offset);
+    const __m128i high = _mm256_extracti128_si256(offset, 1);
+    const std::uint64_t pairs[Lanes / 2] = {Low(low), High(low), Low(high), High(high)};
+#pragma GCC unroll 4
+    for (const std::uint64_t pair : pairs) {
+        pixels[static_cast<std::uint32_t>(pair)] = color;
+        pixels[pair >> 32] = color;
+    }
 }
 
 // The same where some lanes have ended: their bytes go to `scratch` instead, by whole addresses.
 VARNEL_AVX2_INLINE void StoreUnlessEnded(__m256i base, __m256i offset, __m256i ended, __m256i scratch,
                                          std::uint8_t color)
 {
-    const __m128i lowOffsets = _mm256_castsi256_si128(offset);
-    const __m128i highOffsets = _mm256_extracti128_si256(offset, 1);
-    const __m256i low = _mm256_add_epi64(base, _mm256_cvtepi32_epi64(lowOffsets));
-    const __m256i high = _mm256_add_epi64(base, _mm256_cvtepi32_epi64(highOffsets));
+    const __m256i low = _mm256_add_epi64(base, _mm256_cvtepi32_epi64(_mm256_castsi256_si128(offset)));
+    const __m256i high = _mm256_add_epi64(base, _mm256_cvtepi32_epi64(_mm256_extracti128_si256(offset, 1)));
     const __m256i lowEnded = _mm256_cvtepi32_epi64(_mm256_castsi256_si128(ended));
     const __m256i highEnded = _mm256_cvtepi32_epi64(_mm256_extracti128_si256(ended, 1));
-    alignas(32) std::uintptr_t at[Lanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at), _mm256_blendv_epi8(low, scratch, lowEnded));
-    _mm256_store_si256(reinterpret_cast<__m256i*>(at + 4), _mm256_blendv_epi8(high, scratch, highEnded));
-    ThroughMemory(at);
-#pragma GCC unroll 8
-    for (int lane = 0; lane < Lanes; ++lane)
-        *reinterpret_cast<std::uint8_t*>(at[lane]) = color;
+    const __m256i first = _mm256_blendv_epi8(low, scratch, lowEnded);
+    const __m256i last = _mm256_blendv_epi8(high, scratch, highEnded);
+    const __m128i parts[4] = {_mm256_castsi256_si128(first), _mm256_extracti128_si256(first, 1),
+                              _mm256_castsi256_si128(last), _mm256_extracti128_si256(last, 1)};
+#pragma GCC unroll 4
+    for (const __m128i part : parts) {
+        *reinterpret_cast<std::uint8_t*>(Low(part)) = color;
+        *reinterpret_cast<std::uint8_t*>(High(part)) = color;
+    }
 }
 
 VARNEL_AVX2_INLINE int Smallest(__m256i values)
@@ -105,6 +118,25 @@ VARNEL_AVX2_INLINE int Largest(__m256i values)
     m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0x4E));
     m = _mm256_max_epi32(m, _mm256_shuffle_epi32(m, 0xB1));
     return _mm256_cvtsi256_si32(m);
+}
+
+// The lanes that have steps left after `stepped` steps, each on alone.
+VARNEL_AVX2_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes, __m256i longer, int stepped,
+                                    std::uint8_t color)
+{
+    alignas(32) std::int32_t offset[Lanes], lean[Lanes], straight[Lanes], diagonal[Lanes], straightLean[Lanes],
+        diagonalLean[Lanes], steps[Lanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(offset), lanes.Offset);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(lean), lanes.Lean);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(straight), lanes.Straight);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(diagonal), lanes.Diagonal);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(straightLean), lanes.StraightLean);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(diagonalLean), lanes.DiagonalLean);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(steps), longer);
+    for (int lane = 0; lane < Lanes; ++lane)
+        if (steps[lane] > stepped)
+            StepAlone(pixels + offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
+                      diagonalLean[lane], steps[lane] - stepped, color);
 }
 
 } // namespace
@@ -174,14 +206,21 @@ VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const
         }
         if (longest == shortest)
             continue;
-        // The lanes whose lines have ended wait for the longest: `stepped` counts the steps
-        // that every lane has taken.
+        // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
+        // while enough lanes still step for the lanes to pay.
         __m256i stepped = _mm256_set1_epi32(shortest);
-        for (int k = longest - shortest; k > 0; --k) {
+        int k = shortest;
+        for (; k < longest; ++k) {
+            const __m256i running = _mm256_cmpgt_epi32(longer, stepped);
+            if (__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(running)))) <
+                FewestRunning)
+                break;
             Step(lanes);
             stepped = _mm256_add_epi32(stepped, one);
             StoreUnlessEnded(base, lanes.Offset, _mm256_cmpgt_epi32(stepped, longer), scratchAddress, color);
         }
+        if (k < longest)
+            FinishAlone(pixels, lanes, longer, k, color);
     }
 }
 

@@ -214,8 +214,8 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsAtEveryLength)
     }
 }
 
-// A lane whose line has ended goes on stepping with the longest line of its group, and must
-// store nothing in the picture meanwhile. Each group here holds one line across the whole bitmap
+// A lane whose line has ended goes on stepping with the longer lines of its group, or stops while
+// the last few go on alone, and must store nothing in the picture either way. Each group here holds one line across the whole bitmap
 // and short lines that end on the bitmap's edges heading out of it, or in its corners: a lane
 // that stored past its end would store beyond the picture (which the guard rows catch) or into
 // pixels that no line covers.
