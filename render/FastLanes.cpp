@@ -31,10 +31,11 @@ bool LaneSetSupported(TLaneSet set)
     switch (set) {
     case TLaneSet::Scalar: return true;
 #if defined(__x86_64__)
-    // The processor's answer also says whether the system saves the wide registers.
-    case TLaneSet::Avx2: return __builtin_cpu_supports("avx2");
+    // The processor's answer also says whether the system saves the wide registers. The kernels
+    // count their lanes with popcnt, which every processor with AVX2 has, but which is asked too.
+    case TLaneSet::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     case TLaneSet::Avx512:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("avx512f") &&
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx512f") &&
                __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
 #else
     case TLaneSet::Avx2:
