@@ -83,7 +83,8 @@ void BM_FewLong(benchmark::State& state, TLaneSet set)
     std::vector<TPixelLine> lines;
     for (std::size_t group = 0; group < longLines.size(); ++group) {
         lines.push_back(longLines[group]);
-        lines.insert(lines.end(), points.begin() + std::ptrdiff_t(15 * group), points.begin() + std::ptrdiff_t(15 * group + 15));
+        const auto first = points.begin() + std::ptrdiff_t(15 * group);
+        lines.insert(lines.end(), first, first + 15);
     }
     TScratchBitmap scratch;
     TFastLines drawer(scratch, set);

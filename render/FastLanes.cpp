@@ -35,8 +35,9 @@ bool LaneSetSupported(TLaneSet set)
     // count their lanes with popcnt, which every processor with AVX2 has, but which is asked too.
     case TLaneSet::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
     case TLaneSet::Avx512:
-        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") && __builtin_cpu_supports("avx512f") &&
-               __builtin_cpu_supports("avx512bw") && __builtin_cpu_supports("avx512vl");
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+               __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
 #else
     case TLaneSet::Avx2:
     case TLaneSet::Avx512: return false;

@@ -45,7 +45,8 @@ VARNEL_AVX512_INLINE void Step(TLanes& lanes)
 {
     const __mmask16 diagonal = _mm512_cmplt_epi32_mask(lanes.Lean, _mm512_setzero_si512());
     lanes.Offset = _mm512_add_epi32(lanes.Offset, _mm512_mask_blend_epi32(diagonal, lanes.Straight, lanes.Diagonal));
-    lanes.Lean = _mm512_add_epi32(lanes.Lean, _mm512_mask_blend_epi32(diagonal, lanes.StraightLean, lanes.DiagonalLean));
+    lanes.Lean =
+        _mm512_add_epi32(lanes.Lean, _mm512_mask_blend_epi32(diagonal, lanes.StraightLean, lanes.DiagonalLean));
 }
 
 VARNEL_AVX512_INLINE std::uint64_t Low(__m128i part)

@@ -22,7 +22,8 @@ enum class TEdgeOrder { BySteps, AsMeshed };
 
 class TFastLines : public TUncheckedScanLines {
 public:
-    explicit TFastLines(TScratchBitmap& bitmap, TLaneSet set = FastestLaneSet(), TEdgeOrder order = TEdgeOrder::BySteps);
+    explicit TFastLines(TScratchBitmap& bitmap, TLaneSet set = FastestLaneSet(),
+                        TEdgeOrder order = TEdgeOrder::BySteps);
 
     TLaneSet LaneSet() const { return set_; }
 

@@ -215,10 +215,10 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsAtEveryLength)
 }
 
 // A lane whose line has ended goes on stepping with the longer lines of its group, or stops while
-// the last few go on alone, and must store nothing in the picture either way. Each group here holds one line across the whole bitmap
-// and short lines that end on the bitmap's edges heading out of it, or in its corners: a lane
-// that stored past its end would store beyond the picture (which the guard rows catch) or into
-// pixels that no line covers.
+// the last few go on alone, and must store nothing in the picture either way. Each group here
+// holds one line across the whole bitmap and short lines that end on the bitmap's edges heading
+// out of it, or in its corners: a lane that stored past its end would store beyond the picture
+// (which the guard rows catch) or into pixels that no line covers.
 TEST_P(FastLanes, StoreNothingInThePictureOnceTheirLinesHaveEnded)
 {
     LanesPair pair(GetParam(), ImageWidth, ImageHeight);
@@ -243,7 +243,7 @@ TEST_P(FastLanes, StoreNothingInThePictureOnceTheirLinesHaveEnded)
                 case 1: batch.push_back({{x, bottom - k}, {x, bottom}}); break;             // down, below the picture
                 case 2: batch.push_back({{x, k}, {x, 0}}); break;                           // up, above it
                 case 3: batch.push_back({{right - k, bottom - k}, {right, bottom}}); break; // into the last corner
-                case 4: batch.push_back({{right, 0}, {right - k, k}}); break;               // steep, into the first row's end
+                case 4: batch.push_back({{right, 0}, {right - k, k}}); break;               // into the first row's end
                 default: batch.push_back({{right - k, k / 2}, {right, 0}}); break;          // shallow, the same
                 }
             }
@@ -364,7 +364,8 @@ TEST(LinesBySteps, SortsEveryLineByItsStepsKeepingTheOrderOfEqualOnes)
         lines.Clear();
         std::vector<TPixelLine> added;
         for (int k = 0; k < 500 * (gathering + 1); ++k) {
-            added.push_back({{coordinate(generator), coordinate(generator)}, {coordinate(generator), coordinate(generator)}});
+            const TPixelPoint from{coordinate(generator), coordinate(generator)};
+            added.push_back({from, {coordinate(generator), coordinate(generator)}});
             lines.Add(added.back());
         }
         const std::vector<TPixelLine> expected = [&] {
