@@ -8,7 +8,14 @@
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
 //   BM_StoreFloor        Scan Lines' pixels stored from a list of their offsets made before the
 //                        clock starts: what the stores alone cost, the floor of every way
-//   BM_FastLines         the same pixels by our fastest line drawer (render/FastLine.h)
+//   BM_FastLines         the same pixels by our fastest line drawer, Fast Lines in the widest
+//                        lanes that this processor has (render/FastLanes.h)
+//   BM_FastLinesIn/<set>_<order>
+//                        Fast Lines with one instruction set (scalar, avx2, avx512), the edges
+//                        sorted by their steps or drawn in the mesh's order; a set that this
+//                        processor lacks is skipped with a message
+//   BM_FastLinesSort     what a click of Fast Lines spends on gathering its edges and sorting
+//                        them by their steps, once for its 101 passes
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
 //   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
 //   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
@@ -22,6 +29,7 @@
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
+#include "render/FastLanes.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
 #include "render/RasterLine.h"
@@ -141,6 +149,35 @@ void BM_FastLines(benchmark::State& state)
     Finish(state, shared->scratch.Pixels());
 }
 
+void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order)
+{
+    if (!LaneSetSupported(set)) {
+        state.SkipWithError("this processor has no such instructions");
+        return;
+    }
+    TFastLines fast(shared->scratch, set, order);
+    for (auto _ : state) {
+        fast.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, shared->scratch.Pixels());
+}
+
+// The gathering and the counting sort as TFastLines::DrawPasses makes them, once an iteration.
+void BM_FastLinesSort(benchmark::State& state)
+{
+    fastlanes::TLinesBySteps edges;
+    for (auto _ : state) {
+        edges.Clear();
+        ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+        });
+        benchmark::DoNotOptimize(edges.BySteps().data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * EdgesPerPass);
+}
+
 // The peer's surface is made outside the timed loop, as the floors' painter is; the checksum
 // reads the surface once the iterations are over.
 template <typename Peer>
@@ -180,6 +217,13 @@ BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLines)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, scalar, TLaneSet::Scalar, TEdgeOrder::AsMeshed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_sorted, TLaneSet::Avx2, TEdgeOrder::BySteps)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_unsorted, TLaneSet::Avx2, TEdgeOrder::AsMeshed)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_sorted, TLaneSet::Avx512, TEdgeOrder::BySteps)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_unsorted, TLaneSet::Avx512, TEdgeOrder::AsMeshed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);

@@ -11,6 +11,8 @@
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
+#include "LineCases.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,16 +87,8 @@ private:
     long drawn_ = 0;
 };
 
-struct LineCase {
-    const char* Name;
-    TPixelPoint From;
-    TPixelPoint To;
-};
-
-void PrintTo(const LineCase& c, std::ostream* os)
-{
-    *os << c.Name << " (" << c.From.X << ", " << c.From.Y << ") to (" << c.To.X << ", " << c.To.Y << ')';
-}
+using linecases::Bottom;
+using linecases::LineCase;
 
 class FastLineCases : public ::testing::TestWithParam<LineCase> {};
 
@@ -111,44 +105,8 @@ TEST_P(FastLineCases, StoresTheRasterisersPixels)
     EXPECT_TRUE(pair.WholeBitmapsAgree());
 }
 
-constexpr std::int32_t Right = ImageWidth - 1;
-constexpr std::int32_t Bottom = ImageHeight - 1;
-
-// The ties: a shorter distance of half the longer one puts the decision on zero, at odd and even
-// lengths, short (stepped) and long (fixed point); the ends and the longest lines of the bitmap.
-INSTANTIATE_TEST_SUITE_P(Shapes, FastLineCases, ::testing::Values(
-    LineCase{"single_point", {10, 10}, {10, 10}},
-    LineCase{"corner_point_top_left", {0, 0}, {0, 0}},
-    LineCase{"corner_point_bottom_right", {Right, Bottom}, {Right, Bottom}},
-    LineCase{"two_pixels_across", {5, 5}, {6, 5}},
-    LineCase{"two_pixels_down", {5, 5}, {5, 6}},
-    LineCase{"two_pixels_diagonal", {5, 5}, {6, 6}},
-    LineCase{"horizontal_short", {3, 7}, {14, 7}},
-    LineCase{"horizontal_long", {3, 7}, {403, 7}},
-    LineCase{"vertical_short", {9, 2}, {9, 12}},
-    LineCase{"vertical_long", {9, 2}, {9, 502}},
-    LineCase{"diagonal_short", {20, 20}, {35, 35}},
-    LineCase{"diagonal_long", {20, 20}, {520, 520}},
-    LineCase{"tie_shallow_even", {100, 100}, {104, 102}},
-    LineCase{"tie_shallow_odd", {100, 100}, {106, 103}},
-    LineCase{"tie_steep_even", {100, 100}, {102, 104}},
-    LineCase{"tie_steep_odd", {100, 100}, {103, 106}},
-    LineCase{"tie_shallow_long_even", {10, 100}, {410, 300}},
-    LineCase{"tie_shallow_long_odd", {10, 100}, {412, 301}},
-    LineCase{"tie_steep_long_even", {100, 10}, {300, 410}},
-    LineCase{"tie_steep_long_odd", {100, 10}, {301, 412}},
-    LineCase{"just_short_shallow", {50, 50}, {50 + fastline::ShortLine - 1, 57}},
-    LineCase{"just_long_shallow", {50, 50}, {50 + fastline::ShortLine, 58}},
-    LineCase{"just_short_steep", {50, 50}, {57, 50 + fastline::ShortLine - 1}},
-    LineCase{"just_long_steep", {50, 50}, {58, 50 + fastline::ShortLine}},
-    LineCase{"top_edge", {0, 0}, {Right, 0}},
-    LineCase{"bottom_edge", {0, Bottom}, {Right, Bottom}},
-    LineCase{"left_edge", {0, 0}, {0, Bottom}},
-    LineCase{"right_edge", {Right, 0}, {Right, Bottom}},
-    LineCase{"corner_to_corner", {0, 0}, {Right, Bottom}},
-    LineCase{"corner_to_corner_across", {0, Bottom}, {Right, 0}},
-    LineCase{"square_diagonal_in_the_corner", {Right - Bottom, 0}, {Right, Bottom}}),
-    [](const ::testing::TestParamInfo<LineCase>& tested) { return std::string(tested.param.Name); });
+INSTANTIATE_TEST_SUITE_P(Shapes, FastLineCases, ::testing::ValuesIn(linecases::Shapes),
+                         [](const ::testing::TestParamInfo<LineCase>& tested) { return std::string(tested.param.Name); });
 
 TEST(FastLine, StoresTheRasterisersPixelsOnRandomLines)
 {

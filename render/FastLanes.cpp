@@ -1,0 +1,102 @@
+#include "render/FastLanes.h"
+
+#include "render/FastLine.h"
+
+#include <algorithm>
+
+namespace varnel {
+
+std::string_view LaneSetName(TLaneSet set)
+{
+    switch (set) {
+    case TLaneSet::Scalar: return "scalar";
+    case TLaneSet::Avx2: return "avx2";
+    case TLaneSet::Avx512: return "avx512";
+    }
+    return "scalar";
+}
+
+int LaneCount(TLaneSet set)
+{
+    switch (set) {
+    case TLaneSet::Scalar: return 1;
+    case TLaneSet::Avx2: return 8;
+    case TLaneSet::Avx512: return 16;
+    }
+    return 1;
+}
+
+bool LaneSetSupported(TLaneSet set)
+{
+    switch (set) {
+    case TLaneSet::Scalar: return true;
+#if defined(__x86_64__)
+    // The processor's answer also says whether the system saves the wide registers. The kernels
+    // count their lanes with popcnt, which every processor with AVX2 has, but which is asked too.
+    case TLaneSet::Avx2: return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    case TLaneSet::Avx512:
+        return __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt") &&
+               __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
+               __builtin_cpu_supports("avx512vl");
+#else
+    case TLaneSet::Avx2:
+    case TLaneSet::Avx512: return false;
+#endif
+    }
+    return false;
+}
+
+TLaneSet FastestLaneSet()
+{
+    static const TLaneSet fastest = [] {
+        for (TLaneSet set : {TLaneSet::Avx512, TLaneSet::Avx2})
+            if (LaneSetSupported(set))
+                return set;
+        return TLaneSet::Scalar;
+    }();
+    return fastest;
+}
+
+namespace fastlanes {
+
+void DrawLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+               std::uint8_t color)
+{
+    const auto lanes = static_cast<std::size_t>(LaneCount(set));
+    // The lines left over from whole groups go first, one at a time: in a span sorted by steps
+    // they are the shortest, which cost the scalar drawing least.
+    const std::size_t single = set == TLaneSet::Scalar ? lines.size() : lines.size() % lanes;
+    for (const TPixelLine& line : lines.first(single))
+        FastLine(pixels, stride, line.From.X, line.From.Y, line.To.X, line.To.Y, color);
+    const std::size_t groups = (lines.size() - single) / lanes;
+    if (groups == 0)
+        return;
+#if defined(__x86_64__)
+    const TPixelLine* const grouped = lines.data() + single;
+    if (set == TLaneSet::Avx512)
+        DrawGroupsAvx512(pixels, stride, grouped, groups, color);
+    else
+        DrawGroupsAvx2(pixels, stride, grouped, groups, color);
+#endif
+}
+
+std::span<const TPixelLine> TLinesBySteps::BySteps()
+{
+    // starts_[s] counts the lines of s steps, then becomes where the next of them goes.
+    starts_.assign(static_cast<std::size_t>(longest_) + 1, 0);
+    for (const std::int32_t steps : steps_)
+        ++starts_[static_cast<std::size_t>(steps)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : starts_) {
+        start += count;
+        count = start - count;
+    }
+    sorted_.resize(added_.size());
+    for (std::size_t k = 0; k < added_.size(); ++k)
+        sorted_[starts_[static_cast<std::size_t>(steps_[k])]++] = added_[k];
+    return sorted_;
+}
+
+} // namespace fastlanes
+
+} // namespace varnel

@@ -1,0 +1,133 @@
+#pragma once
+
+// Fast Lines in lanes: the pixels of FastLine (render/FastLine.h), and so exactly those of the
+// rasteriser, drawn for eight edges at once in the lanes of an AVX2 register or sixteen in an
+// AVX-512 one.
+//
+// A group of edges is set up at once, a lane an edge: its ends ordered from the left, its
+// distances, its steps along the longer axis, the midpoint decision with its two increments,
+// and the byte offset of its first pixel. Then every lane steps in lockstep, and each step takes
+// the lanes' offsets out of the register, two at a time, and stores one byte at each with plain
+// scalar stores: no instruction set stores single bytes at scattered addresses. The lanes of a group
+// step as long as more than half of them have steps left, a lane whose line has ended storing
+// into a scratch byte of its own, outside the picture; once no more than half are left, each of
+// those goes on alone. So a group costs at most about what its longest line costs, and groups of lines
+// of one length waste nothing: a click sorts its edges by their steps first, with a counting
+// sort (render/FastLines.cpp). The lanes pay at every length: in groups of lines of one length
+// they took less time than the scalar FastLine from 1 pixel to 512 (1.8 against 3.1 times the
+// store floor's at 1 pixel, 0.54 against 0.91 at 512).
+//
+// Which instructions draw is chosen when the program runs: AVX-512 where the processor has it,
+// AVX2 where it has that, and the scalar FastLine elsewhere, so that the program runs on every
+// x86-64 processor; on other processors it builds with the scalar drawing alone.
+
+#include "scene/Pixels.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <string_view>
+#include <vector>
+
+namespace varnel {
+
+// The instructions that Fast Lines draws with.
+enum class TLaneSet { Scalar, Avx2, Avx512 };
+
+inline constexpr TLaneSet AllLaneSets[] = {TLaneSet::Scalar, TLaneSet::Avx2, TLaneSet::Avx512};
+
+// "scalar", "avx2", "avx512".
+std::string_view LaneSetName(TLaneSet set);
+
+// How many edges a set draws at once: 1, 8 or 16.
+int LaneCount(TLaneSet set);
+
+// Whether this build holds the set's code and this processor can run it (the scalar set always).
+bool LaneSetSupported(TLaneSet set);
+
+// The widest set that LaneSetSupported allows, asked of the processor once.
+TLaneSet FastestLaneSet();
+
+namespace fastlanes {
+
+// Stores `color` into exactly the pixels that the rasteriser stores for each line, and into no
+// other byte of the picture; pixel (x, y) is pixels[y * stride + x]. Every end lies inside the
+// bitmap, whose bytes number less than 2^31. The lines are drawn in groups of LaneCount(set)
+// consecutive ones, so that the fastest order is lines of equal steps side by side; the
+// lines that do not fill a last group, the first ones of the span, are drawn one at a time.
+// The set must be supported.
+void DrawLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+               std::uint8_t color);
+
+// The steps of a line along its longer axis: one less than its pixels.
+inline std::int32_t StepsOf(const TPixelLine& line)
+{
+    const std::int32_t dx = line.To.X - line.From.X;
+    const std::int32_t dy = line.To.Y - line.From.Y;
+    const std::int32_t across = dx < 0 ? -dx : dx;
+    const std::int32_t down = dy < 0 ? -dy : dy;
+    return across > down ? across : down;
+}
+
+// Lines gathered one at a time, then handed back as they came or in the order of their steps,
+// shortest first, by a counting sort: one pass to count each number of steps, one to place
+// each line. The storage is kept from one gathering to the next.
+class TLinesBySteps {
+public:
+    void Clear()
+    {
+        added_.clear();
+        steps_.clear();
+        longest_ = 0;
+    }
+
+    void Add(const TPixelLine& line)
+    {
+        const std::int32_t steps = StepsOf(line);
+        added_.push_back(line);
+        steps_.push_back(steps);
+        longest_ = steps > longest_ ? steps : longest_;
+    }
+
+    // The lines in the order of Add.
+    std::span<const TPixelLine> AsAdded() const { return added_; }
+
+    // The lines sorted by their steps, shortest first; lines of the same steps keep their order.
+    std::span<const TPixelLine> BySteps();
+
+private:
+    std::vector<TPixelLine> added_;
+    std::vector<std::int32_t> steps_;
+    std::int32_t longest_ = 0;
+    std::vector<std::uint32_t> starts_;
+    std::vector<TPixelLine> sorted_;
+};
+
+// The rest of one lane's line from where the lanes left it, one pixel at a time: the stepping of
+// the lanes (see TLanes in the kernels) for a lane that goes on alone. `p` is the lane's last
+// pixel, `lean` minus its midpoint decision.
+inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight, std::int32_t diagonal,
+                      std::int32_t straightLean, std::int32_t diagonalLean, std::int32_t steps, std::uint8_t color)
+{
+    for (; steps > 0; --steps) {
+        if (lean < 0) {
+            p += diagonal;
+            lean += diagonalLean;
+        } else {
+            p += straight;
+            lean += straightLean;
+        }
+        *p = color;
+    }
+}
+
+// The kernels of the wide sets, each built for its instructions; `groups` groups of 8 or 16
+// lines from `lines`. Only DrawLines calls them, once the processor is known to run them.
+void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
+                    std::uint8_t color);
+void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
+                      std::uint8_t color);
+
+} // namespace fastlanes
+
+} // namespace varnel

@@ -1,0 +1,407 @@
+// Fast Lines in lanes must store exactly the rasteriser's pixels with every instruction set that
+// the program can choose: each test runs once for the scalar drawing, once for AVX2 and once for
+// AVX-512, and skips a set that this processor lacks. Lines are drawn in batches, the rasteriser
+// through its image and the lanes into a raw bitmap between guard rows, and every byte is
+// compared: a pixel missing, a pixel too many, or a byte stored beyond the picture all show.
+// A batch is drawn by the lanes as the program draws: groups of eight or sixteen lines at once,
+// the lines that fill no group one at a time.
+
+#include "render/FastLanes.h"
+#include "render/FastLines.h"
+#include "render/Floors.h"
+#include "render/RasterLine.h"
+#include "render/WireframePasses.h"
+#include "scene/ScenePipeline.h"
+#include "toolkit/Bitmap.h"
+#include "toolkit/Image.h"
+#include "toolkit/PictureFormat.h"
+
+#include "LineCases.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace varnel {
+
+void PrintTo(TLaneSet set, std::ostream* os)
+{
+    *os << LaneSetName(set);
+}
+
+namespace {
+
+class IgnoreMessages : public TMessageSink {
+public:
+    void ShowError(std::string_view) override {}
+};
+
+constexpr std::uint8_t GuardByte = 0x5a;
+constexpr std::int32_t GuardRows = 3;
+
+// The rasteriser's picture through its image and the lanes' raw one, of one size; the raw one
+// lies between GuardRows rows of GuardByte above and below, which no line may touch.
+class LanesPair {
+public:
+    LanesPair(TLaneSet set, std::int32_t width, std::int32_t height)
+        : set_(set), width_(width), height_(height),
+          raw_(std::size_t(width) * std::size_t(height + 2 * GuardRows), GuardByte)
+    {
+        image_.Picture().Bitmap().SetSize(width, height);
+        Whiten();
+    }
+
+    // Draws the batch both ways and compares every byte, then makes both pictures white again.
+    ::testing::AssertionResult Draw(std::span<const TPixelLine> lines)
+    {
+        for (const TPixelLine& line : lines)
+            RasterLine(image_, line.From, line.To, ScanLineColor);
+        fastlanes::DrawLines(set_, Picture(), width_, lines, ScanLineColor);
+        ::testing::AssertionResult result = Compare(lines);
+        Whiten();
+        return result;
+    }
+
+private:
+    std::uint8_t* Picture() { return raw_.data() + std::size_t(GuardRows) * std::size_t(width_); }
+    std::uint8_t* Row(std::int32_t y) { return image_.Picture().Bitmap().ScanLine(y); }
+
+    void Whiten()
+    {
+        for (std::int32_t y = 0; y < height_; ++y) {
+            std::fill_n(Row(y), width_, WhiteIndex);
+            std::fill_n(Picture() + std::size_t(y) * std::size_t(width_), width_, WhiteIndex);
+        }
+    }
+
+    ::testing::AssertionResult Compare(std::span<const TPixelLine> lines)
+    {
+        const std::size_t guard = std::size_t(GuardRows) * std::size_t(width_);
+        const auto touched = [](std::uint8_t byte) { return byte != GuardByte; };
+        if (std::any_of(raw_.begin(), raw_.begin() + std::ptrdiff_t(guard), touched) ||
+            std::any_of(raw_.end() - std::ptrdiff_t(guard), raw_.end(), touched))
+            return ::testing::AssertionFailure() << "a byte stored beyond the picture, " << Describe(lines);
+        for (std::int32_t y = 0; y < height_; ++y) {
+            const std::uint8_t* drawn = Picture() + std::size_t(y) * std::size_t(width_);
+            const std::uint8_t* const expected = Row(y);
+            const auto [at, _] = std::mismatch(drawn, drawn + width_, expected);
+            if (at != drawn + width_) {
+                const auto x = static_cast<std::int32_t>(at - drawn);
+                return ::testing::AssertionFailure()
+                       << "pixel (" << x << ", " << y << ") is " << int(*at) << " from the " << LaneSetName(set_)
+                       << " lanes and " << int(expected[x]) << " from the rasteriser, " << Describe(lines);
+            }
+        }
+        return ::testing::AssertionSuccess();
+    }
+
+    static std::string Describe(std::span<const TPixelLine> lines)
+    {
+        std::ostringstream text;
+        text << "in a batch of " << lines.size() << " lines:";
+        for (std::size_t k = 0; k < std::min<std::size_t>(lines.size(), 40); ++k)
+            text << " (" << lines[k].From.X << ", " << lines[k].From.Y << ")-(" << lines[k].To.X << ", "
+                 << lines[k].To.Y << ")";
+        if (lines.size() > 40)
+            text << " ...";
+        return text.str();
+    }
+
+    TLaneSet set_;
+    std::int32_t width_;
+    std::int32_t height_;
+    TImage image_;
+    std::vector<std::uint8_t> raw_;
+};
+
+class FastLanes : public ::testing::TestWithParam<TLaneSet> {
+protected:
+    void SetUp() override
+    {
+        if (!LaneSetSupported(GetParam()))
+            GTEST_SKIP() << "this processor or build has no " << LaneSetName(GetParam())
+                         << " instructions; its lanes are not tested here";
+    }
+
+    int Lanes() const { return LaneCount(GetParam()); }
+};
+
+// Each shape in its four orientations, first filling two groups alone, so that every lane of
+// a group ends on the same step, then every shape together in a shuffled batch, where the lanes
+// of a group end on different steps and the ones that ended wait for the longest.
+TEST_P(FastLanes, StoreTheRasterisersPixelsForEachShape)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    std::vector<TPixelLine> everyShape;
+    for (const linecases::LineCase& shape : linecases::Shapes) {
+        const auto orientations = linecases::Orientations(shape);
+        std::vector<TPixelLine> alone;
+        for (int k = 0; k < 2 * Lanes(); ++k)
+            alone.push_back(orientations[std::size_t(k) % orientations.size()]);
+        EXPECT_TRUE(pair.Draw(alone)) << shape.Name;
+        everyShape.insert(everyShape.end(), orientations.begin(), orientations.end());
+    }
+    std::mt19937 generator(5);
+    for (int shuffle = 0; shuffle < 20; ++shuffle) {
+        std::shuffle(everyShape.begin(), everyShape.end(), generator);
+        EXPECT_TRUE(pair.Draw(everyShape));
+    }
+}
+
+TEST_P(FastLanes, StoreTheRasterisersPixelsOnRandomLines)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    std::mt19937 generator(20240611);
+    std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    // Half the lines short (within 20 pixels of their start), the others anywhere, mostly long;
+    // every octant, both ways round. A batch of 35 lines: two or four whole groups and three more.
+    std::uniform_int_distribution<std::int32_t> near(-20, 20);
+    std::vector<TPixelLine> batch;
+    for (int line = 0; line < 100000; ++line) {
+        const TPixelPoint from{column(generator), row(generator)};
+        TPixelPoint to{column(generator), row(generator)};
+        if (line % 2 == 0)
+            to = TPixelPoint{std::clamp(from.X + near(generator), 0, ImageWidth - 1),
+                             std::clamp(from.Y + near(generator), 0, ImageHeight - 1)};
+        batch.push_back({from, to});
+        if (batch.size() == 35) {
+            ASSERT_TRUE(pair.Draw(batch));
+            batch.clear();
+        }
+    }
+    EXPECT_TRUE(pair.Draw(batch));
+}
+
+// Every length that fits the bitmap, at every eighth shorter distance and at the ties about
+// half, in all four directions from the left end and drawn from either end: a batch a length,
+// whose groups end together.
+TEST_P(FastLanes, StoreTheRasterisersPixelsAtEveryLength)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    const std::int32_t bottom = ImageHeight - 1;
+    for (std::int32_t longer = 0; longer < ImageWidth; ++longer) {
+        std::vector<std::int32_t> shorters;
+        for (std::int32_t s = 0; s <= longer; s += std::max(1, longer / 8))
+            shorters.push_back(s);
+        for (std::int32_t s : {longer / 2 - 1, longer / 2, longer / 2 + 1, longer - 1, longer})
+            if (s >= 0)
+                shorters.push_back(s);
+        std::vector<TPixelLine> batch;
+        for (std::int32_t shorter : shorters)
+            for (bool steep : {false, true}) {
+                const std::int32_t dx = steep ? shorter : longer;
+                const std::int32_t dy = steep ? longer : shorter;
+                if (dy >= ImageHeight)
+                    continue;
+                const TPixelPoint topLeft{0, 0};
+                const TPixelPoint down{dx, dy};
+                const TPixelPoint bottomLeft{0, bottom};
+                const TPixelPoint up{dx, bottom - dy};
+                batch.insert(batch.end(), {{topLeft, down}, {down, topLeft}, {bottomLeft, up}, {up, bottomLeft}});
+            }
+        ASSERT_TRUE(pair.Draw(batch)) << longer << " steps";
+    }
+}
+
+// A lane whose line has ended goes on stepping with the longer lines of its group, or stops while
+// the last few go on alone, and must store nothing in the picture either way. Each group here
+// holds one line across the whole bitmap and short lines that end on the bitmap's edges heading
+// out of it, or in its corners: a lane that stored past its end would store beyond the picture
+// (which the guard rows catch) or into pixels that no line covers.
+TEST_P(FastLanes, StoreNothingInThePictureOnceTheirLinesHaveEnded)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    const std::int32_t right = ImageWidth - 1;
+    const std::int32_t bottom = ImageHeight - 1;
+    std::mt19937 generator(17);
+    std::uniform_int_distribution<std::int32_t> column(0, right);
+    std::uniform_int_distribution<std::int32_t> row(0, bottom);
+    std::uniform_int_distribution<std::int32_t> length(0, 12);
+    for (int round = 0; round < 300; ++round) {
+        std::vector<TPixelLine> batch;
+        for (int group = 0; group < 3; ++group) {
+            const std::size_t first = batch.size();
+            batch.push_back(round % 2 == 0 ? TPixelLine{{0, 0}, {right, bottom}} : TPixelLine{{0, bottom}, {right, 0}});
+            while (batch.size() % std::size_t(Lanes()) != 0) {
+                const std::int32_t k = length(generator);
+                const std::int32_t y = row(generator);
+                const std::int32_t x = column(generator);
+                // Each heads out of the bitmap from its last pixel, as drawn from its left end.
+                switch (batch.size() % 6) {
+                case 0: batch.push_back({{right - k, y}, {right, y}}); break;               // right, into the next row
+                case 1: batch.push_back({{x, bottom - k}, {x, bottom}}); break;             // down, below the picture
+                case 2: batch.push_back({{x, k}, {x, 0}}); break;                           // up, above it
+                case 3: batch.push_back({{right - k, bottom - k}, {right, bottom}}); break; // into the last corner
+                case 4: batch.push_back({{right, 0}, {right - k, k}}); break;               // into the first row's end
+                default: batch.push_back({{right - k, k / 2}, {right, 0}}); break;          // shallow, the same
+                }
+            }
+            // The long line in any lane of its group.
+            std::shuffle(batch.begin() + std::ptrdiff_t(first), batch.end(), generator);
+        }
+        ASSERT_TRUE(pair.Draw(batch));
+    }
+}
+
+// A wider bitmap with another stride, and lines longer than the default bitmap holds.
+TEST_P(FastLanes, StoreTheRasterisersPixelsOnAWideBitmap)
+{
+    constexpr std::int32_t Width = 2100;
+    constexpr std::int32_t Height = 1300;
+    LanesPair pair(GetParam(), Width, Height);
+    std::mt19937 generator(99);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    std::vector<TPixelLine> batch;
+    for (int line = 0; line < 3000; ++line) {
+        batch.push_back({{column(generator), row(generator)}, {column(generator), row(generator)}});
+        if (batch.size() == 49) {
+            ASSERT_TRUE(pair.Draw(batch));
+            batch.clear();
+        }
+    }
+    batch.clear();
+    for (std::int32_t longer : {1022, 1023, 1024, 1025, 2099})
+        for (std::int32_t shorter : {0, 1, longer / 2, (longer + 1) / 2, longer / 3, 1021, 1022, 1023, 1024})
+            if (shorter <= longer && shorter < Height) {
+                batch.push_back({{0, 0}, {longer, shorter}});
+                batch.push_back({{longer, Height - 1 - shorter}, {0, Height - 1}});
+                if (longer < Height)
+                    batch.push_back({{shorter, longer}, {0, 0}});
+            }
+    EXPECT_TRUE(pair.Draw(batch));
+}
+
+std::string CorpusFormula(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
+{
+    TImage image;
+    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
+    for (std::int32_t y = 0; y < ImageHeight; ++y)
+        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
+    DrawScanLinePasses(image, scene);
+    const std::uint8_t* const first = image.Picture().Bitmap().ScanLine(0);
+    return {first, first + std::size_t{ImageWidth} * ImageHeight};
+}
+
+// The fast way's click, its edges sorted by their steps or in the mesh's order, against the
+// scan-line passes: the same bytes after 101 passes, and the same pixels after one. Returns how
+// many pixels the passes drew.
+long ExpectClickDrawnAlike(TLaneSet set, const TSceneState& scene)
+{
+    const std::vector<std::uint8_t> scanned = ScanLinePassesOf(scene);
+    for (TEdgeOrder order : {TEdgeOrder::BySteps, TEdgeOrder::AsMeshed}) {
+        TScratchBitmap raw;
+        TFastLines fast(raw, set, order);
+        EXPECT_TRUE(fast.CanDraw(scene));
+        fast.DrawPasses(scene, WireframePassCount);
+        EXPECT_TRUE(raw.Bytes() == scanned) << (order == TEdgeOrder::BySteps ? "sorted by steps" : "as meshed");
+        EXPECT_TRUE(fast.OnePass(scene) == DrawnPixels(scanned, WhiteIndex));
+    }
+    return std::count(scanned.begin(), scanned.end(), ScanLineColor);
+}
+
+TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
+{
+    auto scene = std::make_unique<TSceneState>();
+    IgnoreMessages messages;
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
+    EXPECT_GT(ExpectClickDrawnAlike(GetParam(), *scene), 10000);
+}
+
+// Every formula of the scene corpus whose mesh lies inside the bitmap (the lanes have no checks).
+TEST_P(FastLanes, DrawEveryMeshOfTheCorpusAsTheScanLinePasses)
+{
+    int drawn = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::string(VARNEL_CORPUS) + "/scene")) {
+        SCOPED_TRACE(entry.path().filename().string());
+        auto scene = std::make_unique<TSceneState>();
+        IgnoreMessages messages;
+        // Some formulas of the corpus end in a run-time error; whatever mesh they leave is drawn too.
+        try {
+            RunScenePipeline(*scene, CorpusFormula(entry.path()), TImageSize{ImageWidth, ImageHeight}, messages);
+        } catch (const std::exception&) {
+        }
+        if (!EdgesInside(*scene, ImageWidth, ImageHeight))
+            continue;
+        if (ExpectClickDrawnAlike(GetParam(), *scene) > 1000)
+            ++drawn;
+    }
+    EXPECT_GE(drawn, 6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, FastLanes, ::testing::ValuesIn(AllLaneSets),
+                         [](const ::testing::TestParamInfo<TLaneSet>& tested) {
+                             return std::string(LaneSetName(tested.param));
+                         });
+
+// The sort hands back every line once, ordered by steps, lines of equal steps in the order added.
+TEST(LinesBySteps, SortsEveryLineByItsStepsKeepingTheOrderOfEqualOnes)
+{
+    std::mt19937 generator(3);
+    std::uniform_int_distribution<std::int32_t> coordinate(0, 40);
+    fastlanes::TLinesBySteps lines;
+    for (int gathering = 0; gathering < 3; ++gathering) {
+        lines.Clear();
+        std::vector<TPixelLine> added;
+        for (int k = 0; k < 500 * (gathering + 1); ++k) {
+            const TPixelPoint from{coordinate(generator), coordinate(generator)};
+            added.push_back({from, {coordinate(generator), coordinate(generator)}});
+            lines.Add(added.back());
+        }
+        const std::vector<TPixelLine> expected = [&] {
+            std::vector<TPixelLine> sorted = added;
+            std::stable_sort(sorted.begin(), sorted.end(), [](const TPixelLine& a, const TPixelLine& b) {
+                return fastlanes::StepsOf(a) < fastlanes::StepsOf(b);
+            });
+            return sorted;
+        }();
+        const std::span<const TPixelLine> sorted = lines.BySteps();
+        ASSERT_EQ(sorted.size(), expected.size());
+        for (std::size_t k = 0; k < sorted.size(); ++k)
+            ASSERT_TRUE(sorted[k].From.X == expected[k].From.X && sorted[k].From.Y == expected[k].From.Y &&
+                        sorted[k].To.X == expected[k].To.X && sorted[k].To.Y == expected[k].To.Y)
+                << "line " << k;
+        EXPECT_EQ(lines.AsAdded().size(), added.size());
+    }
+}
+
+// The fast way draws with the widest set that runs here, and refuses one that does not.
+TEST(FastLanesChoice, TheFastWayTakesTheWidestSetThatThisProcessorRuns)
+{
+    TLaneSet widest = TLaneSet::Scalar;
+    for (TLaneSet set : AllLaneSets)
+        if (LaneSetSupported(set))
+            widest = set;
+    EXPECT_EQ(FastestLaneSet(), widest);
+    TScratchBitmap scratch;
+    EXPECT_EQ(TFastLines(scratch).LaneSet(), widest);
+    for (TLaneSet set : AllLaneSets) {
+        if (!LaneSetSupported(set)) {
+            EXPECT_THROW(TFastLines(scratch, set), std::invalid_argument) << LaneSetName(set);
+        }
+    }
+    std::cout << "[          ] this processor draws Fast Lines with " << LaneSetName(widest) << "\n";
+}
+
+} // namespace
+} // namespace varnel
