@@ -95,7 +95,10 @@ template <typename TRun, typename TStart, typename TBegin, typename TRound>
 void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPairedSchedule& schedule,
                   const TPairedWatch<TRun>& watch, TPair& pair, TStart&& start, TBegin&& begin, TRound&& round)
 {
-    const TClock::time_point started = TClock::now();
+    // The run's seconds count from its first round: the first workers' start and the sizing of a
+    // sweep's batches come before it.
+    std::optional<TClock::time_point> firstRound;
+    const auto seconds = [&firstRound] { return firstRound ? SecondsSince(*firstRound) : 0.0; };
     const std::vector<int> fixedRounds = RoundsOfProcesses(run.Plan.Runs, schedule.Processes);
     const int processes = schedule.BudgetSeconds ? schedule.PlannedProcesses : schedule.Processes;
     std::vector<TMeasuredWay> ways = run.Plan.Ways;
@@ -110,6 +113,8 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
         for (TBuildSide side : {FirstOf(0, process), OtherSide(FirstOf(0, process))})
             (side == TBuildSide::This ? pair.This : pair.Other) = start(side == TBuildSide::This ? thisBuild : otherBuild);
         begin(pair, process);
+        if (!firstRound)
+            firstRound = TClock::now();
         run.Processes = process + 1;
         // A process of a run with a budget takes its share of it, however many rounds that is:
         // more of them once the dear ways are decided.
@@ -124,7 +129,7 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
                 continue;
             ++measuredRounds;
             ++measuredInProcess;
-            run.Seconds = SecondsSince(started);
+            run.Seconds = seconds();
             if (watch.Progress)
                 watch.Progress(run, run.Seconds);
             if (!schedule.BudgetSeconds)
@@ -138,17 +143,17 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
                 break;
         }
         if (schedule.BudgetSeconds && watch.Look) {
-            const double seconds = SecondsSince(started);
-            const std::vector<TMeasuredWay> undecided = watch.Look(run, process + 1, seconds);
+            const double now = seconds();
+            const std::vector<TMeasuredWay> undecided = watch.Look(run, process + 1, now);
             for (TMeasuredWay way : ways)
                 if (std::find(undecided.begin(), undecided.end(), way) == undecided.end()) {
                     run.DecidedAfterProcesses[IndexOf(way)] = process + 1;
-                    run.DecidedAfterSeconds[IndexOf(way)] = seconds;
+                    run.DecidedAfterSeconds[IndexOf(way)] = now;
                 }
             ways = undecided;
         }
     }
-    run.Seconds = SecondsSince(started);
+    run.Seconds = seconds();
     // A run with a budget made as many rounds as it had time for.
     if (schedule.BudgetSeconds)
         run.Plan.Runs = measuredRounds;
