@@ -16,6 +16,7 @@
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
+#include "CorpusMeshes.h"
 #include "LineCases.h"
 
 #include <gtest/gtest.h>
@@ -40,11 +41,6 @@ void PrintTo(TLaneSet set, std::ostream* os)
 }
 
 namespace {
-
-class IgnoreMessages : public TMessageSink {
-public:
-    void ShowError(std::string_view) override {}
-};
 
 constexpr std::uint8_t GuardByte = 0x5a;
 constexpr std::int32_t GuardRows = 3;
@@ -283,14 +279,6 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnAWideBitmap)
     EXPECT_TRUE(pair.Draw(batch));
 }
 
-std::string CorpusFormula(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
 {
     TImage image;
@@ -322,7 +310,7 @@ long ExpectClickDrawnAlike(TLaneSet set, const TSceneState& scene)
 TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
 {
     auto scene = std::make_unique<TSceneState>();
-    IgnoreMessages messages;
+    corpusmeshes::IgnoreMessages messages;
     RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
     EXPECT_GT(ExpectClickDrawnAlike(GetParam(), *scene), 10000);
@@ -331,22 +319,9 @@ TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
 // Every formula of the scene corpus whose mesh lies inside the bitmap (the lanes have no checks).
 TEST_P(FastLanes, DrawEveryMeshOfTheCorpusAsTheScanLinePasses)
 {
-    int drawn = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VARNEL_CORPUS) + "/scene")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        auto scene = std::make_unique<TSceneState>();
-        IgnoreMessages messages;
-        // Some formulas of the corpus end in a run-time error; whatever mesh they leave is drawn too.
-        try {
-            RunScenePipeline(*scene, CorpusFormula(entry.path()), TImageSize{ImageWidth, ImageHeight}, messages);
-        } catch (const std::exception&) {
-        }
-        if (!EdgesInside(*scene, ImageWidth, ImageHeight))
-            continue;
-        if (ExpectClickDrawnAlike(GetParam(), *scene) > 1000)
-            ++drawn;
-    }
-    EXPECT_GE(drawn, 6);
+    EXPECT_GE(corpusmeshes::WholeMeshesDrawn(
+                  [this](const TSceneState& scene) { return ExpectClickDrawnAlike(GetParam(), scene); }),
+              6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sets, FastLanes, ::testing::ValuesIn(AllLaneSets),

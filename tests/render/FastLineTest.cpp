@@ -11,6 +11,7 @@
 #include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
+#include "CorpusMeshes.h"
 #include "LineCases.h"
 
 #include <gtest/gtest.h>
@@ -29,11 +30,6 @@
 
 namespace varnel {
 namespace {
-
-class IgnoreMessages : public TMessageSink {
-public:
-    void ShowError(std::string_view) override {}
-};
 
 // A bitmap drawn by RasterLine through its image and a raw one drawn by FastLine, of one size.
 // Lines are drawn one at a time; after each, the rows that the line spans are compared and made
@@ -186,14 +182,6 @@ TEST(FastLine, StoresTheRasterisersPixelsOnLinesBeyondTheFixedPoint)
     EXPECT_TRUE(pair.WholeBitmapsAgree());
 }
 
-std::string CorpusFormula(const std::filesystem::path& file)
-{
-    std::ifstream in(file, std::ios::binary);
-    std::ostringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
 // One pass over a scene's mesh, drawn by FastLine into a raw bitmap and by the rasteriser through
 // an image, each edge as ForEachEdge gives it. Returns how many pixels it drew.
 long ExpectMeshDrawnAlike(const TSceneState& scene)
@@ -216,7 +204,7 @@ long ExpectMeshDrawnAlike(const TSceneState& scene)
 TEST(FastLine, DrawsTheDefaultMeshAsTheScanLinePasses)
 {
     auto scene = std::make_unique<TSceneState>();
-    IgnoreMessages messages;
+    corpusmeshes::IgnoreMessages messages;
     RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
     EXPECT_GT(ExpectMeshDrawnAlike(*scene), 10000);
@@ -236,27 +224,11 @@ TEST(FastLine, DrawsTheDefaultMeshAsTheScanLinePasses)
     EXPECT_TRUE(std::equal(raw.Bytes().begin(), raw.Bytes().end(), image.Picture().Bitmap().ScanLine(0)));
 }
 
-// Every formula of the scene corpus whose mesh lies inside the bitmap (FastLine has no checks).
+// Every formula of the scene corpus whose mesh lies inside the bitmap (FastLine has no checks);
+// the default, the trigonometric ones and others draw whole wireframes.
 TEST(FastLine, DrawsEveryMeshOfTheCorpusAsTheRasteriser)
 {
-    int drawn = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(std::string(VARNEL_CORPUS) + "/scene")) {
-        SCOPED_TRACE(entry.path().filename().string());
-        auto scene = std::make_unique<TSceneState>();
-        IgnoreMessages messages;
-        // Some formulas of the corpus end in a run-time error; whatever mesh they leave is drawn too.
-        try {
-            RunScenePipeline(*scene, CorpusFormula(entry.path()), TImageSize{ImageWidth, ImageHeight}, messages);
-        } catch (const std::exception&) {
-        }
-        if (!EdgesInside(*scene, ImageWidth, ImageHeight))
-            continue;
-        // A formula that fails early leaves a mesh of one point.
-        if (ExpectMeshDrawnAlike(*scene) > 1000)
-            ++drawn;
-    }
-    // The default, the trigonometric ones and others draw whole wireframes.
-    EXPECT_GE(drawn, 6);
+    EXPECT_GE(corpusmeshes::WholeMeshesDrawn(ExpectMeshDrawnAlike), 6);
 }
 
 // The fixed point's reciprocal, from the table and from the division, gives m(k) exactly for
