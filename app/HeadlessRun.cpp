@@ -11,6 +11,7 @@
 #include "measure/PairedRun.h"
 #include "measure/Results.h"
 #include "measure/Sweep.h"
+#include "measure/Warnings.h"
 #include "platform/Processor.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
@@ -80,7 +81,7 @@ void PrintWindow(const TRenderingBenchmark& benchmark, std::ostream& out)
 // ends through Finish, in one order.
 struct TEnding {
     // Why not to trust the figures, said before them.
-    std::vector<std::string> Warnings;
+    std::vector<TWarning> Warnings;
     // The report on standard output.
     std::string Report;
     // The comparison with a base, after the report.
@@ -104,8 +105,8 @@ struct TEnding {
 // then the exit status. Whatever else it printed, a run that said "error:" has failed.
 int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console, std::ostream& out, std::ostream& err)
 {
-    for (const std::string& warning : ending.Warnings)
-        console.ShowWarning(warning);
+    for (const TWarning& warning : ending.Warnings)
+        console.ShowWarning(WarningText(warning));
     out << ending.Report;
     if (ending.Comparison) {
         if (ending.Comparison->OtherMachine)

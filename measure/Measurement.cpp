@@ -1,7 +1,5 @@
 #include "measure/Measurement.h"
 
-#include "runtime/DecimalText.h"
-
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -20,16 +18,6 @@ std::optional<TMeasuredWay> FloorOf(TMeasuredWay way)
     return std::nullopt;
 }
 
-// "Canvas.Lines 11.1 %, painter floor 5.9 %".
-template <typename Figure>
-std::string ListOf(const std::vector<TMeasuredWay>& ways, Figure&& figure)
-{
-    std::string list;
-    for (TMeasuredWay way : ways)
-        list += (list.empty() ? "" : ", ") + std::string(WayName(way)) + " " + figure(way);
-    return list;
-}
-
 // The warnings of the summary, and which figures the busy ones touch.
 void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
 {
@@ -38,28 +26,34 @@ void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
         std::copy_if(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end(), std::back_inserter(ways), test);
         return ways;
     };
+    // Each way of `ways` with its figures.
+    const auto warned = [](const std::vector<TMeasuredWay>& ways, auto&& figures) {
+        std::vector<TWarnedWay> named;
+        for (TMeasuredWay way : ways)
+            named.push_back(figures(way));
+        return named;
+    };
     const auto tooShort = [&summary](TMeasuredWay way) { return summary.Of(way).MedianNs < ShortestTimedNs; };
     const auto busy = [&summary](const std::vector<TMeasuredWay>& ways) {
         for (TMeasuredWay way : ways)
             summary.Busy[IndexOf(way)] = true;
     };
-    std::vector<std::string>& warnings = summary.Warnings;
+    std::vector<TWarning>& warnings = summary.Warnings;
     bool quieterMachine = false;
 
     // A click too short to time spreads by the clock's steps, not by the machine's load.
     const std::vector<TMeasuredWay> shortWays = waysWhere(tooShort);
     if (!shortWays.empty())
-        warnings.push_back("too short to time: " + ListOf(shortWays, [&summary](TMeasuredWay way) {
-                               return FixedText(summary.Of(way).MedianNs, 0) + " ns";
-                           }) + " a click, below the 1 µs that the clock resolves well; these figures mean little");
+        warnings.push_back({.Kind = TWarningKind::TooShort, .Ways = warned(shortWays, [&summary](TMeasuredWay way) {
+                                return TWarnedWay{.Way = way, .Figure = summary.Of(way).MedianNs};
+                            })});
     const std::vector<TMeasuredWay> spreadWays = waysWhere([&](TMeasuredWay way) {
         return !tooShort(way) && summary.Of(way).MadPercent > BusySpreadPercent;
     });
     if (!spreadWays.empty()) {
-        warnings.push_back("the machine was busy: the times spread by more than " + FixedText(BusySpreadPercent, 0) +
-                           " %: " + ListOf(spreadWays, [&summary](TMeasuredWay way) {
-                               return FixedText(summary.Of(way).MadPercent, 1) + " %";
-                           }));
+        warnings.push_back({.Kind = TWarningKind::TimesSpread, .Ways = warned(spreadWays, [&summary](TMeasuredWay way) {
+                                return TWarnedWay{.Way = way, .Figure = summary.Of(way).MadPercent};
+                            })});
         busy(spreadWays);
         quieterMachine = true;
     }
@@ -68,19 +62,18 @@ void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
         return !tooShort(way) && TooManySlow(summary.Of(way).SlowRounds, measurement.Samples(way).size());
     });
     if (!slowWays.empty()) {
-        warnings.push_back("the machine was busy: more than one round in ten took over " + FixedText(SlowFactor, 2) +
-                           " times the median: " + ListOf(slowWays, [&](TMeasuredWay way) {
-                               return std::to_string(summary.Of(way).SlowRounds) + " of " +
-                                      std::to_string(measurement.Samples(way).size());
-                           }));
+        warnings.push_back({.Kind = TWarningKind::SlowRounds, .Ways = warned(slowWays, [&](TMeasuredWay way) {
+                                return TWarnedWay{.Way = way,
+                                                  .Count = summary.Of(way).SlowRounds,
+                                                  .All = measurement.Samples(way).size()};
+                            })});
         busy(slowWays);
         quieterMachine = true;
     }
     const double reach = 100.0 * std::max(summary.Ratio - summary.RatioInterval.Low,
                                           summary.RatioInterval.High - summary.Ratio) / summary.Ratio;
     if (!tooShort(TMeasuredWay::ScanLines) && !tooShort(TMeasuredWay::CanvasLines) && reach > BusyIntervalPercent) {
-        warnings.push_back("the machine was busy: the 95 % interval of the Speed Ratio reaches " + FixedText(reach, 1) +
-                           " % from it (more than " + FixedText(BusyIntervalPercent, 0) + " %)");
+        warnings.push_back({.Kind = TWarningKind::WideRatio, .ReachPercent = reach});
         summary.RatioBusy = true;
         quieterMachine = true;
     }
@@ -88,12 +81,10 @@ void Warn(const TMeasurement& measurement, TMeasurementSummary& summary)
         return summary.Of(way).CpuPercent && *summary.Of(way).CpuPercent < LeastCpuPercent;
     });
     if (!waitingWays.empty()) {
-        warnings.push_back("the run was not on the processor all the time: " +
-                           ListOf(waitingWays, [&summary](TMeasuredWay way) {
-                               return FixedText(*summary.Of(way).CpuPercent, 0) + " %";
-                           }) + " of the time (less than " + FixedText(LeastCpuPercent, 0) +
-                           " %); the absolute times and rates are inflated, the ratios, measured in the same "
-                           "rounds, hold better");
+        warnings.push_back(
+            {.Kind = TWarningKind::NotOnProcessor, .Ways = warned(waitingWays, [&summary](TMeasuredWay way) {
+                 return TWarnedWay{.Way = way, .Figure = *summary.Of(way).CpuPercent};
+             })});
         quieterMachine = true;
     }
     if (quieterMachine)
@@ -125,10 +116,9 @@ bool TooManySlow(std::size_t slow, std::size_t all)
     return static_cast<double>(slow) > MostSlowShare * static_cast<double>(all);
 }
 
-std::string QuieterMachineAdvice(int runs)
+TWarning QuieterMachineAdvice(int runs)
 {
-    return "run again on a quiet machine, with more runs (--runs " + std::to_string(std::min(MostRuns, std::max(30, 3 * runs))) +
-           ")";
+    return {.Kind = TWarningKind::MoreRuns, .Advised = std::min(MostRuns, std::max(30, 3 * runs))};
 }
 
 TMeasurementSummary Summarize(const TMeasurement& measurement)

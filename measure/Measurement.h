@@ -5,6 +5,7 @@
 // when the machine was too busy for the figures to hold.
 
 #include "measure/Machine.h"
+#include "measure/Warnings.h"
 #include "measure/Ways.h"
 #include "render/MeshEdges.h"
 #include "render/WireframeDrawer.h"
@@ -140,9 +141,9 @@ struct TMeasurementSummary {
     // the machine between runs.
     double Ratio = 0.0;
     TInterval RatioInterval;
-    // One line for each reason not to trust the figures, then what to do about it; empty
-    // when the figures hold.
-    std::vector<std::string> Warnings;
+    // One for each reason not to trust the figures, then what to do about it; empty when the
+    // figures hold.
+    std::vector<TWarning> Warnings;
     // The ways that a warning of a busy machine names (their times spread, or a slow minority
     // of their rounds), indexed by TMeasuredWay; and whether one names the ratio's interval.
     std::array<bool, WayCount> Busy{};
@@ -152,7 +153,7 @@ struct TMeasurementSummary {
 };
 
 // The last of the warnings: what to do about a busy machine after a run of `runs` rounds.
-std::string QuieterMachineAdvice(int runs);
+TWarning QuieterMachineAdvice(int runs);
 
 // Needs at least one sample of every way of the plan, both buttons among them, and positive
 // pixel and line counts.

@@ -1,6 +1,5 @@
 #include "measure/PairedSummary.h"
 
-#include "runtime/DecimalText.h"
 #include "stats/Paired.h"
 #include "stats/Sequential.h"
 #include "stats/Statistics.h"
@@ -113,58 +112,42 @@ double MoreSecondsFor(const TChange& change, int processes, double secondsPerPro
     return std::max(0.0, (factor - 1.0) * processes * secondsPerProcess);
 }
 
-std::string PercentText(double percent)
+// The figures that a busy machine or a change of its state touched, each warning naming its
+// way; the ways' own CPU shares in each build; then what to do.
+std::vector<TWarning> PairedWarnings(const TPairedRun& run, const TPairedSummary& summary)
 {
-    std::string text = FixedText(percent, 1);
-    if (percent >= 0)
-        text.insert(text.begin(), '+');
-    return text + " %";
-}
-
-std::string IntervalText(const TChange& change)
-{
-    return PercentText(change.Percent) + " (" + PercentText(change.Low95) + " .. " + PercentText(change.High95) + ")";
-}
-
-// The figures that a busy machine or a change of its state touched, in words that name them;
-// the ways' own CPU shares in each build; then what to do.
-std::vector<std::string> PairedWarnings(const TPairedRun& run, const TPairedSummary& summary)
-{
-    std::vector<std::string> warnings;
+    std::vector<TWarning> warnings;
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = summary.Of(way);
-        const std::string name(WayName(way));
         if (of.PairSpreadPercent > BusySpreadPercent)
-            warnings.push_back("the machine was busy: the pairs of " + name + " spread by " +
-                               FixedText(of.PairSpreadPercent, 1) + " % about their processes' medians (more than " +
-                               FixedText(BusySpreadPercent, 0) + " %)");
+            warnings.push_back(
+                {.Kind = TWarningKind::PairsSpread, .Ways = {{.Way = way, .Figure = of.PairSpreadPercent}}});
         else if (of.Busy)
-            warnings.push_back("the machine was busy: " + std::to_string(of.FarPairs) + " of " +
-                               std::to_string(of.Pairs) + " pairs of " + name + " lay more than " +
-                               FixedText(100.0 * (SlowFactor - 1.0), 0) +
-                               " % from their process's median (more than one in ten)");
+            warnings.push_back(
+                {.Kind = TWarningKind::FarPairs,
+                 .Ways = {{.Way = way, .Count = of.FarPairs, .All = static_cast<std::size_t>(of.Pairs)}}});
         if (of.StateChange)
-            warnings.push_back("the machine changed state during the run: " + name + " read " +
-                               IntervalText(of.StateChange->First) + " in the first third of its processes and " +
-                               IntervalText(of.StateChange->Last) + " in the last; its change mixes the two");
+            warnings.push_back({.Kind = TWarningKind::StateChange,
+                                .Ways = {{.Way = way}},
+                                .First = of.StateChange->First,
+                                .Last = of.StateChange->Last});
     }
-    for (const auto& [side, build] : {std::pair("this build", &summary.This), std::pair("the base", &summary.Other)}) {
-        std::string waiting;
+    for (const auto& [side, build] :
+         {std::pair(TBuildSide::This, &summary.This), std::pair(TBuildSide::Other, &summary.Other)}) {
+        std::vector<TWarnedWay> waiting;
         for (TMeasuredWay way : run.Plan.Ways)
             if (const std::optional<double>& cpu = build->Of(way).CpuPercent; cpu && *cpu < LeastCpuPercent)
-                waiting += (waiting.empty() ? "" : ", ") + std::string(WayName(way)) + " " + FixedText(*cpu, 0) + " %";
+                waiting.push_back({.Way = way, .Figure = *cpu});
         if (!waiting.empty())
-            warnings.push_back(std::string("the run was not on the processor all the time in ") + side + ": " +
-                               waiting + " of the time (less than " + FixedText(LeastCpuPercent, 0) +
-                               " %); its absolute times are inflated, the changes, measured in the same pairs, "
-                               "hold better");
+            warnings.push_back({.Kind = TWarningKind::NotOnProcessorInBuild, .Ways = std::move(waiting), .Side = side});
     }
-    if (!warnings.empty())
-        warnings.push_back(run.Schedule.BudgetSeconds
-                               ? "run again on a quiet machine, or with a longer budget (--time " +
-                                     std::to_string(static_cast<int>(std::min(3600.0, 2 * *run.Schedule.BudgetSeconds))) +
-                                     ")"
-                               : QuieterMachineAdvice(run.Plan.Runs));
+    if (warnings.empty())
+        return warnings;
+    if (run.Schedule.BudgetSeconds)
+        warnings.push_back({.Kind = TWarningKind::LongerBudget,
+                            .Advised = static_cast<int>(std::min(3600.0, 2 * *run.Schedule.BudgetSeconds))});
+    else
+        warnings.push_back(QuieterMachineAdvice(run.Plan.Runs));
     return warnings;
 }
 
@@ -385,9 +368,7 @@ TPairedSweepSummary Summarize(const TPairedSweepRun& run)
         of.NsPerPixel = TouchedByBusy(of.NsPerPixel, busy);
         of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
         if (busy)
-            summary.Warnings.push_back("the machine was busy: the pairs of batches of " + std::string(WayName(way)) +
-                                       " spread by more than " + FixedText(BusySpreadPercent, 0) +
-                                       " % about their processes' medians at some length");
+            summary.Warnings.push_back({.Kind = TWarningKind::BatchPairsSpread, .Ways = {{.Way = way}}});
         summary.Ways[IndexOf(way)] = std::move(of);
     }
     if (!summary.Warnings.empty())

@@ -86,8 +86,8 @@ struct TPairedSummary {
     // Each build's rounds summarized as a measurement of their own.
     TMeasurementSummary This;
     TMeasurementSummary Other;
-    // One line for each reason not to trust a figure, each naming the figure, then the advice.
-    std::vector<std::string> Warnings;
+    // One for each reason not to trust a figure, each naming the figure, then the advice.
+    std::vector<TWarning> Warnings;
 
     const TPairedWaySummary& Of(TMeasuredWay way) const { return Ways[IndexOf(way)]; }
 };
@@ -129,7 +129,7 @@ struct TPairedSweepSummary {
     TSweepSummary This;
     TSweepSummary Other;
     // Each build's warnings, said of which build they are, then the advice once.
-    std::vector<std::string> Warnings;
+    std::vector<TWarning> Warnings;
 
     const TPairedSweepWaySummary& Of(TMeasuredWay way) const { return *Ways[IndexOf(way)]; }
 };

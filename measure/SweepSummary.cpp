@@ -1,37 +1,26 @@
 #include "measure/SweepSummary.h"
 
 #include "measure/Measurement.h"
-#include "runtime/DecimalText.h"
 #include "stats/Statistics.h"
 
 #include <algorithm>
 #include <cmath>
 #include <optional>
-#include <string>
 
 namespace varnel {
 
 namespace {
 
-// The length at which `figure` of a way is largest, as a warning names it: "Scan Lines 10.0 %
-// at 64 px"; nothing where `named` holds at no length.
-template <typename Figure, typename Named, typename Text>
-std::string WorstLength(TMeasuredWay way, const std::vector<int>& lengths, Figure&& figure, Named&& named, Text&& text)
+// The length at which `figure` of a way is largest, among those where `named` holds; nothing
+// where it holds at none.
+template <typename Figure, typename Named>
+std::optional<std::size_t> WorstLength(std::size_t lengths, Figure&& figure, Named&& named)
 {
     std::optional<std::size_t> worst;
-    for (std::size_t length = 0; length < lengths.size(); ++length)
+    for (std::size_t length = 0; length < lengths; ++length)
         if (named(length) && (!worst || figure(length) > figure(*worst)))
             worst = length;
-    if (!worst)
-        return {};
-    return std::string(WayName(way)) + " " + text(*worst) + " at " + std::to_string(lengths[*worst]) + " px";
-}
-
-std::string Listed(std::string list, const std::string& item)
-{
-    if (item.empty())
-        return list;
-    return list.empty() ? item : list + ", " + item;
+    return worst;
 }
 
 // The logarithm of the product of a fit's medians, which the product itself would overflow;
@@ -49,8 +38,9 @@ double LogOfMedianProduct(const TLinearFit& fit)
 TSweepSummary Summarize(const TSweep& sweep)
 {
     TSweepSummary summary;
-    std::string spread;
-    std::string slow;
+    // Each named at its worst length.
+    std::vector<TWarnedWay> spread;
+    std::vector<TWarnedWay> slow;
     for (TMeasuredWay way : sweep.Plan.Ways) {
         const TSweepSamples samples = sweep.SamplesOf(way);
         TSweepWaySummary& of = summary.Ways[IndexOf(way)].emplace();
@@ -65,20 +55,22 @@ TSweepSummary Summarize(const TSweep& sweep)
             of.Noisy.push_back(of.MadPercent.back() > BusySpreadPercent || TooManySlow(of.SlowBatches.back(), times.size()));
         }
         const auto batches = [&samples](std::size_t length) { return samples.NsPerLine[length].size(); };
-        const std::string spreadWay = WorstLength(
-            way, sweep.Lengths, [&of](std::size_t length) { return of.MadPercent[length]; },
-            [&of](std::size_t length) { return of.MadPercent[length] > BusySpreadPercent; },
-            [&of](std::size_t length) { return FixedText(of.MadPercent[length], 1) + " %"; });
-        const std::string slowWay = WorstLength(
-            way, sweep.Lengths,
+        const std::optional<std::size_t> spreadAt = WorstLength(
+            sweep.Lengths.size(), [&of](std::size_t length) { return of.MadPercent[length]; },
+            [&of](std::size_t length) { return of.MadPercent[length] > BusySpreadPercent; });
+        const std::optional<std::size_t> slowAt = WorstLength(
+            sweep.Lengths.size(),
             [&](std::size_t length) { return static_cast<double>(of.SlowBatches[length]) / static_cast<double>(batches(length)); },
-            [&](std::size_t length) { return TooManySlow(of.SlowBatches[length], batches(length)); },
-            [&](std::size_t length) {
-                return std::to_string(of.SlowBatches[length]) + " of " + std::to_string(batches(length));
-            });
-        summary.Busy[IndexOf(way)] = !spreadWay.empty() || !slowWay.empty();
-        spread = Listed(spread, spreadWay);
-        slow = Listed(slow, slowWay);
+            [&](std::size_t length) { return TooManySlow(of.SlowBatches[length], batches(length)); });
+        if (spreadAt)
+            spread.push_back(
+                {.Way = way, .Figure = of.MadPercent[*spreadAt], .LengthPixels = sweep.Lengths[*spreadAt]});
+        if (slowAt)
+            slow.push_back({.Way = way,
+                            .Count = of.SlowBatches[*slowAt],
+                            .All = batches(*slowAt),
+                            .LengthPixels = sweep.Lengths[*slowAt]});
+        summary.Busy[IndexOf(way)] = spreadAt || slowAt;
     }
     if (!sweep.Plan.Ways.empty()) {
         summary.Fastest = sweep.Plan.Ways.front();
@@ -90,11 +82,9 @@ TSweepSummary Summarize(const TSweep& sweep)
             }
     }
     if (!spread.empty())
-        summary.Warnings.push_back("the machine was busy: the batch times spread by more than " +
-                                   FixedText(BusySpreadPercent, 0) + " %: " + spread);
+        summary.Warnings.push_back({.Kind = TWarningKind::BatchesSpread, .Ways = std::move(spread)});
     if (!slow.empty())
-        summary.Warnings.push_back("the machine was busy: more than one batch in ten took over " +
-                                   FixedText(SlowFactor, 2) + " times the median: " + slow);
+        summary.Warnings.push_back({.Kind = TWarningKind::SlowBatches, .Ways = std::move(slow)});
     if (!summary.Warnings.empty())
         summary.Warnings.push_back(QuieterMachineAdvice(sweep.Plan.Runs));
     return summary;

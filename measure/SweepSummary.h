@@ -6,13 +6,13 @@
 // these figures and compute none of their own.
 
 #include "measure/Sweep.h"
+#include "measure/Warnings.h"
 #include "measure/Ways.h"
 #include "stats/Fit.h"
 
 #include <array>
 #include <cstddef>
 #include <optional>
-#include <string>
 #include <vector>
 
 namespace varnel {
@@ -39,10 +39,10 @@ struct TSweepWaySummary {
 
 struct TSweepSummary {
     std::array<std::optional<TSweepWaySummary>, WayCount> Ways; // those of the plan filled
-    // One line for each reason not to trust the figures, then what to do about it; empty when
-    // they hold. A way whose batch times at some length spread by more than BusySpreadPercent
-    // of their median, or hold a slow minority (TooManySlow), is named with its worst length.
-    std::vector<std::string> Warnings;
+    // One for each reason not to trust the figures, then what to do about it; empty when they
+    // hold. A way whose batch times at some length spread by more than BusySpreadPercent of
+    // their median, or hold a slow minority (TooManySlow), is named with its worst length.
+    std::vector<TWarning> Warnings;
     // The ways that a warning names, indexed by TMeasuredWay.
     std::array<bool, WayCount> Busy{};
     // The way of the plan whose medians are least over all lengths, by their product (of

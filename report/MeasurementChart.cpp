@@ -1,5 +1,6 @@
 #include "report/MeasurementChart.h"
 
+#include "measure/Warnings.h"
 #include "report/Report.h"
 #include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"
@@ -99,7 +100,7 @@ struct TTimeChartContent {
     std::vector<TTimeRow> Rows;
     std::string_view Formula;
     QString Subtitle;
-    const std::vector<std::string>* Warnings;
+    const std::vector<TWarning>* Warnings;
 };
 
 // Where a row's parts go in `band`: its label at the left, a dot for each sample spread over
@@ -141,7 +142,8 @@ TTimeChartLayout LayoutOf(const TTimeChartContent& content)
     const QStringList subtitle = WrappedLines(content.Subtitle, SubtitleFont(), TextWidth);
     QStringList warnings;
     for (std::size_t k = 0; k < content.Warnings->size(); ++k)
-        warnings += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) + QString::fromStdString((*content.Warnings)[k]),
+        warnings += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) +
+                                     QString::fromStdString(WarningText((*content.Warnings)[k])),
                                  WarningFont(), TextWidth);
     // The lines beyond the first of each text, which the chart grows by.
     const auto further = [](const QStringList& lines) { return static_cast<int>(std::max<qsizetype>(lines.size(), 1) - 1); };

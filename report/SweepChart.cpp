@@ -1,5 +1,6 @@
 #include "report/SweepChart.h"
 
+#include "measure/Warnings.h"
 #include "report/ChartKit.h"
 #include "runtime/DecimalText.h"
 
@@ -216,7 +217,7 @@ struct TChartContent {
     std::vector<std::vector<QString>> Legend;
     std::vector<THeader> Headers;
     TMeasuredWay Fastest;
-    const std::vector<std::string>* Warnings;
+    const std::vector<TWarning>* Warnings;
 };
 
 // The texts at the top and at the foot: the title's lines, then what the marks mean where it
@@ -241,7 +242,8 @@ void LayTexts(TSweepChartLayout& layout, const TChartContent& content, const QSt
                               font, TextWidth);
     layout.FirstWarning = static_cast<std::size_t>(lines.size());
     for (std::size_t k = 0; k < content.Warnings->size(); ++k)
-        lines += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) + QString::fromStdString((*content.Warnings)[k]),
+        lines += WrappedLines((k == 0 ? QStringLiteral("Warning: ") : QString()) +
+                                  QString::fromStdString(WarningText((*content.Warnings)[k])),
                               font, TextWidth);
     for (qsizetype k = 0; k < lines.size(); ++k)
         layout.Foot.push_back({lines[k], font, QRect(20, footTop + static_cast<int>(k) * FootLineHeight, TextWidth, FootLineHeight)});

@@ -1,5 +1,7 @@
 #include "results/ResultsJson.h"
 
+#include "measure/Warnings.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -500,7 +502,7 @@ QByteArray MeasurementJson(const TMeasuredResult& result)
                                         {key::Low95, summary.RatioInterval.Low},
                                         {key::High95, summary.RatioInterval.High}});
     root.insert(key::Messages, Texts(measurement.Messages));
-    root.insert(key::Warnings, Texts(summary.Warnings));
+    root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
     if (result.Comparison)
         root.insert(key::Compare, ComparisonJson(*result.Comparison));
     return Document(root);
@@ -543,7 +545,7 @@ QByteArray SweepJson(const TSweepResult& result)
     root.insert(key::Runs, sweep.Plan.Runs);
     root.insert(key::Warmup, sweep.Plan.Warmup);
     root.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
-    root.insert(key::Warnings, Texts(result.Summary.Warnings));
+    root.insert(key::Warnings, Texts(WarningTexts(result.Summary.Warnings)));
     if (result.Comparison)
         root.insert(key::Compare, ComparisonJson(*result.Comparison));
     return Document(root);
@@ -627,7 +629,7 @@ QByteArray PairedJson(const TPairedResult& result)
     against.insert(key::Ways, ways);
     against.insert(key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent));
     root.insert(key::Against, against);
-    root.insert(key::Warnings, Texts(summary.Warnings));
+    root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
     return Document(root);
 }
 
@@ -679,7 +681,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
     QJsonObject against = AgainstJson(run, TMetric::Wall);
     against.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
     root.insert(key::Against, against);
-    root.insert(key::Warnings, Texts(result.Summary.Warnings));
+    root.insert(key::Warnings, Texts(WarningTexts(result.Summary.Warnings)));
     return Document(root);
 }
 

@@ -30,6 +30,8 @@ struct TChange {
     TVerdict Verdict = TVerdict::Same;
     TUndecided Why = TUndecided::No;
     double MarginPercent = DefaultMarginPercent;
+
+    friend bool operator==(const TChange&, const TChange&) = default;
 };
 
 // Slower where the interval lies wholly above 0, Faster wholly below, Same where it lies within

@@ -64,7 +64,8 @@ class Warnings : public ::testing::TestWithParam<WarningCase> {};
 // One line for each reason not to trust the figures, then the advice once.
 TEST_P(Warnings, SayEachCauseOnceAndTheAdviceAtTheEnd)
 {
-    EXPECT_EQ(Summarize(MeasurementOf(GetParam().Milliseconds, GetParam().CpuShares)).Warnings, GetParam().Warnings);
+    EXPECT_EQ(WarningTexts(Summarize(MeasurementOf(GetParam().Milliseconds, GetParam().CpuShares)).Warnings),
+              GetParam().Warnings);
 }
 
 const std::vector<double> OnTheProcessor = {0.99, 0.98, 0.99, 0.97};

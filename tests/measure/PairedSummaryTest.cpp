@@ -102,8 +102,8 @@ TEST(PairedSummary, ABusyWayIsReadFromItsPairs)
     EXPECT_EQ(scan.Change.Verdict, TVerdict::Inconclusive);
     EXPECT_FALSE(summary.Of(TMeasuredWay::CanvasLines).Busy);
     ASSERT_EQ(summary.Warnings.size(), 2u);
-    EXPECT_TRUE(summary.Warnings[0].starts_with("the machine was busy: the pairs of Scan Lines spread by "))
-        << summary.Warnings[0];
+    const std::string first = WarningText(summary.Warnings[0]);
+    EXPECT_TRUE(first.starts_with("the machine was busy: the pairs of Scan Lines spread by ")) << first;
     EXPECT_EQ(summary.Warnings[1], QuieterMachineAdvice(64));
 }
 
@@ -123,8 +123,8 @@ TEST(PairedSummary, AChangeOfTheMachinesStateIsNamed)
     EXPECT_NEAR(state->Last.Percent, 8.0, 0.5);
     EXPECT_FALSE(summary.Of(TMeasuredWay::CanvasLines).StateChange.has_value());
     ASSERT_FALSE(summary.Warnings.empty());
-    EXPECT_TRUE(summary.Warnings[0].starts_with("the machine changed state during the run: Scan Lines read "))
-        << summary.Warnings[0];
+    const std::string first = WarningText(summary.Warnings[0]);
+    EXPECT_TRUE(first.starts_with("the machine changed state during the run: Scan Lines read ")) << first;
 }
 
 // An undecided way says about how much longer would decide it: a way near its margin needs more

@@ -187,7 +187,7 @@ TEST(SweepWarnings, NameASlowMinorityOfBatches)
     EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).SlowBatches, (std::vector<std::size_t>{0, 3}));
     EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).Noisy, (std::vector<bool>{false, true}));
     EXPECT_EQ(summary.Of(TMeasuredWay::CanvasLines).Noisy, (std::vector<bool>{false, false}));
-    EXPECT_EQ(summary.Warnings,
+    EXPECT_EQ(WarningTexts(summary.Warnings),
               (std::vector<std::string>{"the machine was busy: more than one batch in ten took over 1.25 times the "
                                         "median: Scan Lines 3 of 9 at 64 px",
                                         "run again on a quiet machine, with more runs (--runs 30)"}));
@@ -203,7 +203,7 @@ TEST(SweepWarnings, NameTheWayAndLengthThatSpread)
     const TSweepSummary spread = Summarize(SpreadSweep({1000, 1100, 800}));
     EXPECT_EQ(spread.Of(TMeasuredWay::ScanLines).MadPercent, (std::vector<double>{0.0, 10.0}));
     EXPECT_EQ(spread.Of(TMeasuredWay::ScanLines).Noisy, (std::vector<bool>{false, true}));
-    EXPECT_EQ(spread.Warnings,
+    EXPECT_EQ(WarningTexts(spread.Warnings),
               (std::vector<std::string>{"the machine was busy: the batch times spread by more than 5 %: "
                                         "Scan Lines 10.0 % at 64 px",
                                         "run again on a quiet machine, with more runs (--runs 30)"}));

@@ -3,6 +3,7 @@
 // The parts of a chart as its layout places them, for the tests of where they lie: each a
 // name for a failure's message and the box it takes.
 
+#include "measure/Warnings.h"
 #include "report/ChartKit.h"
 
 #include <QRectF>
@@ -42,6 +43,17 @@ inline void ExpectApart(const std::vector<TChartPart>& parts, const std::vector<
     for (const TChartPart& line : foot)
         for (const TChartPart& part : parts)
             EXPECT_LE(part.Box.bottom(), line.Box.top()) << part.Name << " reaches into the foot's " << line.Name;
+}
+
+// A warning far longer than a chart is wide: every way, three times over, kept off the
+// processor. Written out, it takes several lines at a chart's foot.
+inline TWarning LongWarning()
+{
+    TWarning warning{.Kind = TWarningKind::NotOnProcessor};
+    for (int round = 0; round < 3; ++round)
+        for (std::size_t way = 0; way < WayCount; ++way)
+            warning.Ways.push_back({.Way = static_cast<TMeasuredWay>(way), .Figure = 35.0});
+    return warning;
 }
 
 } // namespace varnel::testing

@@ -172,10 +172,11 @@ TEST(MeasurementChart, ALongWarningWrapsAndTheChartGrows)
 {
     const TMeasurement measurement = DecadesApart();
     TMeasurementSummary summary = Summarize(measurement);
-    summary.Warnings = {"the machine was busy: " + std::string(60, 'w') + " " + std::string(300, 'v'), "one more line"};
+    summary.Warnings = {testing::LongWarning(), QuieterMachineAdvice(1)};
     const QImage chart = DrawMeasurementChart(TMeasuredResult{measurement, summary, std::nullopt});
     const QFont font = ChartFont(12);
-    const int lines = static_cast<int>(WrappedLines(QStringLiteral("Warning: ") + QString::fromStdString(summary.Warnings[0]), font, ChartWidth - 40).size()) + 1;
+    const QString first = QStringLiteral("Warning: ") + QString::fromStdString(WarningText(summary.Warnings[0]));
+    const int lines = static_cast<int>(WrappedLines(first, font, ChartWidth - 40).size()) + 1;
     ASSERT_GE(lines, 3);
     EXPECT_EQ(chart.height(), ChartHeight(4) + (lines - 1) * 18);
     // Red text on the last line of the foot: the last warning was drawn inside the chart.
@@ -208,8 +209,7 @@ TMeasuredResult MeasurementOfWays(std::size_t count, int runs)
 }
 
 // A long warning and a short one, at the foot.
-const std::vector<std::string> Warnings = {"the machine was busy: " + std::string(60, 'w') + " " + std::string(300, 'v'),
-                                           "run again on a quiet machine"};
+const std::vector<TWarning> Warnings = {testing::LongWarning(), QuieterMachineAdvice(12)};
 
 // Each sample, of any row, lies along the one time axis by its time: a slower one further
 // right, equal ones at one place; each dot inside the plot and inside its row's band; and the

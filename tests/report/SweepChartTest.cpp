@@ -112,11 +112,10 @@ TEST(SweepChart, ManyWaysGetAPanelEach)
 TEST(SweepChart, ALongWarningWrapsAndTheChartGrows)
 {
     TSweepResult result = QuietSweep({TMeasuredWay::ScanLines});
-    result.Summary.Warnings = {"the machine was busy: " + std::string(400, 'w')};
+    result.Summary.Warnings = {testing::LongWarning()};
     const QImage chart = DrawSweepChart(result).convertToFormat(QImage::Format_RGB32);
-    const int lines = static_cast<int>(
-        WrappedLines(QStringLiteral("Warning: ") + QString::fromStdString(result.Summary.Warnings[0]), ChartFont(12), SweepChartWidth - 40)
-            .size());
+    const QString warning = QStringLiteral("Warning: ") + QString::fromStdString(WarningText(result.Summary.Warnings[0]));
+    const int lines = static_cast<int>(WrappedLines(warning, ChartFont(12), SweepChartWidth - 40).size());
     ASSERT_GE(lines, 3);
     EXPECT_GE(chart.height(), SweepChartHeight + lines * 18);
     // Red text in the last line's band: the warning's end was drawn inside the chart.
@@ -270,7 +269,7 @@ TEST(SweepChart, PartsLieClearOfEachOtherAndOfTheFoot)
     for (std::size_t count : {1u, 3u, 4u, 5u, 6u, 10u}) {
         TSweepResult result = QuietSweep(FirstWays(count), true);
         result.Summary.Ways[IndexOf(result.Sweep.Plan.Ways.front())]->Noisy[3] = true;
-        result.Summary.Warnings = {"the machine was busy: " + std::string(150, 'w'), "run again on a quiet machine"};
+        result.Summary.Warnings = {testing::LongWarning(), QuieterMachineAdvice(result.Sweep.Plan.Runs)};
         const TSweepChartLayout layout = SweepChartLayout(result);
         SCOPED_TRACE(std::to_string(count) + " ways");
         ASSERT_GE(layout.Foot.size(), 3u);
@@ -279,7 +278,8 @@ TEST(SweepChart, PartsLieClearOfEachOtherAndOfTheFoot)
     }
     for (std::size_t count : {3u, 4u, 5u}) {
         TPairedSweepResult result = PairedSweep(count);
-        result.Summary.Warnings = {"the machine was busy"};
+        result.Summary.Warnings = {
+            TWarning{.Kind = TWarningKind::BatchPairsSpread, .Ways = {{.Way = TMeasuredWay::ScanLines}}}};
         const TSweepChartLayout layout = PairedSweepChartLayout(result);
         SCOPED_TRACE(std::to_string(count) + " ways of two builds");
         EXPECT_EQ(DrawPairedSweepChart(result).size(), layout.Size);
