@@ -120,17 +120,6 @@ struct TWaySummary {
     std::optional<double> CpuPercent;
 };
 
-// Above these the machine is taken to have been busy.
-inline constexpr double BusySpreadPercent = 5.0;
-inline constexpr double BusyIntervalPercent = 5.0;
-// Below this share of its wall time on the processor, a way was kept waiting.
-inline constexpr double LeastCpuPercent = 90.0;
-// A click shorter than this is below what the clock resolves well.
-inline constexpr double ShortestTimedNs = 1000.0;
-// A slow minority: more than MostSlowShare of the rounds beyond SlowFactor times the median.
-inline constexpr double SlowFactor = 1.25;
-inline constexpr double MostSlowShare = 0.1;
-
 // Whether `slow` of `all` rounds (or batches) are a slow minority that a warning names.
 bool TooManySlow(std::size_t slow, std::size_t all);
 

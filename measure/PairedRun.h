@@ -73,9 +73,6 @@ public:
     virtual std::string Version() const = 0;
 };
 
-// The two builds of a pair, in the order of their timings.
-enum class TBuildSide { This, Other };
-
 // A way's pair of timings: in the same pair of worker processes, back to back.
 struct TPairedSample {
     int Process = 0;

@@ -1,7 +1,5 @@
 #include "measure/Warnings.h"
 
-#include "measure/Measurement.h"
-#include "measure/PairedRun.h"
 #include "runtime/DecimalText.h"
 
 #include <stdexcept>
@@ -61,7 +59,8 @@ std::string WarningText(const TWarning& warning)
     case TWarningKind::TooShort:
         return "too short to time: " +
                ListOf(ways, [](const TWarnedWay& way) { return FixedText(way.Figure, 0) + " ns"; }) +
-               " a click, below the 1 µs that the clock resolves well; these figures mean little";
+               " a click, below the " + FixedText(ShortestTimedNs / 1000.0, 0) +
+               " µs that the clock resolves well; these figures mean little";
     case TWarningKind::TimesSpread:
         return "the machine was busy: the times spread by more than " + FixedText(BusySpreadPercent, 0) + " %: " +
                ListOf(ways, [](const TWarnedWay& way) { return FixedText(way.Figure, 1) + " %"; });

@@ -15,8 +15,20 @@
 
 namespace varnel {
 
-// Defined with the runs of two builds (measure/PairedRun.h), which hold summaries of warnings.
-enum class TBuildSide;
+// The two builds of a run against another, this one and the other (the base): here, below the
+// paired runs, since a warning may name one of them.
+enum class TBuildSide { This, Other };
+
+// Above these the machine is taken to have been busy.
+inline constexpr double BusySpreadPercent = 5.0;
+inline constexpr double BusyIntervalPercent = 5.0;
+// Below this share of its wall time on the processor, a way was kept waiting.
+inline constexpr double LeastCpuPercent = 90.0;
+// A click shorter than this is below what the clock resolves well.
+inline constexpr double ShortestTimedNs = 1000.0;
+// A slow minority: more than MostSlowShare of the rounds beyond SlowFactor times the median.
+inline constexpr double SlowFactor = 1.25;
+inline constexpr double MostSlowShare = 0.1;
 
 // Each kind with the figures that it names.
 enum class TWarningKind {
