@@ -32,10 +32,7 @@ std::string AtLength(const TWarnedWay& way)
 // "+1.5 %".
 std::string PercentText(double percent)
 {
-    std::string text = FixedText(percent, 1);
-    if (percent >= 0)
-        text.insert(text.begin(), '+');
-    return text + " %";
+    return SignedFixedText(percent, 1) + " %";
 }
 
 // "+1.5 % (+0.2 % .. +2.9 %)".

@@ -146,9 +146,7 @@ namespace {
 
 std::string Signed(double percent)
 {
-    std::string text = percent >= 0 ? "+" : "";
-    text += FixedText(percent, 1);
-    return text;
+    return SignedFixedText(percent, 1);
 }
 
 // "median", "vs floor", "ns/call", "ns/pixel vs Scan Lines".

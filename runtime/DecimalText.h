@@ -19,6 +19,17 @@ inline std::string FixedText(long double value, int decimals)
     return std::string(digits, result.ptr);
 }
 
+// The same with its sign always written: "+1.5", "-0.3", "+0.0"; a negative zero is zero, not
+// "+-0.0", and a negative value that rounds to zero keeps its sign ("-0.0").
+inline std::string SignedFixedText(long double value, int decimals)
+{
+    if (value == 0)
+        value = 0;
+    std::string text = value >= 0 ? "+" : "";
+    text += FixedText(value, decimals);
+    return text;
+}
+
 // `value` with `significant` significant digits, in exponent form where that is shorter:
 // "-1.4906612688314684e-05".
 inline std::string GeneralText(double value, int significant)
