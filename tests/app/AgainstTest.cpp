@@ -287,21 +287,42 @@ TEST(AgainstAWorker, PicturesThatDifferAreCounted)
     }
 }
 
+// What the real program said, run against a copy of itself in `folder` (other-varnel) with
+// `options` before --against and a JSON named `json` in the folder.
+struct TRunAgainstCopy {
+    bool Finished = false;
+    int ExitCode = -1;
+    QString Out;
+    QString Err;
+};
+
+TRunAgainstCopy RunAgainstACopy(const QTemporaryDir& folder, QStringList options, const QString& json)
+{
+    const QString copy = folder.filePath("other-varnel");
+    if (!QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy) ||
+        !QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner))
+        return {};
+    options << "--against" << copy << "--json" << folder.filePath(json);
+    QProcess program;
+    program.start(QStringLiteral(VARNEL_PROGRAM), options);
+    TRunAgainstCopy run;
+    run.Finished = program.waitForFinished(120000);
+    run.ExitCode = program.exitCode();
+    run.Out = QString::fromUtf8(program.readAllStandardOutput());
+    run.Err = QString::fromUtf8(program.readAllStandardError());
+    return run;
+}
+
 // The real program against a copy of itself: the same pixels, and a run that says so.
 TEST(AgainstItself, TheRealProgram)
 {
     QTemporaryDir folder;
-    const QString copy = folder.filePath("other-varnel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
-    QProcess program;
-    program.start(QStringLiteral(VARNEL_PROGRAM),
-                  {"--bench", "--runs", "2", "--warmup", "0", "--processes", "2", "--against", copy, "--json",
-                   folder.filePath("a.json")});
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString out = QString::fromUtf8(program.readAllStandardOutput());
-    const QString err = QString::fromUtf8(program.readAllStandardError());
-    ASSERT_EQ(program.exitCode(), 0) << err.toStdString();
+    const TRunAgainstCopy run =
+        RunAgainstACopy(folder, {"--bench", "--runs", "2", "--warmup", "0", "--processes", "2"}, "a.json");
+    ASSERT_TRUE(run.Finished);
+    const QString& out = run.Out;
+    const QString& err = run.Err;
+    ASSERT_EQ(run.ExitCode, 0) << err.toStdString();
     EXPECT_TRUE(out.contains("; the same pixels\nScan Lines")) << out.toStdString();
     for (const QString& line : err.split('\n', Qt::SkipEmptyParts))
         EXPECT_TRUE(line.startsWith("warning: ")) << line.toStdString();
@@ -309,7 +330,7 @@ TEST(AgainstItself, TheRealProgram)
     QFile json(folder.filePath("a.json"));
     ASSERT_TRUE(json.open(QIODevice::ReadOnly));
     const QJsonObject against = QJsonDocument::fromJson(json.readAll()).object()["against"].toObject();
-    EXPECT_EQ(against["other"].toString(), copy);
+    EXPECT_EQ(against["other"].toString(), folder.filePath("other-varnel"));
     EXPECT_EQ(against["protocol"].toInt(), WorkerProtocol);
     EXPECT_EQ(against["processes"].toInt(), 2);
     const QJsonArray ways = against["ways"].toArray();
@@ -322,20 +343,15 @@ TEST(AgainstItself, TheRealProgram)
 }
 
 // The real program against a copy of itself for a budget of five seconds: it ends about then,
-// opens with its line in words, never calls the copy faster or slower than itself where the run
-// was quiet, and says in the JSON how long it ran and when each way was decided.
+// opens with its line in words, and says in the JSON how long it ran and when each way was
+// decided.
 TEST(AgainstItself, ForABudget)
 {
     QTemporaryDir folder;
-    const QString copy = folder.filePath("other-varnel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
-    QProcess program;
-    program.start(QStringLiteral(VARNEL_PROGRAM),
-                  {"--bench", "--time", "5", "--ways", "scan,raw-floor", "--against", copy, "--json", folder.filePath("b.json")});
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString out = QString::fromUtf8(program.readAllStandardOutput());
-    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const TRunAgainstCopy run = RunAgainstACopy(folder, {"--bench", "--time", "5", "--ways", "scan,raw-floor"}, "b.json");
+    ASSERT_TRUE(run.Finished);
+    const QString& out = run.Out;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(out.startsWith("this build is ")) << out.toStdString();
     EXPECT_TRUE(out.contains(" s in ")) << out.toStdString();
 
@@ -363,15 +379,11 @@ TEST(AgainstItself, ForABudget)
 TEST(AgainstItself, ASweep)
 {
     QTemporaryDir folder;
-    const QString copy = folder.filePath("other-varnel");
-    ASSERT_TRUE(QFile::copy(QStringLiteral(VARNEL_PROGRAM), copy));
-    QFile::setPermissions(copy, QFile::ReadOwner | QFile::ExeOwner);
-    QProcess program;
-    program.start(QStringLiteral(VARNEL_PROGRAM), {"--bench", "--sweep", "--ways", "scan", "--runs", "2", "--warmup",
-                                                   "0", "--against", copy, "--json", folder.filePath("s.json")});
-    ASSERT_TRUE(program.waitForFinished(120000));
-    const QString out = QString::fromUtf8(program.readAllStandardOutput());
-    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    const TRunAgainstCopy run =
+        RunAgainstACopy(folder, {"--bench", "--sweep", "--ways", "scan", "--runs", "2", "--warmup", "0"}, "s.json");
+    ASSERT_TRUE(run.Finished);
+    const QString& out = run.Out;
+    ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     EXPECT_TRUE(out.contains("\nScan Lines   change ")) << out.toStdString();
     EXPECT_TRUE(out.contains("\n  Scan Lines: ns/call ")) << out.toStdString();
 

@@ -185,29 +185,8 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnRandomLines)
 TEST_P(FastLanes, StoreTheRasterisersPixelsAtEveryLength)
 {
     LanesPair pair(GetParam(), ImageWidth, ImageHeight);
-    const std::int32_t bottom = ImageHeight - 1;
-    for (std::int32_t longer = 0; longer < ImageWidth; ++longer) {
-        std::vector<std::int32_t> shorters;
-        for (std::int32_t s = 0; s <= longer; s += std::max(1, longer / 8))
-            shorters.push_back(s);
-        for (std::int32_t s : {longer / 2 - 1, longer / 2, longer / 2 + 1, longer - 1, longer})
-            if (s >= 0)
-                shorters.push_back(s);
-        std::vector<TPixelLine> batch;
-        for (std::int32_t shorter : shorters)
-            for (bool steep : {false, true}) {
-                const std::int32_t dx = steep ? shorter : longer;
-                const std::int32_t dy = steep ? longer : shorter;
-                if (dy >= ImageHeight)
-                    continue;
-                const TPixelPoint topLeft{0, 0};
-                const TPixelPoint down{dx, dy};
-                const TPixelPoint bottomLeft{0, bottom};
-                const TPixelPoint up{dx, bottom - dy};
-                batch.insert(batch.end(), {{topLeft, down}, {down, topLeft}, {bottomLeft, up}, {up, bottomLeft}});
-            }
-        ASSERT_TRUE(pair.Draw(batch)) << longer << " steps";
-    }
+    for (std::int32_t longer = 0; longer < ImageWidth; ++longer)
+        ASSERT_TRUE(pair.Draw(linecases::LinesOfSteps(longer))) << longer << " steps";
 }
 
 // A lane whose line has ended goes on stepping with the longer lines of its group, or stops while

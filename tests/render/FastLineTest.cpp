@@ -130,31 +130,9 @@ TEST(FastLine, StoresTheRasterisersPixelsOnRandomLines)
 TEST(FastLine, StoresTheRasterisersPixelsAtEveryLength)
 {
     Pair pair(ImageWidth, ImageHeight);
-    for (std::int32_t longer = 0; longer < ImageWidth; ++longer) {
-        std::vector<std::int32_t> shorters;
-        for (std::int32_t s = 0; s <= longer; s += std::max(1, longer / 8))
-            shorters.push_back(s);
-        for (std::int32_t s : {longer / 2 - 1, longer / 2, longer / 2 + 1, longer - 1, longer})
-            if (s >= 0)
-                shorters.push_back(s);
-        for (std::int32_t shorter : shorters) {
-            // Shallow: longer along x; steep: along y, where the bitmap is tall enough.
-            for (bool steep : {false, true}) {
-                const std::int32_t dx = steep ? shorter : longer;
-                const std::int32_t dy = steep ? longer : shorter;
-                if (dy >= ImageHeight)
-                    continue;
-                const TPixelPoint topLeft{0, 0};
-                const TPixelPoint down{dx, dy};
-                const TPixelPoint bottomLeft{0, Bottom};
-                const TPixelPoint up{dx, Bottom - dy};
-                ASSERT_TRUE(pair.Draw(topLeft, down));
-                ASSERT_TRUE(pair.Draw(down, topLeft));
-                ASSERT_TRUE(pair.Draw(bottomLeft, up));
-                ASSERT_TRUE(pair.Draw(up, bottomLeft));
-            }
-        }
-    }
+    for (std::int32_t longer = 0; longer < ImageWidth; ++longer)
+        for (const TPixelLine& line : linecases::LinesOfSteps(longer))
+            ASSERT_TRUE(pair.Draw(line.From, line.To)) << longer << " steps";
     EXPECT_TRUE(pair.WholeBitmapsAgree());
 }
 

@@ -6,9 +6,11 @@
 #include "scene/Pixels.h"
 #include "toolkit/PictureFormat.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <ostream>
+#include <vector>
 
 namespace varnel::linecases {
 
@@ -68,6 +70,33 @@ inline std::array<TPixelLine, 4> Orientations(const LineCase& c)
     const auto flip = [](TPixelPoint p) { return TPixelPoint{p.X, Bottom - p.Y}; };
     return {TPixelLine{c.From, c.To}, TPixelLine{c.To, c.From}, TPixelLine{flip(c.From), flip(c.To)},
             TPixelLine{flip(c.To), flip(c.From)}};
+}
+
+// Lines of `longer` steps with shorter distances from 0 to `longer` (eight of them spread, and
+// the ties and ends about the half and the whole), shallow and, where the bitmap is tall
+// enough, steep: each from the top-left corner and back, and mirrored from the bottom-left one.
+inline std::vector<TPixelLine> LinesOfSteps(std::int32_t longer)
+{
+    std::vector<std::int32_t> shorters;
+    for (std::int32_t s = 0; s <= longer; s += std::max(1, longer / 8))
+        shorters.push_back(s);
+    for (std::int32_t s : {longer / 2 - 1, longer / 2, longer / 2 + 1, longer - 1, longer})
+        if (s >= 0)
+            shorters.push_back(s);
+    std::vector<TPixelLine> lines;
+    for (std::int32_t shorter : shorters)
+        for (bool steep : {false, true}) {
+            const std::int32_t dx = steep ? shorter : longer;
+            const std::int32_t dy = steep ? longer : shorter;
+            if (dy >= ImageHeight)
+                continue;
+            const TPixelPoint topLeft{0, 0};
+            const TPixelPoint down{dx, dy};
+            const TPixelPoint bottomLeft{0, Bottom};
+            const TPixelPoint up{dx, Bottom - dy};
+            lines.insert(lines.end(), {{topLeft, down}, {down, topLeft}, {bottomLeft, up}, {up, bottomLeft}});
+        }
+    return lines;
 }
 
 } // namespace varnel::linecases
