@@ -1,6 +1,7 @@
 #include "app/CommandLine.h"
 
 #include "app/Outputs.h"
+#include "app/WorkerClient.h"
 #include "measure/Machine.h"
 #include "platform/OutputFile.h"
 #include "runtime/VisibleText.h"
@@ -75,6 +76,36 @@ std::optional<QString> PicturesCollision(const TCommandLine& command, TOutputs f
                 return QStringLiteral("--%1 and --pictures name the same file (%2); each output needs its own.")
                     .arg(option->Name, QString::fromStdString(picture.Name));
     }
+    return std::nullopt;
+}
+
+// Why an output would be written over one of the run's inputs (the base that --compare reads,
+// the other build that --against runs, or this program's own file), as a usage error; nothing
+// where none would.
+std::optional<QString> InputCollision(const TCommandLine& command, TOutputs files)
+{
+    const std::pair<QString, const std::string*> inputs[] = {
+        {QStringLiteral("the file that --compare reads"), &command.CompareFile},
+        {QStringLiteral("the program that --against runs"), &command.AgainstProgram},
+        {QStringLiteral("this program's own file"), nullptr}};
+    const std::string self = ThisProgram();
+    const auto overwritten = [&](const std::string& output) -> std::optional<QString> {
+        for (const auto& [what, input] : inputs) {
+            const std::string& name = input ? *input : self;
+            if (!name.empty() && SameFile(output, name))
+                return what;
+        }
+        return std::nullopt;
+    };
+    for (const auto& [option, file] : files)
+        if (!file->empty())
+            if (const std::optional<QString> input = overwritten(*file))
+                return QStringLiteral("--%1 names %2; it would be written over.").arg(option->Name, *input);
+    if (!command.PicturesFolder.empty())
+        for (const TPictureFile& picture : PictureFiles(command.PicturesFolder, command.Plan.Ways, !command.AgainstProgram.empty()))
+            if (const std::optional<QString> input = overwritten(picture.Name))
+                return QStringLiteral("--pictures would write over %1 (%2).")
+                    .arg(*input, QString::fromStdString(picture.Name));
     return std::nullopt;
 }
 
@@ -283,6 +314,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     // The pictures go into their folder under names of their own: no other output may be one
     // of them, or the folder itself, and the folder must be one, or be made.
     if (const std::optional<QString> collision = PicturesCollision(command, files))
+        return usageError(*collision);
+    if (const std::optional<QString> collision = InputCollision(command, files))
         return usageError(*collision);
     // A count that is not given takes `fallback`; the first count that is not a whole number
     // in its range is the error.

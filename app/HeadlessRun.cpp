@@ -376,6 +376,21 @@ int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream
     return Finish(command, ending, console, out, err);
 }
 
+// Whether every output can be written, each failure said as its writing at the end would say it,
+// so that a run that could not keep its results does not spend its minutes first.
+bool CanWriteOutputs(const TCommandLine& command, std::ostream& err)
+{
+    const std::pair<const std::string&, std::string_view> files[] = {{command.JsonFile, command.Sweep ? "sweep" : "measurement"},
+                                                                     {command.ChartFile, "chart"},
+                                                                     {command.PngFile, "picture"},
+                                                                     {command.MeshFile, "mesh"}};
+    bool writable = command.PicturesFolder.empty() || CanMakePicturesFolder(command.PicturesFolder, err);
+    for (const auto& [file, what] : files)
+        if (!file.empty())
+            writable &= CanWriteOutput(file, what, command.PicturesFolder, err);
+    return writable;
+}
+
 } // namespace
 
 int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
@@ -393,6 +408,8 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         if (TSweep* sweep = std::get_if<TSweep>(&base))
             sweepBase = std::move(*sweep);
     }
+    if (!CanWriteOutputs(command, err))
+        return ExitCode(TExitStatus::Failure);
     if (!command.AgainstProgram.empty())
         return command.Sweep ? AgainstSweepRun(command, out, err, errIsTerminal)
                              : AgainstRun(command, out, err, errIsTerminal);

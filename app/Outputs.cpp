@@ -13,6 +13,27 @@
 
 namespace varnel {
 
+namespace {
+
+// The parent folder of a file's name, as the system reads it.
+std::string FolderOf(const std::string& fileName)
+{
+    const std::string::size_type slash = fileName.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : fileName.substr(0, slash);
+}
+
+bool SayUnwritable(const std::string& name, std::string_view what, const std::optional<std::string>& failure,
+                   std::ostream& err)
+{
+    if (failure)
+        err << "error: cannot write the " << what << " to " << VisibleText(name) << ": " << *failure << '\n';
+    return !failure;
+}
+
+} // namespace
+
 std::string MeshBytes(const TSceneState& scene)
 {
     std::ostringstream csv;
@@ -31,11 +52,20 @@ std::string PngBytes(const QImage& image)
 
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = WriteWholeFile(fileName, bytes)) {
-        err << "error: cannot write the " << what << " to " << VisibleText(fileName) << ": " << *failure << '\n';
-        return false;
-    }
-    return true;
+    return SayUnwritable(fileName, what, WriteWholeFile(fileName, bytes), err);
+}
+
+bool CanWriteOutput(const std::string& fileName, std::string_view what, const std::string& outputsFolder,
+                    std::ostream& err)
+{
+    if (!outputsFolder.empty() && !IsFolder(outputsFolder) && SameFile(FolderOf(fileName), outputsFolder))
+        return true;
+    return SayUnwritable(fileName, what, CheckWritable(fileName), err);
+}
+
+bool CanMakePicturesFolder(const std::string& folder, std::ostream& err)
+{
+    return SayUnwritable(folder, "pictures", CheckFoldersCanBeMade(folder), err);
 }
 
 std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vector<TMeasuredWay>& ways, bool paired)
@@ -61,11 +91,7 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
 
 bool MakePicturesFolder(const std::string& folder, std::ostream& err)
 {
-    if (const std::optional<std::string> failure = MakeFolders(folder)) {
-        err << "error: cannot write the pictures to " << VisibleText(folder) << ": " << *failure << '\n';
-        return false;
-    }
-    return true;
+    return SayUnwritable(folder, "pictures", MakeFolders(folder), err);
 }
 
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,

@@ -27,6 +27,16 @@ std::string PngBytes(const QImage& image);
 // FILE: REASON". Returns whether it was written.
 bool WriteOutput(const std::string& fileName, std::string_view what, std::string_view bytes, std::ostream& err);
 
+// Whether WriteOutput could write the file now; where it could not, says so as WriteOutput
+// would and returns false. `outputsFolder` is a folder that will have been made by the time
+// the file is written (the pictures'), in which it may lie though that is not there yet.
+bool CanWriteOutput(const std::string& fileName, std::string_view what, const std::string& outputsFolder,
+                    std::ostream& err);
+
+// Whether MakePicturesFolder could make the folder, or write into it where it is there; where
+// not, says so as MakePicturesFolder would and returns false.
+bool CanMakePicturesFolder(const std::string& folder, std::ostream& err);
+
 // A file that --pictures writes: a way's picture of one pass, how it differs from Scan Lines',
 // or, in a run against another build, how the other build's differs from this build's; each
 // difference 1:1 and zoomed (the differences marked, a legend and an enlarged region).

@@ -169,7 +169,80 @@ std::string Canonical(const std::string& given)
     return Resolved(path.empty() ? given : path);
 }
 
+// Whether a file can be made in `folder`: the reason where it cannot. The probe is removed at
+// once, and by a signal that comes between.
+std::optional<std::string> ProbeFolder(const std::string& folder)
+{
+    std::string probe = folder + "/.varnel-XXXXXX";
+    const int descriptor = mkostemp(probe.data(), O_CLOEXEC);
+    if (descriptor < 0)
+        return Reason(errno);
+    SetTemporaryToRemove(probe.c_str());
+    close(descriptor);
+    unlink(probe.c_str());
+    SetTemporaryToRemove(nullptr);
+    return std::nullopt;
+}
+
 } // namespace
+
+std::optional<std::string> CheckWritable(const std::string& path)
+{
+    if (path.empty())
+        return Reason(ENOENT);
+    struct stat file {};
+    if (stat(path.c_str(), &file) != 0) {
+        if (errno != ENOENT)
+            return Reason(errno);
+        const std::string created = CreatedName(path);
+        return created.empty() ? Reason(errno) : ProbeFolder(DirectoryOf(created));
+    }
+    if (S_ISDIR(file.st_mode))
+        return Reason(EISDIR);
+    if (S_ISSOCK(file.st_mode))
+        return std::string("it is a socket, not a file");
+    if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
+        return std::nullopt;
+    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        return Reason(errno);
+    char* real = realpath(path.c_str(), nullptr);
+    if (real == nullptr)
+        return Reason(errno);
+    const std::string target(real);
+    std::free(real);
+    return ProbeFolder(DirectoryOf(target));
+}
+
+std::optional<std::string> CheckFoldersCanBeMade(const std::string& path)
+{
+    if (path.empty())
+        return Reason(ENOENT);
+    if (IsFolder(path))
+        return ProbeFolder(path);
+    struct stat existing {};
+    if (stat(path.c_str(), &existing) == 0)
+        return Reason(ENOTDIR);
+    if (errno != ENOENT)
+        return Reason(errno);
+    if (const std::optional<std::string> target = DanglingLinkTarget(path))
+        return "it is a link to a missing folder (" + *target + ")";
+    // The nearest folder above that is there must take a new folder.
+    std::string above = DirectoryOf(path);
+    while (above != "." && above != "/" && stat(above.c_str(), &existing) != 0) {
+        if (errno != ENOENT)
+            return Reason(errno);
+        above = DirectoryOf(above);
+    }
+    if (stat(above.c_str(), &existing) != 0)
+        return Reason(errno);
+    if (!S_ISDIR(existing.st_mode))
+        return Reason(ENOTDIR);
+    std::string probe = above + "/.varnel-XXXXXX";
+    if (mkdtemp(probe.data()) == nullptr)
+        return Reason(errno);
+    rmdir(probe.c_str());
+    return std::nullopt;
+}
 
 std::optional<std::string> DanglingLinkTarget(const std::string& path)
 {

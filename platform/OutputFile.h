@@ -39,6 +39,19 @@ struct TReplaceCalls {
 // WriteWholeFile with `calls` in place of fsync and rename where a file is replaced.
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes, const TReplaceCalls& calls);
 
+// Whether WriteWholeFile could write `path` now, found without writing it, so that a run can
+// refuse an output before its work rather than lose that work at the end: the reason that it
+// would give (its folder missing or not writable, the file not writable by the effective ids,
+// a loop of links, a socket), or nothing. Its folder is tried by making and removing a
+// temporary file there, which the permissions alone cannot tell (root, a read-only mount).
+// What is not a regular file (a FIFO, a device) is written when the time comes and passes
+// here: a reader may open a FIFO later.
+std::optional<std::string> CheckWritable(const std::string& path);
+
+// Whether MakeFolders could make `path` now, or it is a folder where a file can be made: the
+// reason that it would give, or nothing. Tried by making and removing a temporary entry.
+std::optional<std::string> CheckFoldersCanBeMade(const std::string& path);
+
 // Makes the folder `path` where it does not exist yet, and every missing folder above it, as
 // `mkdir -p` does, each with what the umask leaves of rwxrwxrwx. Returns the reason of a
 // failure: "it is a link to a missing folder (TARGET)" for a symbolic link that leads nowhere,

@@ -209,6 +209,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "--margin takes a number of per cent from 0.05 to 20, not '1e-1'."},
     UsageCase{{"--bench", "--against", "o", "--margin", "-1"},
               "--margin takes a number of per cent from 0.05 to 20, not '-1'."},
+    UsageCase{{"--bench", "--compare", "b.json", "--chart", "./b.json"},
+              "--chart names the file that --compare reads; it would be written over."},
+    UsageCase{{"--bench", "--against", "o", "--json", "o"},
+              "--json names the program that --against runs; it would be written over."},
+    UsageCase{{"--bench", "--compare", "d/scan.png", "--pictures", "d"},
+              "--pictures would write over the file that --compare reads (d/scan.png)."},
     UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
               "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
 

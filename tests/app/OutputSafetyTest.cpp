@@ -253,15 +253,41 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "error: cannot write the picture to /dev/full: No space left on device", {}},
     // A folder named as a file is refused before anything runs.
     SafetyCase{"a folder for a file", "mkdir sub && $V --bench --png sub", 2, "--png names a folder, not a file.", {"sub"}},
+    // An output that cannot be written is found before the run, which then does not start:
+    // nothing is printed, and no other output is written.
     SafetyCase{"no such folder", "$V --bench --mesh nowhere/m.csv", 1,
-               "error: cannot write the mesh to nowhere/m.csv: No such file or directory", {}},
-    // One output that fails does not pass for a success because another was written.
+               "error: cannot write the mesh to nowhere/m.csv: No such file or directory", {}, ""},
     SafetyCase{"a picture that cannot be written beside a mesh that can",
                "$V --bench --png nowhere/p.png --mesh new.csv", 1,
-               "error: cannot write the picture to nowhere/p.png: No such file or directory", {"new.csv"}},
-    SafetyCase{"a measurement that cannot be written beside a chart that can",
-               "$V --bench --json nowhere/m.json --chart new.png", 1,
-               "error: cannot write the measurement to nowhere/m.json: No such file or directory", {"new.png"}},
+               "error: cannot write the picture to nowhere/p.png: No such file or directory", {}, ""},
+    SafetyCase{"a measurement of rounds into no folder", "$V --bench --runs 3 --json /nonexistent/j.json --chart new.png",
+               1, "error: cannot write the measurement to /nonexistent/j.json: No such file or directory", {}, ""},
+    SafetyCase{"a read-only folder",
+               "mkdir ro && chmod 555 ro && chmod 777 . && $AS_USER $VO --bench --runs 3 --json ro/j.json --chart ro/c.png"
+               " --pictures ro/p",
+               1,
+               "error: cannot write the pictures to ro/p: Permission denied\n"
+               "error: cannot write the measurement to ro/j.json: Permission denied\n"
+               "error: cannot write the chart to ro/c.png: Permission denied",
+               {"ro"}, ""},
+    SafetyCase{"a run against another build into no folder",
+               "cp $V other && $V --bench --against $PWD/other --time 5 --json nowhere/j.json --chart nowhere/c.png", 1,
+               "error: cannot write the measurement to nowhere/j.json: No such file or directory\n"
+               "error: cannot write the chart to nowhere/c.png: No such file or directory",
+               {"other"}, ""},
+    SafetyCase{"a sweep into no folder", "$V --bench --sweep --runs 2 --json nowhere/s.json", 1,
+               "error: cannot write the sweep to nowhere/s.json: No such file or directory", {}, ""},
+    // No output may be written over an input of the run: the base it compares with, the other
+    // build, or the program itself.
+    SafetyCase{"the chart over the base",
+               "$V --bench --runs 2 --json b.json >/dev/null && cp b.json b0 && $V --bench --runs 3 --compare b.json"
+               " --chart b.json; s=$?; cmp -s b.json b0 || echo the base changed >&2; exit $s",
+               2, "--chart names the file that --compare reads; it would be written over.", {"b.json", "b0"}},
+    SafetyCase{"the JSON over the other build",
+               "cp $V other && ln -s other alias && $V --bench --against ./other --json alias", 2,
+               "--json names the program that --against runs; it would be written over.", {"other", "alias"}},
+    SafetyCase{"the picture over the program", "$V --bench --png $V", 2,
+               "--png names this program's own file; it would be written over.", {}},
     // A new file is readable by whom the umask allows, as one made by the shell; a replaced
     // file keeps its mode.
     SafetyCase{"a new file under umask 022", "umask 022 && $V --bench --png new.png >/dev/null && stat -c %a new.png",
