@@ -110,7 +110,7 @@ int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console
     out << ending.Report;
     if (ending.Comparison) {
         if (ending.Comparison->OtherMachine)
-            console.ShowWarning(ending.Comparison->BaseFile +
+            console.ShowWarning(VisibleText(ending.Comparison->BaseFile) +
                                 " was measured on another machine (processor, system, Qt or compiler): its times "
                                 "compare with these even less than two runs on one machine do");
         out << FormatComparison(*ending.Comparison);

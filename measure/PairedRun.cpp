@@ -277,6 +277,12 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
     return run;
 }
 
+bool TPairedRun::SamePixels(TMeasuredWay way) const
+{
+    const std::optional<TPixelAgreement>& compared = Pixels[IndexOf(way)];
+    return SamePicture[IndexOf(way)] || (compared && compared->Extra == 0 && compared->Missing == 0);
+}
+
 TSweep TPairedSweepRun::Of(TBuildSide side) const
 {
     TSweep sweep;

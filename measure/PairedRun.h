@@ -154,6 +154,10 @@ struct TPairedRun {
 
     // The rounds of one build, as a measurement of its own, for its own figures and warnings.
     TMeasurement Of(TBuildSide side) const;
+
+    // Whether the way drew the same pixels in both builds: their checksums agree, or, where a
+    // build hashes its picture another way, the pixels compared show none extra and none missing.
+    bool SamePixels(TMeasuredWay way) const;
 };
 
 // Runs the rounds of `plan` in both builds as options.Schedule says. A run-time error in either

@@ -201,9 +201,11 @@ std::string FormatChange(const TChange& change)
 
 std::string FormatComparison(const TComparison& comparison)
 {
-    std::string text = "compared with " + comparison.BaseFile;
+    // The base's name, version and time come from outside the program: a line break or an
+    // escape sequence in them must neither split the report nor reach the terminal.
+    std::string text = "compared with " + VisibleText(comparison.BaseFile);
     if (!comparison.BaseVersion.empty())
-        text += " (Varnel " + comparison.BaseVersion + ", " + comparison.BaseStartedAt + ")";
+        text += " (Varnel " + VisibleText(comparison.BaseVersion) + ", " + VisibleText(comparison.BaseStartedAt) + ")";
     if (comparison.Metric != TMetric::Wall)
         text += ", by " + std::string(MetricName(comparison.Metric));
     text += ":\n";
@@ -252,7 +254,7 @@ std::string Headline(const TPairedRun& run, const TPairedSummary& summary)
                        ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
     std::string differ;
     for (TMeasuredWay way : run.Plan.Ways)
-        if (!run.SamePicture[IndexOf(way)])
+        if (!run.SamePixels(way))
             differ += (differ.empty() ? "" : ", ") + std::string(WayName(way));
     return line + "; " + (differ.empty() ? "the same pixels" : "other pixels at " + differ) + "\n";
 }
@@ -266,8 +268,8 @@ std::string PairedHeader(const std::string& thisVersion, const std::string& othe
     const std::string length = schedule.BudgetSeconds
                                    ? FixedText(seconds, 1) + " s"
                                    : std::to_string(runs) + (runs == 1 ? " round" : " rounds");
-    return "this build: Varnel " + thisVersion + "; the base: " + VisibleText(otherProgram) + " (Varnel " +
-           otherVersion + ")\n" + length + " in " + std::to_string(processes) +
+    return "this build: Varnel " + VisibleText(thisVersion) + "; the base: " + VisibleText(otherProgram) + " (Varnel " +
+           VisibleText(otherVersion) + ")\n" + length + " in " + std::to_string(processes) +
            (processes == 1 ? " process" : " processes") + " of each build, by " + std::string(metric) + "\n" +
            "change: this build's time over the base's, less 1 (slower: this build takes longer); within " +
            MarginText(marginPercent) + " it reads the same\n";

@@ -2,6 +2,7 @@
 
 #include "measure/Warnings.h"
 #include "report/ChartKit.h"
+#include "runtime/VisibleText.h"
 #include "runtime/DecimalText.h"
 
 #include <QFont>
@@ -440,7 +441,7 @@ TChartContent ContentOf(const TPairedSweepResult& result)
                                    {}});
     }
     content.Title = Title(QStringLiteral("Varnel %1 (dots) against %2 (squares), %3 rounds")
-                              .arg(QString::fromStdString(run.ThisVersion), QString::fromStdString(run.OtherVersion))
+                              .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.OtherVersion)))
                               .arg(run.Plan.Runs));
     return content;
 }

@@ -10,10 +10,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace varnel {
@@ -181,9 +183,10 @@ TEST(FormatPairedReport, OneRoundAndChecksumsThatDiffered)
               std::string::npos)
         << report;
     EXPECT_NE(report.find("\nSpeed Ratio: +2.0 % undecided (one round)\n"), std::string::npos) << report;
+    // The opening line reads the same pixels as the rows: the raw floor's are the same.
     EXPECT_TRUE(report.starts_with("this build is not yet told apart from ../old/varnel at Scan Lines (+0.0 % "
                                    "undecided (one round)), and not yet told apart at Canvas.Lines (-2.0 % undecided "
-                                   "(one round)); other pixels at Scan Lines, raw floor\n"))
+                                   "(one round)); other pixels at Scan Lines\n"))
         << report;
 }
 
@@ -296,6 +299,32 @@ TEST(FormatComparison, EachFigureWithItsLabel)
               "  Speed Ratio: +7.7 % (+6.0 .. +8.8) slower\n"
               "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
               "machine's drift between runs moves too.\n");
+}
+
+// What a base file or the other build says of itself comes from outside the program: a line
+// break, a terminal's escape sequence or a NUL in it is shown as an escape, so that it can
+// neither split the report nor reach the terminal.
+TEST(Reports, EscapeTextFromOutside)
+{
+    const std::string hostile = std::string("v1\x1b]0;owned\x07\nerror: fake\r") + '\0';
+    const std::string shown = "v1\\x1b]0;owned\\x07\\nerror: fake\\x0d\\0";
+    TComparison comparison;
+    comparison.BaseFile = "b\n.json";
+    comparison.BaseVersion = hostile;
+    comparison.BaseStartedAt = hostile;
+    TPairedRun run = testing::PairedRunOf();
+    run.OtherVersion = hostile;
+    const std::pair<std::string, std::string> reports[] = {
+        {FormatComparison(comparison), "compared with b\\n.json (Varnel " + shown + ", " + shown + "):\n"},
+        {FormatPairedReport(TPairedResult{run, Summarize(run)}), "(Varnel " + shown + ")\n"},
+    };
+    for (const auto& [report, expected] : reports) {
+        EXPECT_NE(report.find(expected), std::string::npos) << report;
+        EXPECT_EQ(std::count_if(report.begin(), report.end(),
+                                [](char c) { return static_cast<unsigned char>(c) < 0x20 && c != '\n'; }),
+                  0)
+            << report;
+    }
 }
 
 } // namespace
