@@ -337,6 +337,7 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
     }
     const TPassSize& pass = result.Run.Pass;
     if (pass.Edges < pass.FullEdges) {
+        ShowMessagesOfFormula(command.Plan.Formula, console);
         console.ShowFailure("nothing was measured: the formula's message left the mesh incomplete (" +
                             std::to_string(pass.Edges) + " of " + std::to_string(pass.FullEdges) + " edges)");
         return ExitCode(TExitStatus::Failure);

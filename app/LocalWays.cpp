@@ -5,6 +5,7 @@
 #include "runtime/RunTimeError.h"
 #include "scene/ScenePipeline.h"
 #include "toolkit/PictureFormat.h"
+#include "window/FormulaText.h"
 
 #include <QString>
 
@@ -27,6 +28,17 @@ public:
 };
 
 } // namespace
+
+void ShowMessagesOfFormula(const std::string& formula, TConsole& console)
+{
+    auto scene = std::make_unique<TSceneState>();
+    try {
+        RunScenePipeline(*scene, ToWindows1250(QString::fromStdString(formula)), TImageSize{ImageWidth, ImageHeight},
+                         console);
+    } catch (const RunTimeError& error) {
+        console.ShowRunTimeError(error.what());
+    }
+}
 
 TLocalWays::TLocalWays(const std::string& formula, TConsole& console) : console_(console), panel_(&console)
 {

@@ -14,6 +14,10 @@
 
 namespace varnel {
 
+// Shows on `console` what a click of `formula` (UTF-8) would say of it: the formula's messages
+// and the run-time error that ends its scene, for a run whose clicks are made elsewhere.
+void ShowMessagesOfFormula(const std::string& formula, TConsole& console);
+
 class TLocalWays final : public TWaysUnderTest {
 public:
     // The control panel with `formula` (UTF-8) typed into its box; its errors go to `console`.

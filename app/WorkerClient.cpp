@@ -215,6 +215,9 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
     const std::optional<TProgramFile> file = ProgramFileOf(program_);
     if (first)
         file_ = file;
+    else if (!file && file_)
+        throw TWorkerFailure(role_ + "'s program " + VisibleText(program_) +
+                             " was removed during the run, or can no longer be run; measure again once it is back");
     else if (file != file_)
         throw TWorkerFailure(role_ + "'s program " + VisibleText(program_) +
                              " changed on disk during the run (another file, size or time of modification than "

@@ -229,6 +229,9 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                 for (const TBuildSide side : {first, OtherSide(first)}) {
                     const std::optional<TWorkerTiming> timed = pair.Of(side).Time(way, failure);
                     if (!timed) {
+                        // The other build's run-time error is not this build's.
+                        if (side == TBuildSide::Other)
+                            failure = "in the other build: " + failure;
                         run.Samples = {};
                         return false;
                     }

@@ -184,8 +184,9 @@ INSTANTIATE_TEST_SUITE_P(Workers, AgainstAWorker, ::testing::Values(
                "the other build's worker answered 'banana' to time"},
     WorkerCase{"does not answer", FakeWorker{.Time = "echo thinking >&2; sleep 60"}, Outcome::Failed,
                "the other build's worker said nothing within 2 s; its last words: thinking"},
+    // The other build's run-time error is named as the other build's.
     WorkerCase{"a click that fails", FakeWorker{.Time = "echo failed Scan line index out of range"},
-               Outcome::Failed, "Scan line index out of range"},
+               Outcome::Failed, "in the other build: Scan line index out of range"},
     // A program that is not a worker is quoted by the line where it says why, not its last.
     WorkerCase{"an older build without workers", FakeWorker{OlderBuild}, Outcome::Refused,
                "the other build is no worker of Varnel's: it ended with status 2; it said: error: Unknown option "
@@ -218,6 +219,8 @@ INSTANTIATE_TEST_SUITE_P(Workers, AgainstAWorker, ::testing::Values(
     WorkerCase{"a program rebuilt during the run",
                FakeWorker{.Quit = "cp \"$0\" \"$0.new\"; echo >> \"$0.new\"; mv \"$0.new\" \"$0\"; echo bye; exit 0"},
                Outcome::Failed, "changed on disk during the run", true},
+    WorkerCase{"a program removed during the run", FakeWorker{.Quit = "rm \"$0\"; echo bye; exit 0"}, Outcome::Failed,
+               "was removed during the run, or can no longer be run; measure again once it is back", true},
     // How it ended is told, by its signal, whether it ended before or after it was asked again.
     WorkerCase{"killed after an answer",
                FakeWorker{.Time = "echo timed 1000000 900000 00000000000000aa; kill -KILL $$"}, Outcome::Failed,
@@ -517,6 +520,24 @@ TEST(AgainstAWorker, WhatAWorkerStartedEndsWithIt)
         EXPECT_FALSE(pids.isEmpty());
         for (const QByteArray& pid : pids)
             EXPECT_TRUE(testing::EndsSoon(pid.toInt())) << pid.toStdString();
+    }
+}
+
+// A formula with a message is measured against another build no more than alone, and the run
+// says the message as a plain run does, before why nothing was measured.
+TEST(AgainstItself, AFormulaMessageIsSaid)
+{
+    const std::pair<QString, QString> cases[] = {{"sin(x", "Chybny vyraz"}, {"ln(x)", "Záporný argument logaritmu"}};
+    for (const auto& [formula, message] : cases) {
+        QTemporaryDir folder;
+        const TRunAgainstCopy run = RunAgainstACopy(folder, {"--bench", "--runs", "2", "--formula", formula}, "f.json");
+        ASSERT_TRUE(run.Finished);
+        EXPECT_EQ(run.ExitCode, 1);
+        EXPECT_EQ(run.Out, "");
+        EXPECT_EQ(run.Err, "error: " + message +
+                               "\nerror: nothing was measured: the formula's message left the mesh incomplete (4 of "
+                               "7320 edges)\n");
+        EXPECT_FALSE(QFile::exists(folder.filePath("f.json")));
     }
 }
 
