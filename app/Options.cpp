@@ -210,19 +210,20 @@ QString RangeText(const TRange& range)
 std::optional<double> NumberInRange(const QString& text, const TRange& range)
 {
     double value = 0.0;
-    if (range.Kind == TRange::TKind::Whole) {
-        // Nine digits at most, which no int overflows.
-        if (text.isEmpty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](QChar c) {
-                return c >= QLatin1Char('0') && c <= QLatin1Char('9');
-            }))
+    const std::string digits = text.toStdString();
+    const bool whole = range.Kind == TRange::TKind::Whole;
+    if (digits.empty() || digits == "." || std::count(digits.begin(), digits.end(), '.') > (whole ? 0 : 1) ||
+        !std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }))
+        return std::nullopt;
+    if (whole) {
+        // Leading zeros change no number; past them, more than nine digits is beyond every
+        // range, and nine never overflow an int.
+        const std::string_view significant = std::string_view(digits).substr(std::min(digits.find_first_not_of('0'), digits.size()));
+        if (significant.size() > 9)
             return std::nullopt;
-        value = text.toInt();
+        value = significant.empty() ? 0 : std::stoi(std::string(significant));
     } else {
-        const std::string digits = text.toStdString();
-        if (digits.empty() || digits.size() > 12 || std::count(digits.begin(), digits.end(), '.') > 1 ||
-            !std::all_of(digits.begin(), digits.end(), [](char c) { return (c >= '0' && c <= '9') || c == '.'; }) ||
-            digits == ".")
-            return std::nullopt;
+        // Any number of digits reads as the nearest double, so none is refused for its length.
         const auto [end, error] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
         if (error != std::errc() || end != digits.data() + digits.size())
             return std::nullopt;

@@ -449,20 +449,24 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& roo
     for (const QJsonValue& value : block[key::Ways].toArray()) {
         const QJsonObject object = value.toObject();
         const std::string name = NameOf(object);
-        const std::string fault = "its times of " + (name.empty() ? std::string("a way") : name) +
-                                  " are missing or not positive";
+        const std::string named = name.empty() ? std::string("a way") : name;
+        // "its times of AGG are at 4 lengths, its sweep at 5".
+        const auto atOtherLengths = [&](std::string_view what, std::size_t lengths) {
+            const auto count = [](std::size_t n) { return std::to_string(n) + (n == 1 ? " length" : " lengths"); };
+            return TUnreadable{"its " + std::string(what) + " of " + named + " are at " + count(lengths) + ", its sweep at " +
+                               std::to_string(sweep.Lengths.size())};
+        };
         const QJsonArray batches = object[key::SamplesNs].toArray();
         TSweepWay timed;
         if (static_cast<std::size_t>(batches.size()) != sweep.Lengths.size())
-            return TUnreadable{fault};
+            return atOtherLengths("times", static_cast<std::size_t>(batches.size()));
         for (const QJsonValue& batch : batches)
             if (std::optional<std::string> bad = ReadCounts(batch, name, TCounted::Times, timed.BatchNs.emplace_back()))
                 return TUnreadable{*bad};
         if (std::optional<std::string> bad = ReadCounts(object[key::LinesPerBatch], name, TCounted::Lines, timed.LinesPerBatch))
             return TUnreadable{*bad};
         if (timed.LinesPerBatch.size() != sweep.Lengths.size())
-            return TUnreadable{"its lines per batch of " + (name.empty() ? std::string("a way") : name) +
-                               " are missing or not positive"};
+            return atOtherLengths("lines per batch", timed.LinesPerBatch.size());
         const std::optional<TMeasuredWay> way = WayOfJson(object);
         if (!way)
             continue;

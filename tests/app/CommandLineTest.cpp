@@ -107,6 +107,10 @@ INSTANTIATE_TEST_SUITE_P(Values, RoundsOnTheCommandLine, ::testing::Values(
     RoundsCase{{"--runs", " 7"}, std::nullopt},
     RoundsCase{{"--runs", ""}, std::nullopt},
     RoundsCase{{"--runs", "99999999999"}, std::nullopt},
+    // Leading zeros change no number, however many there are.
+    RoundsCase{{"--runs", "0000000005"}, std::pair(5, 1)},
+    RoundsCase{{"--runs", "00000000000000000000001000", "--warmup", "000"}, std::pair(1000, 0)},
+    RoundsCase{{"--runs", "000000000000001001"}, std::nullopt},
     RoundsCase{{"--runs"}, std::nullopt},
     RoundsCase{{"--runs", "5", "--warmup", "101"}, std::nullopt},
     RoundsCase{{"--runs", "5", "--warmup", "-1"}, std::nullopt},
@@ -240,6 +244,12 @@ TEST(CommandLine, ABudgetOrRoundsAndTheMargin)
     EXPECT_EQ(rounds.Plan.Warmup, 1);
     const TCommandLine compared = ParseCommandLine({"varnel", "--bench", "--compare", "b.json", "--margin", "2"});
     EXPECT_EQ(compared.Plan.MarginPercent, 2.0);
+    // A decimal is read whatever the number of its digits.
+    for (const auto& [written, percent] : {std::pair("0.0500000000000", 0.05), std::pair("0000000000003.250000000000", 3.25)}) {
+        const TCommandLine margin = ParseCommandLine({"varnel", "--bench", "--compare", "b.json", "--margin", written});
+        ASSERT_EQ(margin.Action, TAction::Headless) << margin.Text.toStdString();
+        EXPECT_EQ(margin.Plan.MarginPercent, percent);
+    }
     EXPECT_FALSE(compared.BudgetSeconds.has_value());
 }
 
