@@ -341,6 +341,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     command.Processes = count(processes, budgeted ? processes.Range.value() : fixedProcesses, 0);
     if (!countError.isEmpty())
         return usageError(countError);
+    // A single round prints the window's three lines, whose times are on the wall: CPU time
+    // would be read by nothing that the run shows.
+    if (command.Plan.Metric == TMetric::Cpu && command.Plan.Runs == 1 && command.AgainstProgram.empty())
+        return usageError(QStringLiteral("--metric cpu needs --runs of 2 or more, or --against: a single round shows "
+                                         "the window's times, which are on the wall."));
     return command;
 }
 

@@ -195,6 +195,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
     UsageCase{{"--bench", "--runs", "3", "--against", "o", "--processes", "4"},
               "--processes takes a whole number from 1 to 3, not '4'."},
     UsageCase{{"--bench", "--metric", "gpu"}, "--metric takes wall or cpu, not 'gpu'."},
+    UsageCase{{"--bench", "--metric", "cpu"},
+              "--metric cpu needs --runs of 2 or more, or --against: a single round shows the window's times, which "
+              "are on the wall."},
+    UsageCase{{"--bench", "--metric", "cpu", "--runs", "1", "--json", "m.json"},
+              "--metric cpu needs --runs of 2 or more, or --against: a single round shows the window's times, which "
+              "are on the wall."},
     UsageCase{{"--bench", "--sweep", "--metric", "cpu"},
               "--metric cpu does not go with --sweep, whose batches are timed on the wall."},
     UsageCase{{"--worker", "--bench"}, "--worker takes no other option."},

@@ -256,8 +256,8 @@ TEST(PairedRun, TakesThePicturesOfAWayThatDrewOtherPixels)
     EXPECT_FALSE(all.Pixels[IndexOf(TMeasuredWay::ScanLines)]);
 }
 
-// A run-time error in either build ends the rounds then and there, with its text and no
-// samples; both workers are ended.
+// A run-time error in either build ends the rounds then and there, with its text (the other
+// build's named as the other build's) and no samples; both workers are ended.
 TEST(PairedRun, StopsAtARunTimeErrorOfEitherBuild)
 {
     for (const int failing : {1, 2, 7}) {
@@ -268,7 +268,10 @@ TEST(PairedRun, StopsAtARunTimeErrorOfEitherBuild)
         std::string failure;
         const TPairedRun run = RunPaired(PlanOf(4, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}),
                                          TOrigin{}, ours, theirs, Options(2), {}, failure);
-        EXPECT_EQ(failure, "run-time error");
+        // The last timing in the log is the one that failed: " tS" is this build's, " oS" the other's.
+        const std::string log = journal.Log.substr(0, journal.Log.size() - std::string(" -o -t").size());
+        const bool theirsFailed = log[log.find_last_of(' ') + 1] == 'o';
+        EXPECT_EQ(failure, theirsFailed ? "in the other build: run-time error" : "run-time error") << journal.Log;
         EXPECT_EQ(journal.Timings, failing);
         EXPECT_TRUE(journal.Log.ends_with(" -o -t")) << journal.Log;
         for (const std::vector<TPairedSample>& samples : run.Samples)
