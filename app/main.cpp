@@ -51,6 +51,7 @@ void KeepOnlyQtFailures(QtMsgType type, const QMessageLogContext& context, const
 void ExplainMissingDisplay(QtMsgType type, const QMessageLogContext&, const QString&)
 {
     if (type == QtFatalMsg) {
+        varnel::RemoveLeftovers();
         std::fputs(NoDisplay, stderr);
         std::_Exit(varnel::ExitCode(varnel::TExitStatus::Failure));
     }
@@ -129,6 +130,10 @@ int Main(int argc, char* argv[])
     case TCommandLine::TAction::Window:
         break;
     }
+    // The window keeps Qt's run-time files out of the user's way as the headless run does. Its
+    // Exit ends the program through std::exit, which runs the destructors of statics but not of
+    // this function's locals: a static directory is removed then too.
+    static const varnel::TRunTimeDirectory runTimeDirectory;
     qInstallMessageHandler(ExplainMissingDisplay);
     QApplication application(argc, argv);
     qInstallMessageHandler(nullptr);

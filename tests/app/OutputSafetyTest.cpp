@@ -382,6 +382,15 @@ INSTANTIATE_TEST_SUITE_P(Cases, OutputSafety, ::testing::Values(
                "", {"tmp"}},
     SafetyCase{"a run-time directory open to others", "mkdir -m 755 rt && XDG_RUNTIME_DIR=$PWD/rt $V --bench >/dev/null",
                0, "", {"rt"}},
+    // The window, started on a display of its own and ended by its Exit, leaves no run-time
+    // folder behind either.
+    SafetyCase{"the window ended by its Exit",
+               "mkdir tmp && xvfb-run -a sh -c 'env -u XDG_RUNTIME_DIR -u QT_QPA_PLATFORM TMPDIR=$PWD/tmp $V & p=$!;"
+               " for i in $(seq 300); do w=$(xdotool search --name \"Varnel - Control Panel\" 2>/dev/null | head -n 1);"
+               " [ -n \"$w\" ] && break; sleep 0.05; done;"
+               " [ -n \"$w\" ] || { kill $p; echo the window did not show >&2; exit 1; }; sleep 0.3;"
+               " xdotool mousemove --window \"$w\" 88 285 click 1; wait $p'",
+               0, "", {"tmp"}},
     // The window without a display says what to do.
     SafetyCase{"no display", "env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM $V", 1, NoDisplay, {}},
     SafetyCase{"a display that is not there", "env -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM DISPLAY=:97 $V", 1, NoDisplay,
