@@ -334,6 +334,9 @@ std::optional<std::string> TChildProcess::Start(const TChildStart& start)
     // default ones, here until the child is written down for RemoveLeftovers.
     sigset_t all, previous;
     sigfillset(&all);
+    // What the child starts and leaves running outside its group comes back to this process
+    // once the child ends, to be ended with it.
+    AdoptOrphans();
     pthread_sigmask(SIG_SETMASK, &all, &previous);
     const pid_t child = fork();
     if (child == 0)
@@ -415,6 +418,8 @@ bool TChildProcess::Reaped(bool block)
         while (waitpid(pid_, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    // What it started outside its group came back to this process as it ended.
+    EndAdoptedChildren();
     reaped_ = true;
     Close(pidDescriptor_);
     return true;

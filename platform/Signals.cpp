@@ -1,5 +1,6 @@
 #include "platform/Signals.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <climits>
@@ -8,6 +9,7 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -149,6 +151,65 @@ void ForgetChild(pid_t child)
     }
 }
 
+void AdoptOrphans()
+{
+    prctl(PR_SET_CHILD_SUBREAPER, 1);
+}
+
+void EndAdoptedChildren()
+{
+    // Only a process that started children of its own adopts; a copy made by fork has none.
+    if (ParentOfChildren != getpid())
+        return;
+    // "/proc/self/task/PID/children", written without snprintf, which is not async-signal-safe.
+    char path[64] = "/proc/self/task/";
+    std::size_t length = std::strlen(path);
+    char digits[16];
+    std::size_t count = 0;
+    for (pid_t pid = getpid(); pid > 0 && count < sizeof digits; pid /= 10)
+        digits[count++] = static_cast<char>('0' + pid % 10);
+    while (count > 0)
+        path[length++] = digits[--count];
+    std::memcpy(path + length, "/children", sizeof "/children");
+    // Each child that is ended may leave children of its own, which come back here in turn; a
+    // bound keeps a descendant that forks without end from holding the program.
+    for (int generation = 0; generation < 64; ++generation) {
+        const int file = open(path, O_RDONLY | O_CLOEXEC);
+        if (file < 0)
+            return;
+        char list[4096];
+        ssize_t got = 0;
+        while ((got = read(file, list, sizeof list - 1)) < 0 && errno == EINTR) {
+        }
+        close(file);
+        if (got <= 0)
+            return;
+        list[got] = '\0';
+        bool ended = false;
+        pid_t child = 0;
+        for (const char* c = list;; ++c) {
+            if (*c >= '0' && *c <= '9') {
+                child = child * 10 + (*c - '0');
+                continue;
+            }
+            const bool known = std::any_of(std::begin(Children), std::end(Children),
+                                           [child](const std::atomic<pid_t>& slot) { return slot == child; });
+            if (child > 0 && !known) {
+                kill(-child, SIGKILL);
+                kill(child, SIGKILL);
+                while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
+                }
+                ended = true;
+            }
+            child = 0;
+            if (*c == '\0')
+                break;
+        }
+        if (!ended)
+            return;
+    }
+}
+
 void RemoveLeftovers()
 {
     const bool childrenAreOurs = ParentOfChildren == getpid();
@@ -162,6 +223,8 @@ void RemoveLeftovers()
         while (waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
         }
     }
+    if (childrenAreOurs)
+        EndAdoptedChildren();
     // Exchanging the flag removes each once, though a signal may come during a fatal error.
     if (Temporary.Kept.exchange(false))
         unlink(Temporary.Path);

@@ -28,11 +28,25 @@ void SetChildToEnd(pid_t child);
 // be given to another process.
 void ForgetChild(pid_t child);
 
+// Makes this process the one that inherits what its children leave when they end (a child
+// subreaper): a descendant that left a child's process group (with setsid, say) comes back to
+// it when its parent ends, rather than going to init, so that EndAdoptedChildren can end it.
+// Where the system cannot, such a descendant outlives the program.
+void AdoptOrphans();
+
+// Ends and reaps the children of this process that it did not start through
+// platform/ChildProcess.h and that are not named above (those it adopted, see AdoptOrphans),
+// each with the process group it leads, and then what they leave in turn. Reads the children
+// from /proc/self/task/PID/children; where the system has no such file, it ends nothing. It
+// makes only async-signal-safe calls.
+void EndAdoptedChildren();
+
 // Ends and reaps the children named above, each with the process group that it leads (with
 // SIGKILL, then waitpid), then removes what is named above, as far as it can, and forgets it
 // all: the temporary file, and the run-time directory with the files and empty folders
 // directly in it. The children go first, so that none writes into the directory after it is
-// gone. A copy of the program made by fork leaves the children of the original alone. It makes
+// gone; then what they left behind, as EndAdoptedChildren does. A copy of the program made by
+// fork leaves the children of the original alone. It makes
 // only async-signal-safe calls, so that a signal handler may call it, and so may a fatal
 // error's last words.
 void RemoveLeftovers();

@@ -511,7 +511,9 @@ TEST(AgainstAWorker, WhatAWorkerStartedEndsWithIt)
         SCOPED_TRACE(ending.Name);
         Workers workers;
         FakeWorker fake;
-        fake.Greet = "sleep 1000 </dev/null >/dev/null 2>&1 & echo $! >> \"$DIR/grandchildren\"; " + fake.Greet;
+        // One in the worker's group, one in a session of its own.
+        fake.Greet = "sleep 1000 </dev/null >/dev/null 2>&1 & echo $! >> \"$DIR/grandchildren\"; "
+                     "setsid sleep 1000 </dev/null >/dev/null 2>&1 & echo $! >> \"$DIR/grandchildren\"; " + fake.Greet;
         fake.Time = ending.Time;
         EXPECT_EQ(RunAgainstInShell(workers, workers.Make("other", fake), "true", ending.Then), ending.Status);
         QFile file(workers.Folder.filePath("grandchildren"));

@@ -483,7 +483,8 @@ TEST(ChildProcess, RemoveLeftoversEndsTheChildren)
 }
 
 // What a child started in the background goes with the child, however the child ends: by End,
-// by itself, or by RemoveLeftovers; it was in the child's process group, which ends with it.
+// by itself, or by RemoveLeftovers; in the child's process group, which ends with it, or in a
+// session of its own, from which it comes back to this process as the child ends.
 TEST(ChildProcess, WhatItStartedGoesWithIt)
 {
     const std::pair<const char*, std::function<void(TChildProcess&)>> endings[] = {
@@ -496,14 +497,22 @@ TEST(ChildProcess, WhatItStartedGoesWithIt)
     };
     for (const auto& [name, end] : endings) {
         SCOPED_TRACE(name);
-        TChildProcess child(Shell("sleep 1000 & echo $!; read -r line; exit 0"));
+        TChildProcess child(Shell("sleep 1000 & echo $!; setsid sleep 1000 </dev/null >/dev/null 2>&1 & echo $!;"
+                                  " read -r line; exit 0"));
         const std::string grandchild = Said(child.ReadLine(Long));
-        ASSERT_EQ(grandchild.find_first_not_of("0123456789"), std::string::npos) << grandchild;
+        const std::string awayFromItsGroup = Said(child.ReadLine(Long));
+        for (const std::string& pid : {grandchild, awayFromItsGroup})
+            ASSERT_EQ(pid.find_first_not_of("0123456789"), std::string::npos) << pid;
         EXPECT_EQ(getpgid(child.Id()), child.Id());
         EXPECT_EQ(getpgid(std::stoi(grandchild)), child.Id());
+        // setsid has made its session by the time it runs sleep.
+        for (int look = 0; look < 200 && getsid(std::stoi(awayFromItsGroup)) != std::stoi(awayFromItsGroup); ++look)
+            usleep(10000);
+        EXPECT_EQ(getsid(std::stoi(awayFromItsGroup)), std::stoi(awayFromItsGroup));
         end(child);
         child.End(Short);
         EXPECT_TRUE(testing::EndsSoon(std::stoi(grandchild)));
+        EXPECT_TRUE(testing::EndsSoon(std::stoi(awayFromItsGroup)));
         EXPECT_TRUE(NoChildLeft());
     }
 }
