@@ -174,6 +174,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
     TEnding ending;
+    std::array<TLibrary, WayCount> libraries;
     std::optional<TMeasuredResult> result;
     if (run.Measurement) {
         result.emplace(TMeasuredResult{std::move(*run.Measurement), {}, std::nullopt});
@@ -192,8 +193,13 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         ending.Json = [&result] { return MeasurementJson(*result).toStdString(); };
         ending.Chart = [&result] { return DrawMeasurementChart(*result); };
     }
-    if (run.Pictures)
-        ending.Pictures = [&](std::ostream& to) { return WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, to); };
+    if (run.Pictures) {
+        for (TMeasuredWay way : plan.Ways)
+            libraries[IndexOf(way)] = drawers->Of(way)->Library();
+        ending.Pictures = [&](std::ostream& to) {
+            return WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, libraries, to);
+        };
+    }
     // The picture and the mesh as the clicks left them, also after a failed click.
     ending.Png = [&ways] { return PngBytes(ways.Panel().Picture()); };
     ending.Mesh = [&ways] { return MeshBytes(ways.Panel().Benchmark().Scene()); };

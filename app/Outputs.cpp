@@ -95,8 +95,14 @@ bool MakePicturesFolder(const std::string& folder, std::ostream& err)
 }
 
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
-                   const std::array<TPixelMask, WayCount>& pictures, std::ostream& err)
+                   const std::array<TPixelMask, WayCount>& pictures, const std::array<TLibrary, WayCount>& libraries,
+                   std::ostream& err)
 {
+    const auto named = [&libraries](TMeasuredWay way) {
+        const std::string& variant = libraries[IndexOf(way)].Variant;
+        return variant.empty() ? WayText(way)
+                               : WayText(way) + QStringLiteral(" (%1)").arg(QString::fromStdString(VisibleText(variant)));
+    };
     const TPixelMask& scanLines = pictures[IndexOf(TMeasuredWay::ScanLines)];
     bool written = true;
     for (const TPictureFile& file : PictureFiles(folder, ways, false)) {
@@ -109,7 +115,7 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
                 // Reckoned as the measured run reckons its measurement's: a run of pictures
                 // alone has no measurement to take it from.
                 return DifferenceZoomPicture(mask, scanLines, Agreement(mask, scanLines),
-                                             {WayText(file.Way), WayText(TMeasuredWay::ScanLines)});
+                                             {named(file.Way), named(TMeasuredWay::ScanLines)});
             default:
                 return MaskPicture(mask);
             }

@@ -77,6 +77,19 @@ std::variant<TSweepSummary, std::string> SweepBaseSummary(const TSweep& base, co
     return summary;
 }
 
+namespace {
+
+// What a way drew with in the base and now, where they differ; a base written before the
+// variant was recorded names none and is not taken to differ.
+std::optional<std::pair<std::string, std::string>> VariantsOf(const TLibrary& base, const TLibrary& now)
+{
+    if (base.Variant.empty() || base.Variant == now.Variant)
+        return std::nullopt;
+    return std::pair(base.Variant, now.Variant);
+}
+
+} // namespace
+
 TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSummary& baseSummary,
                                 const std::string& baseFile, const TMeasurement& now,
                                 const TMeasurementSummary& nowSummary)
@@ -104,6 +117,7 @@ TComparison CompareMeasurements(const TMeasurement& base, const TMeasurementSumm
                  TouchedByBusy(RatioChange(baseSamples, baseReference, nowSamples, nowReference, now.Plan.MarginPercent),
                          busy(way) || busy(*reference))});
         }
+        compared.Variants = VariantsOf(base.Libraries[IndexOf(way)], now.Libraries[IndexOf(way)]);
         comparison.Ways.push_back(std::move(compared));
     }
     const auto [baseScan, nowScan] = samplesOf(TMeasuredWay::ScanLines);
@@ -178,6 +192,7 @@ TComparison CompareSweeps(const TSweep& base, const TSweepSummary& baseSummary, 
                                             TouchedByBusy(change, busy(way) || (against && busy(*reference)))});
             }
         }
+        compared.Variants = VariantsOf(base.Libraries[IndexOf(way)], now.Libraries[IndexOf(way)]);
         comparison.Ways.push_back(std::move(compared));
     }
     return comparison;

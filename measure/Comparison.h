@@ -10,6 +10,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <variant>
 #include <vector>
 
@@ -36,6 +37,9 @@ struct TFigureChange {
 struct TWayComparison {
     TMeasuredWay Way;
     std::vector<TFigureChange> Changes;
+    // What the way drew with in the base and now, where the two differ (Fast Lines' lanes on
+    // two machines): its changes are then those of other code too.
+    std::optional<std::pair<std::string, std::string>> Variants{};
 };
 
 struct TComparison {

@@ -15,6 +15,13 @@ TFastLines::TFastLines(TScratchBitmap& bitmap, TLaneSet set, TEdgeOrder order)
         throw std::invalid_argument("Fast Lines cannot draw with instructions that this processor does not have");
 }
 
+TLibrary TFastLines::Library() const
+{
+    TLibrary library = TUncheckedScanLines::Library();
+    library.Variant = LaneSetName(set_);
+    return library;
+}
+
 void TFastLines::DrawPasses(const TSceneState& scene, int passes)
 {
     std::uint8_t* const pixels = Pixels();

@@ -26,6 +26,8 @@ public:
                         TEdgeOrder order = TEdgeOrder::BySteps);
 
     TLaneSet LaneSet() const { return set_; }
+    // The program's own, in the lanes that it draws with.
+    TLibrary Library() const override;
 
     void DrawPasses(const TSceneState& scene, int passes) override;
     // The lines in the order given, in groups: the sweep's lines, of one length a batch, end

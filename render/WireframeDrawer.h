@@ -18,6 +18,9 @@ namespace varnel {
 struct TLibrary {
     std::string Name;
     std::string Version;
+    // Which of its code drew, where it chooses when the program runs: Fast Lines' set of lanes
+    // ("avx512", "avx2", "scalar"), which differs from machine to machine. Empty for the others.
+    std::string Variant{};
 };
 
 class TWireframeDrawer {

@@ -32,6 +32,17 @@ std::string PadRight(std::string text, std::size_t width)
     return text;
 }
 
+// "Fast Lines drew with avx512", for each way whose code chose what to draw with as the
+// program ran: its figures hold for that choice, which another machine may not make.
+std::string VariantLines(const std::vector<TMeasuredWay>& ways, const std::array<TLibrary, WayCount>& libraries)
+{
+    std::string lines;
+    for (TMeasuredWay way : ways)
+        if (const std::string& variant = libraries[IndexOf(way)].Variant; !variant.empty())
+            lines += std::string(WayName(way)) + " drew with " + VisibleText(variant) + '\n';
+    return lines;
+}
+
 } // namespace
 
 std::string FormatMilliseconds(double nanoseconds)
@@ -88,6 +99,7 @@ std::string FormatReport(const TMeasuredResult& result)
                   std::to_string(pixels->Same + pixels->Missing) + " pixels, " + std::to_string(pixels->Extra) +
                   " extra, " + std::to_string(pixels->Missing) + " missing\n";
     }
+    report += VariantLines(measurement.Plan.Ways, measurement.Libraries);
     report += "Speed Ratio: " + FormatRatio(summary) + ", " + std::to_string(measurement.Plan.Runs) +
               (measurement.Plan.Runs == 1 ? " run" : " runs") + "\n";
     return report;
@@ -139,7 +151,7 @@ std::string FormatSweepReport(const TSweepResult& result)
             crooked += std::string(WayName(way)) + ": not a straight line in the pixels (R2 " + FixedText(fit.R2, 4) +
                        ", below " + FixedText(LeastStraightR2, 2) + "); the chart shows where its curve leaves the fit\n";
     }
-    return report + crooked;
+    return report + crooked + VariantLines(sweep.Plan.Ways, sweep.Libraries);
 }
 
 namespace {
@@ -213,6 +225,9 @@ std::string FormatComparison(const TComparison& comparison)
         text += "  " + std::string(WayName(way.Way)) + ": ";
         for (std::size_t k = 0; k < way.Changes.size(); ++k)
             text += (k == 0 ? "" : "; ") + FigureLabel(way.Changes[k]) + " " + ChangeText(way.Changes[k].Change);
+        if (way.Variants)
+            text += "; the base drew with " + VisibleText(way.Variants->first) + ", this run with " +
+                    VisibleText(way.Variants->second);
         text += '\n';
     }
     if (comparison.Ratio)

@@ -47,6 +47,7 @@ const QString Name = QStringLiteral("name");
 const QString Key = QStringLiteral("key");
 const QString Library = QStringLiteral("library");
 const QString LibraryVersion = QStringLiteral("library_version");
+const QString LibraryVariant = QStringLiteral("library_variant");
 const QString SamplesNs = QStringLiteral("samples_ns");
 const QString CpuNs = QStringLiteral("cpu_ns");
 const QString MedianNs = QStringLiteral("median_ns");
@@ -234,6 +235,19 @@ QJsonObject ComparisonJson(const TComparison& comparison)
     return result;
 }
 
+// The part of a library that drew, where it chose one (Fast Lines' lanes); nothing is written for
+// the others, whose objects stay as they were.
+void InsertVariant(QJsonObject& object, const TLibrary& library)
+{
+    if (!library.Variant.empty())
+        object.insert(key::LibraryVariant, Text(library.Variant));
+}
+
+TLibrary LibraryOf(const QJsonObject& object)
+{
+    return {String(object[key::Library]), String(object[key::LibraryVersion]), String(object[key::LibraryVariant])};
+}
+
 QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWaySummary& summary)
 {
     QJsonObject object{
@@ -252,6 +266,7 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
         {key::NsPerPixel, summary.NsPerPixel},
         {key::MpixelPerS, summary.MpixelPerS},
     };
+    InsertVariant(object, measurement.Libraries[IndexOf(way)]);
     if (summary.VsFloor)
         object.insert(key::VsFloor, *summary.VsFloor);
     if (summary.VsStoreFloor)
@@ -419,7 +434,7 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadMeasurement(const QJsonObjec
         measurement.Plan.Ways.push_back(*way);
         measurement.SamplesNs[IndexOf(*way)] = std::move(samples);
         measurement.CpuNs[IndexOf(*way)] = LenientCounts(object[key::CpuNs]);
-        measurement.Libraries[IndexOf(*way)] = {String(object[key::Library]), String(object[key::LibraryVersion])};
+        measurement.Libraries[IndexOf(*way)] = LibraryOf(object);
         if (const QJsonObject pixels = object[key::Pixels].toObject(); !pixels.isEmpty())
             measurement.Pixels[IndexOf(*way)] = TPixelAgreement{
                 pixels[key::Same].toInteger(), pixels[key::Extra].toInteger(), pixels[key::Missing].toInteger()};
@@ -474,7 +489,7 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadSweep(const QJsonObject& roo
             return TUnreadable{"it names " + name + " twice"};
         sweep.Plan.Ways.push_back(*way);
         sweep.Ways[IndexOf(*way)] = std::move(timed);
-        sweep.Libraries[IndexOf(*way)] = {String(object[key::Library]), String(object[key::LibraryVersion])};
+        sweep.Libraries[IndexOf(*way)] = LibraryOf(object);
     }
     if (sweep.Plan.Ways.empty())
         return TUnreadable{"its sweep holds no way that this build knows"};
@@ -528,7 +543,7 @@ QByteArray SweepJson(const TSweepResult& result)
         QJsonArray samples;
         for (const std::vector<std::int64_t>& batches : timed.BatchNs)
             samples.append(Numbers(batches));
-        ways.append(QJsonObject{
+        QJsonObject object{
             {key::Name, Text(WayName(way))},
             {key::Key, Text(WayKey(way))},
             {key::Library, Text(sweep.Libraries[IndexOf(way)].Name)},
@@ -543,7 +558,9 @@ QByteArray SweepJson(const TSweepResult& result)
                                    {key::NsPerPixelLow95, fit.NsPerPixelLow95},
                                    {key::NsPerPixelHigh95, fit.NsPerPixelHigh95},
                                    {key::R2, fit.R2}}},
-        });
+        };
+        InsertVariant(object, sweep.Libraries[IndexOf(way)]);
+        ways.append(object);
     }
     QJsonObject root = OriginJson(sweep.Origin, sweep.LoadAtEnd);
     root.insert(key::Runs, sweep.Plan.Runs);

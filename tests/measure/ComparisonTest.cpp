@@ -183,6 +183,26 @@ TEST(CompareMeasurements, APeerAgainstScanLines)
     EXPECT_EQ(FigureOf(slowerScan, W::Agg, Q::Median, A::ScanLines)->Verdict, TVerdict::Faster);
 }
 
+// A way that drew with other code in the base (Fast Lines' lanes on another machine) is said to,
+// beside its changes; the same code, or a base that did not record it, says nothing.
+TEST(CompareMeasurements, AWayThatDrewWithOtherCode)
+{
+    const auto drewWith = [](const std::string& variant) {
+        TMeasurement measurement = MeasurementOf(1, 1.0);
+        measurement.Libraries[IndexOf(W::ScanLines)].Variant = variant;
+        return measurement;
+    };
+    const auto variantsOf = [](const TComparison& comparison) {
+        for (const TWayComparison& way : comparison.Ways)
+            if (way.Way == W::ScanLines)
+                return way.Variants;
+        return std::optional<std::pair<std::string, std::string>>{std::pair("no such way", "")};
+    };
+    EXPECT_EQ(variantsOf(Compare(drewWith("avx2"), drewWith("avx512"))), std::pair(std::string("avx2"), std::string("avx512")));
+    EXPECT_EQ(variantsOf(Compare(drewWith("avx512"), drewWith("avx512"))), std::nullopt);
+    EXPECT_EQ(variantsOf(Compare(drewWith(""), drewWith("avx512"))), std::nullopt);
+}
+
 // A run whose way spread, or had a slow minority of rounds, cannot call that way faster or
 // slower; nor can the base. What the busy way touches is inconclusive, what it does not keeps
 // its verdict, and a figure called neither faster nor slower stays so.

@@ -286,6 +286,15 @@ long ExpectClickDrawnAlike(TLaneSet set, const TSceneState& scene)
     return std::count(scanned.begin(), scanned.end(), ScanLineColor);
 }
 
+// The library that a measurement records for Fast Lines names the lanes that drew.
+TEST_P(FastLanes, NameThemselvesInTheirLibrary)
+{
+    TScratchBitmap raw;
+    const TLibrary library = TFastLines(raw, GetParam()).Library();
+    EXPECT_EQ(library.Name, "Varnel");
+    EXPECT_EQ(library.Variant, LaneSetName(GetParam()));
+}
+
 TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
 {
     auto scene = std::make_unique<TSceneState>();

@@ -84,6 +84,24 @@ TEST(FormatReport, APeersRowAndPixels)
     EXPECT_EQ(report, expected);
 }
 
+// A way whose library chose what to draw with says so under the table (the sweep's report does
+// too, below), and a comparison with a base that drew with another says that too.
+TEST(Reports, SayWhatFastLinesDrewWith)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
+    measurement.Libraries[IndexOf(TMeasuredWay::ScanLines)].Variant = "avx512";
+    EXPECT_NE(FormatReport(ResultOf(measurement)).find("\nScan Lines drew with avx512\nSpeed Ratio: "), std::string::npos);
+    TComparison comparison;
+    comparison.BaseFile = "b.json";
+    comparison.Ways = {{TMeasuredWay::FastLines,
+                        {{TQuantity::Median, TAgainst::Nothing, TChange{-2.25, -3.0, -1.5, TVerdict::Faster}}},
+                        std::pair(std::string("avx2"), std::string("avx512"))}};
+    EXPECT_NE(FormatComparison(comparison)
+                  .find("  Fast Lines: median -2.2 % (-3.0 .. -1.5) faster; the base drew with avx2, this run with avx512\n"),
+              std::string::npos)
+        << FormatComparison(comparison);
+}
+
 // Where the store floor was timed, every row gains its median over the store floor's; Fast
 // Lines, held against Scan Lines as a peer is, gets its line of pixels.
 TEST(FormatReport, EveryRowOverTheStoreFloor)
@@ -245,6 +263,9 @@ TEST(FormatSweepReport, MediansFitsAndCrookedWays)
               "AGG                   38.4 (38.4 .. 38.4)         4.02 (4.02 .. 4.02)  0.8983   9.55 px\n"
               "AGG: not a straight line in the pixels (R2 0.8983, below 0.98); the chart shows where its curve "
               "leaves the fit\n");
+    // A way whose library chose what it drew with says so last.
+    sweep.Libraries[IndexOf(TMeasuredWay::RawFloor)].Variant = "avx2";
+    EXPECT_TRUE(FormatSweepReport(result).ends_with("leaves the fit\nraw floor drew with avx2\n"));
 }
 
 TEST(FormatMilliseconds, DecimalsByMagnitude)

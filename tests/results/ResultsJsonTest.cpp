@@ -147,6 +147,28 @@ TEST(ResultsJson, ASweepReadsBackAsItWasWritten)
     }
 }
 
+// What a way's library chose to draw with as it ran (Fast Lines' lanes) is kept under its own
+// key and read back, in a measurement and in a sweep; a way that chose nothing has no such key,
+// so that its object stays as it was.
+TEST(ResultsJson, TheLanesThatDrewAreKept)
+{
+    TMeasurement measurement = Measured();
+    measurement.Libraries[IndexOf(TMeasuredWay::Agg)].Variant = "avx2";
+    TSweep sweep = Swept();
+    sweep.Libraries[IndexOf(TMeasuredWay::Agg)].Variant = "avx512";
+    const QByteArray measurementJson = MeasurementJson(TMeasuredResult{measurement, Summarize(measurement), std::nullopt});
+    const QByteArray sweepJson = SweepJson(TSweepResult{sweep, Summarize(sweep), std::nullopt});
+    const QJsonArray measured = Parsed(measurementJson)["ways"].toArray();
+    const QJsonArray swept = Parsed(sweepJson)["sweep"].toObject()["ways"].toArray();
+    EXPECT_EQ(measured.last().toObject()["library_variant"].toString(), "avx2");
+    EXPECT_EQ(swept.last().toObject()["library_variant"].toString(), "avx512");
+    EXPECT_FALSE(measured.first().toObject().contains("library_variant"));
+    EXPECT_FALSE(swept.first().toObject().contains("library_variant"));
+    EXPECT_EQ(ReadBack<TMeasurement>(measurementJson).Libraries[IndexOf(TMeasuredWay::Agg)].Variant, "avx2");
+    EXPECT_EQ(ReadBack<TSweep>(sweepJson).Libraries[IndexOf(TMeasuredWay::Agg)].Variant, "avx512");
+    EXPECT_EQ(ReadBack<TSweep>(sweepJson).Libraries[IndexOf(TMeasuredWay::ScanLines)].Variant, "");
+}
+
 // Each figure of a comparison under its own key: a button's ratio to its floor, a peer's to
 // Scan Lines, a sweep's costs and their ratios; an interval end that is not finite as null.
 TEST(ResultsJson, AComparisonsFiguresUnderTheirKeys)
