@@ -1,6 +1,7 @@
 #include "app/WorkerClient.h"
 
 #include "app/Worker.h"
+#include "app/WorkerAnswers.h"
 #include "app/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
 #include "toolkit/PictureFormat.h"
@@ -18,46 +19,6 @@
 namespace varnel {
 
 namespace {
-
-// The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
-// from no run, and the statistics could not hold it.
-constexpr std::int64_t LargestWholeNs = std::int64_t{1} << 53;
-
-// A count or a time as a worker sends it: decimal digits alone, at most 2^53.
-std::optional<std::int64_t> NumberOf(const std::string& word)
-{
-    std::int64_t value = 0;
-    if (word.empty() || !std::all_of(word.begin(), word.end(), [](char c) { return c >= '0' && c <= '9'; }))
-        return std::nullopt;
-    const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
-    if (error != std::errc() || end != word.data() + word.size() || value > LargestWholeNs)
-        return std::nullopt;
-    return value;
-}
-
-// A time of a worker's: a whole number of nanoseconds above 0. Nothing else comes from a clock.
-std::optional<std::int64_t> TimeOf(const std::string& word)
-{
-    const std::optional<std::int64_t> value = NumberOf(word);
-    if (!value || *value <= 0)
-        return std::nullopt;
-    return value;
-}
-
-// A checksum as MaskChecksum writes it: 16 hex digits.
-bool IsChecksum(const std::string& word)
-{
-    return word.size() == 16 &&
-           std::all_of(word.begin(), word.end(), [](char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; });
-}
-
-// What another program said, on one line and not too long to read.
-std::string Quoted(std::string_view said)
-{
-    constexpr std::size_t MostShown = 80;
-    const std::string visible = VisibleText(said.substr(0, MostShown));
-    return said.size() > MostShown ? visible + "..." : visible;
-}
 
 std::string KeysOf(const std::vector<TMeasuredWay>& ways)
 {
@@ -102,17 +63,14 @@ public:
     std::optional<TWorkerTiming> Time(TMeasuredWay way, std::string& failure) override
     {
         const std::vector<std::string> answer = Ask("time " + std::string(WayKey(way)));
-        if (answer.front() == "failed") {
-            failure = VisibleText(Rest(answer));
+        if (const std::optional<std::string> failed = FailedOf(answer)) {
+            failure = *failed;
             return std::nullopt;
         }
-        if (answer.front() != "timed" || answer.size() != 4 || !IsChecksum(answer[3]))
+        const std::optional<TWorkerTimed> timed = TimedOf(answer);
+        if (!timed)
             throw Nonsense("time", answer);
-        const std::optional<std::int64_t> wall = TimeOf(answer[1]);
-        const std::optional<std::int64_t> cpu = TimeOf(answer[2]);
-        if (!wall || !cpu)
-            throw Nonsense("time", answer);
-        return TWorkerTiming{TSample{*wall, *cpu}, answer[3]};
+        return TWorkerTiming{TSample{timed->WallNs, timed->CpuNs}, timed->Checksum};
     }
 
     TPixelMask Pixels(TMeasuredWay way) override
@@ -133,8 +91,7 @@ public:
         const std::string command = "batch " + std::string(WayKey(way)) + " " + std::to_string(length) + " " +
                                     std::to_string(batch.Lines) + " " + std::to_string(batch.Repeats);
         const std::vector<std::string> answer = Ask(command);
-        const std::optional<std::int64_t> ns =
-            answer.size() == 2 && answer.front() == "batch" ? TimeOf(answer[1]) : std::nullopt;
+        const std::optional<std::int64_t> ns = BatchOf(answer);
         if (!ns)
             throw Nonsense("batch", answer);
         return *ns;
@@ -236,16 +193,17 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         fail("is no worker of Varnel's: " + greeting.Failure +
              (said.empty() ? std::string() : "; it said: " + Quoted(said)));
     }
-    const std::vector<std::string> words = WordsOf(*greeting.Line);
-    if (words.size() != 3 || words[0] != "varnel-worker")
+    const std::optional<TWorkerGreeting> greeted = GreetingOf(WordsOf(*greeting.Line));
+    if (!greeted)
         fail("is no worker of Varnel's: it said '" + Quoted(*greeting.Line) + "'");
-    if (words[1] != std::to_string(WorkerProtocol))
-        fail("speaks version " + Quoted(words[1]) + " of the worker protocol, this build version " +
+    if (greeted->Protocol != std::to_string(WorkerProtocol))
+        fail("speaks version " + Quoted(greeted->Protocol) + " of the worker protocol, this build version " +
              std::to_string(WorkerProtocol));
-    if (!first && words[2] != version_)
-        throw TWorkerFailure(role_ + "'s worker greeted as version " + Quoted(words[2]) + ", its first worker as " +
-                             Quoted(version_) + ": the program changed during the run; measure again");
-    version_ = words[2];
+    if (!first && greeted->Version != version_)
+        throw TWorkerFailure(role_ + "'s worker greeted as version " + Quoted(greeted->Version) +
+                             ", its first worker as " + Quoted(version_) + ": the program changed during the run; "
+                             "measure again");
+    version_ = greeted->Version;
     if (const std::optional<std::string> failure = child->WriteLine(setUp))
         fail("could not be set up: " + Said(*failure) + lastWords());
     const TChildLine ready = child->ReadLine(answerWait_);
@@ -254,17 +212,12 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
     const std::vector<std::string> answer = WordsOf(*ready.Line);
     if (answer.front() != "ready")
         fail("could not be set up: " + Quoted(*ready.Line));
-    std::optional<TPassSize> pass;
-    if (answer.size() == 4) {
-        const std::optional<std::int64_t> edges = NumberOf(answer[1]);
-        const std::optional<std::int64_t> pixels = NumberOf(answer[2]);
-        const std::optional<std::int64_t> full = NumberOf(answer[3]);
-        if (!edges || !pixels || !full)
-            fail("answered '" + Quoted(*ready.Line) + "' to its setting up");
-        pass = TPassSize{*edges, *pixels, *full};
-    } else if (answer.size() != 1) {
+    const std::optional<TWorkerReady> readied = ReadyOf(answer);
+    if (!readied)
         fail("answered '" + Quoted(*ready.Line) + "' to its setting up");
-    }
+    std::optional<TPassSize> pass;
+    if (readied->HasPass)
+        pass = TPassSize{readied->Edges, readied->Pixels, readied->FullEdges};
     return std::make_unique<TWorkerClientSession>(std::move(child), role_, pass, answerWait_);
 }
 
