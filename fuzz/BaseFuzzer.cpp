@@ -1,7 +1,8 @@
 // Fuzzes the reader of a base file (results/ResultsJson.h), which --compare hands any file from
-// any machine or version, and what a comparison then reads off what it returned: any bytes must
-// end in a measurement, a sweep or a reason, and what was read must hold what the reader
-// promises, so that the summaries and the comparison, fed the base, end too.
+// any machine or version, and what a run then does with it, as --compare does: the checks of a
+// base against the run (measure/Comparison.h), by either metric, and the comparison of a base
+// that passed them with a run of its own figures. Any bytes must end in a measurement, a sweep
+// or a reason, and what was read must hold what the reader promises.
 
 #include "FuzzTarget.h"
 
@@ -28,8 +29,13 @@ void CheckMeasurement(const TMeasurement& base)
     for (TMeasuredWay way : base.Plan.Ways)
         for (std::int64_t ns : base.SamplesNs[IndexOf(way)])
             fuzz::Require(IsWholeTime(ns), "a time read that is not a whole positive number of ns at most 2^53");
-    const TMeasurementSummary summary = Summarize(base);
-    CompareMeasurements(base, summary, "base.json", base, summary);
+    for (TMetric metric : {TMetric::Wall, TMetric::Cpu}) {
+        TMeasurement now = base;
+        now.Plan.Metric = metric;
+        const auto read = MeasurementBaseSummary(base, now.Plan, base.Pass);
+        if (const auto* summary = std::get_if<TMeasurementSummary>(&read))
+            CompareMeasurements(base, *summary, "base.json", now, *summary);
+    }
 }
 
 void CheckSweep(const TSweep& base)
@@ -43,8 +49,9 @@ void CheckSweep(const TSweep& base)
             for (std::int64_t ns : batches)
                 fuzz::Require(IsWholeTime(ns), "a batch time read that is not a whole positive number of ns");
     }
-    const TSweepSummary summary = Summarize(base);
-    CompareSweeps(base, summary, "base.json", base, summary);
+    const auto read = SweepBaseSummary(base, base.Lengths);
+    if (const auto* summary = std::get_if<TSweepSummary>(&read))
+        CompareSweeps(base, *summary, "base.json", base, *summary);
 }
 
 } // namespace

@@ -385,7 +385,8 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
     const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor", "store floor",
                                "Fast Lines",   "libgd",      "Cairo",     "SDL2",          "AGG"};
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
-    ASSERT_EQ(lines.size(), 1 + 10 + 5 + 1) << run.Out.toStdString();
+    // The header, a row a way, five lines of pixels, the lanes that drew Fast Lines, the ratio.
+    ASSERT_EQ(lines.size(), 1 + 10 + 5 + 1 + 1) << run.Out.toStdString();
     EXPECT_TRUE(lines[0].contains("vs Scan Lines  vs store floor")) << lines[0].toStdString();
     for (int k = 0; k < 10; ++k)
         EXPECT_TRUE(lines[1 + k].startsWith(names[k])) << lines[1 + k].toStdString();
@@ -395,6 +396,7 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
         EXPECT_TRUE(Matches(names[6 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
                             lines[12 + k]))
             << lines[12 + k].toStdString();
+    EXPECT_TRUE(Matches("Fast Lines drew with (avx512|avx2|scalar)", lines[16])) << lines[16].toStdString();
 
     const QJsonArray ways = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["ways"].toArray();
     ASSERT_EQ(ways.size(), 10);
