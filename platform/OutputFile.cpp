@@ -11,6 +11,8 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <variant>
+
 namespace varnel {
 
 namespace {
@@ -184,33 +186,63 @@ std::optional<std::string> ProbeFolder(const std::string& folder)
     return std::nullopt;
 }
 
-} // namespace
+// Where WriteWholeFile puts the bytes of `path`: a file to make, a regular file to replace (by
+// its real name, not a link's), or a file written straight into (a FIFO, a device, standard
+// output's own); or the reason that it cannot be written at all.
+struct TTarget {
+    enum class TKind { Make, Replace, Direct } Kind;
+    std::string Name;
+    struct stat Existing {};
+};
 
-std::optional<std::string> CheckWritable(const std::string& path)
+std::variant<TTarget, std::string> TargetOf(const std::string& path)
 {
+    using TKind = TTarget::TKind;
     if (path.empty())
         return Reason(ENOENT);
     struct stat file {};
     if (stat(path.c_str(), &file) != 0) {
         if (errno != ENOENT)
             return Reason(errno);
+        // A symbolic link to nothing stays, and the file it points to is made.
         const std::string created = CreatedName(path);
-        return created.empty() ? Reason(errno) : ProbeFolder(DirectoryOf(created));
+        if (created.empty())
+            return Reason(errno);
+        return TTarget{TKind::Make, created};
     }
     if (S_ISDIR(file.st_mode))
         return Reason(EISDIR);
+    // Opening a socket fails as a FIFO that nobody reads does, but a server may well be
+    // listening on it: it takes connections, not bytes written into its name.
     if (S_ISSOCK(file.st_mode))
         return std::string("it is a socket, not a file");
     if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
-        return std::nullopt;
+        return TTarget{TKind::Direct, path};
+    // A rename needs only the folder to be writable, but replacing a file is writing it: a
+    // file that the user could not open for writing is refused, as the shell's ">" or cp
+    // refuse it, with the system's reason. The effective ids decide, as they would for open.
     if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
         return Reason(errno);
+    // The file itself, not a link to it, is what gets replaced.
     char* real = realpath(path.c_str(), nullptr);
     if (real == nullptr)
         return Reason(errno);
     const std::string target(real);
     std::free(real);
-    return ProbeFolder(DirectoryOf(target));
+    return TTarget{TKind::Replace, target, file};
+}
+
+} // namespace
+
+std::optional<std::string> CheckWritable(const std::string& path)
+{
+    const std::variant<TTarget, std::string> target = TargetOf(path);
+    if (const std::string* reason = std::get_if<std::string>(&target))
+        return *reason;
+    const TTarget& file = std::get<TTarget>(target);
+    if (file.Kind == TTarget::TKind::Direct)
+        return std::nullopt;
+    return ProbeFolder(DirectoryOf(file.Name));
 }
 
 std::optional<std::string> CheckFoldersCanBeMade(const std::string& path)
@@ -321,36 +353,19 @@ std::optional<std::string> WriteWholeFile(const std::string& path, std::string_v
 
 std::optional<std::string> WriteWholeFile(const std::string& path, std::string_view bytes, const TReplaceCalls& calls)
 {
-    if (path.empty())
-        return Reason(ENOENT);
-    struct stat file {};
-    if (stat(path.c_str(), &file) != 0) {
-        if (errno != ENOENT)
-            return Reason(errno);
-        // A symbolic link to nothing stays, and the file it points to is made.
-        const std::string created = CreatedName(path);
-        return created.empty() ? Reason(errno) : ReplaceFile(created, nullptr, bytes, calls);
+    const std::variant<TTarget, std::string> target = TargetOf(path);
+    if (const std::string* reason = std::get_if<std::string>(&target))
+        return *reason;
+    const TTarget& file = std::get<TTarget>(target);
+    switch (file.Kind) {
+    case TTarget::TKind::Make:
+        return ReplaceFile(file.Name, nullptr, bytes, calls);
+    case TTarget::TKind::Direct:
+        return WriteDirectly(file.Name, bytes);
+    case TTarget::TKind::Replace:
+        break;
     }
-    if (S_ISDIR(file.st_mode))
-        return Reason(EISDIR);
-    // Opening a socket fails as a FIFO that nobody reads does, but a server may well be
-    // listening on it: it takes connections, not bytes written into its name.
-    if (S_ISSOCK(file.st_mode))
-        return std::string("it is a socket, not a file");
-    if (!S_ISREG(file.st_mode) || IsStandardOutputOrError(file))
-        return WriteDirectly(path, bytes);
-    // A rename needs only the folder to be writable, but replacing a file is writing it: a
-    // file that the user could not open for writing is refused, as the shell's ">" or cp
-    // refuse it, with the system's reason. The effective ids decide, as they would for open.
-    if (faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        return Reason(errno);
-    // The file itself, not a link to it, is what gets replaced.
-    char* real = realpath(path.c_str(), nullptr);
-    if (real == nullptr)
-        return Reason(errno);
-    const std::string target(real);
-    std::free(real);
-    return ReplaceFile(target, &file, bytes, calls);
+    return ReplaceFile(file.Name, &file.Existing, bytes, calls);
 }
 
 } // namespace varnel
