@@ -126,7 +126,10 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     QCommandLineParser parser;
     parser.setApplicationDescription(
         QStringLiteral("Plots z = f(x, y) as a wireframe and times two ways of drawing it.\n"
-                       "Without options it opens the control panel window."));
+                       "Without options it opens the control panel window.\n"
+                       "Exit status: 0 done; 1 a failure, said in an \"error:\" line; 2 a usage error, or a run\n"
+                       "refused before it starts; with --fail-on, 3 slower, 4 faster, 5 not yet told apart,\n"
+                       "6 not told apart on a busy machine."));
     QList<QCommandLineOption> options;
     for (const TOptionRow& row : table.Rows) {
         const QStringList names = row.ShortName.isEmpty() ? QStringList{row.Name} : QStringList{row.ShortName, row.Name};
@@ -152,6 +155,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     const TOptionRow& time = table.Row(u"time");
     const TOptionRow& margin = table.Row(u"margin");
     const TOptionRow& metric = table.Row(u"metric");
+    const TOptionRow& failOn = table.Row(u"fail-on");
     const TOptionRow& worker = table.Row(u"worker");
     const auto given = [&parser](const TOptionRow& row) { return parser.isSet(row.Name); };
     const auto value = [&parser](const TOptionRow& row) { return parser.value(row.Name); };
@@ -270,6 +274,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(RangeError(margin, margin.Range.value(), value(margin)));
         command.Plan.MarginPercent = *percent;
     }
+    if (given(failOn)) {
+        if (const std::optional<QString> error = unmet(failOn))
+            return usageError(*error);
+        command.FailOn = FailOnOf(value(failOn).toStdString());
+        if (!command.FailOn)
+            return usageError(QStringLiteral("--fail-on takes slower, faster or different, and the ways after a colon "
+                                             "(slower:scan,fast); not '%1'.")
+                                  .arg(value(failOn)));
+    }
     if (given(metric)) {
         const std::optional<TMetric> chosen = MetricOfKey(value(metric).toStdString());
         if (!chosen)
@@ -291,6 +304,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
                                   .arg(WayKeysText(), value(ways)));
         command.Plan.Ways = *chosen;
     }
+    if (command.FailOn)
+        for (TMeasuredWay way : command.FailOn->Ways)
+            if (!command.Plan.Has(way))
+                return usageError(QStringLiteral("--fail-on names %1, which the run does not time; add it to --ways.")
+                                      .arg(QString::fromUtf8(WayKey(way).data(), static_cast<qsizetype>(WayKey(way).size()))));
     // An output written over the file that the results or the errors go to would be replaced
     // by them or garble them.
     const std::pair<int, QString> standardFiles[] = {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/Answer.h"
 #include "app/Options.h"
 #include "measure/Measurement.h"
 
@@ -45,6 +46,9 @@ struct TCommandLine {
     // sooner where every way is decided; nothing where --runs fixes its rounds. Its warm-up
     // rounds are none unless --warmup asks for some.
     std::optional<double> BudgetSeconds;
+    // What the answer of --against or --compare makes the exit status (--fail-on); nothing
+    // where it is not asked.
+    std::optional<TFailOn> FailOn;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

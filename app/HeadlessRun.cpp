@@ -97,7 +97,21 @@ struct TEnding {
     // The picture and the mesh of the clicks, where a run made them.
     std::function<std::string()> Png;
     std::function<std::string()> Mesh;
+    // The verdicts of the answer, in a run that compares: what --fail-on reads.
+    std::vector<TWayVerdict> Answer;
 };
+
+// The verdicts of a comparison with a base: each way's own figures, not those over its
+// reference.
+std::vector<TWayVerdict> AnswerOf(const TComparison& comparison)
+{
+    std::vector<TWayVerdict> answer;
+    for (const TWayComparison& way : comparison.Ways)
+        for (const TFigureChange& figure : way.Changes)
+            if (figure.Against == TAgainst::Nothing)
+                answer.push_back({way.Way, figure.Change.Verdict});
+    return answer;
+}
 
 // The one ending of every kind of headless run: the warnings, the report, the comparison with
 // its warning where the base ran on another machine; then the files, the pictures' folder first
@@ -128,7 +142,9 @@ int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console
         written &= WriteOutput(command.PngFile, "picture", ending.Png(), err);
     if (ending.Mesh && !command.MeshFile.empty())
         written &= WriteOutput(command.MeshFile, "mesh", ending.Mesh(), err);
-    return ExitCode(written && !console.PrintedError() ? TExitStatus::Success : TExitStatus::Failure);
+    if (!written || console.PrintedError())
+        return ExitCode(TExitStatus::Failure);
+    return ExitCode(command.FailOn ? StatusOfAnswer(ending.Answer, *command.FailOn) : TExitStatus::Success);
 }
 
 int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& base, std::ostream& out,
@@ -187,8 +203,10 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         ending.Warnings = result->Summary.Warnings;
         if (measured)
             ending.Report = FormatReport(*result);
-        if (result->Comparison)
+        if (result->Comparison) {
             ending.Comparison = &*result->Comparison;
+            ending.Answer = AnswerOf(*result->Comparison);
+        }
         ending.JsonWhat = "measurement";
         ending.Json = [&result] { return MeasurementJson(*result).toStdString(); };
         ending.Chart = [&result] { return DrawMeasurementChart(*result); };
@@ -244,8 +262,10 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
     ending.Report = FormatSweepReport(result);
-    if (result.Comparison)
+    if (result.Comparison) {
         ending.Comparison = &*result.Comparison;
+        ending.Answer = AnswerOf(*result.Comparison);
+    }
     ending.JsonWhat = "sweep";
     ending.Json = [&result] { return SweepJson(result).toStdString(); };
     ending.Chart = [&result] { return DrawSweepChart(result); };
@@ -352,6 +372,8 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
     ending.Report = FormatPairedReport(result);
+    for (TMeasuredWay way : command.Plan.Ways)
+        ending.Answer.push_back({way, result.Summary.Of(way).Change.Verdict});
     ending.JsonWhat = "measurement";
     ending.Json = [&result] { return PairedJson(result).toStdString(); };
     ending.Chart = [&result] { return DrawPairedChart(result); };
@@ -377,6 +399,9 @@ int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
     ending.Report = FormatPairedSweepReport(result);
+    for (TMeasuredWay way : command.Plan.Ways)
+        for (const TChange* figure : {&result.Summary.Of(way).NsPerCall, &result.Summary.Of(way).NsPerPixel})
+            ending.Answer.push_back({way, figure->Verdict});
     ending.JsonWhat = "sweep";
     ending.Json = [&result] { return PairedSweepJson(result).toStdString(); };
     ending.Chart = [&result] { return DrawPairedSweepChart(result); };

@@ -146,6 +146,13 @@ TOptionTable MakeProgramOptions()
          .Range = TRange{.Kind = TKind::Decimal, .Low = 0.05, .High = 20.0, .Unit = QStringLiteral("per cent")},
          .Default = DefaultMarginPercent,
          .Needs = TNeeds::AgainstOrCompare},
+        {.Name = QStringLiteral("fail-on"),
+         .ValueName = QStringLiteral("answer[:ways]"),
+         .Help = QStringLiteral("{with}: exit with a status of the answer's own where it is that: slower (3), faster "
+                                "(4) or different (either), at the ways after a colon (slower:scan,fast) or at every "
+                                "way; then a way not yet told apart exits with 5, one that the busy machine kept from "
+                                "being told apart with 6."),
+         .Needs = TNeeds::AgainstOrCompare},
         {.Name = QStringLiteral("metric"),
          .ValueName = QStringLiteral("wall|cpu"),
          .Help = QStringLiteral("{with}: what the statistics and verdicts read, the time on the wall (wall, the "

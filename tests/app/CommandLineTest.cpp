@@ -225,6 +225,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "--json names the program that --against runs; it would be written over."},
     UsageCase{{"--bench", "--compare", "d/scan.png", "--pictures", "d"},
               "--pictures would write over the file that --compare reads (d/scan.png)."},
+    UsageCase{{"--bench", "--fail-on", "slower"}, "--fail-on needs --against or --compare."},
+    UsageCase{{"--bench", "--against", "o", "--fail-on", "worse"},
+              "--fail-on takes slower, faster or different, and the ways after a colon (slower:scan,fast); not "
+              "'worse'."},
+    UsageCase{{"--bench", "--compare", "b.json", "--fail-on", "slower:agg"},
+              "--fail-on names agg, which the run does not time; add it to --ways."},
     UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
               "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
 

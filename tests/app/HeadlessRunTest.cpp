@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -583,6 +584,52 @@ TEST(Sweep, ReportJsonAndChart)
     EXPECT_GT(blue, 300);
     EXPECT_GT(red, 300);
     EXPECT_GT(teal, 300);
+}
+
+// --fail-on makes the answer of --compare the exit status: against a base whose every time was
+// made ten times as long, this run is faster at every way (4 with --fail-on faster, 0 with
+// --fail-on slower); against one of a tenth of its times, slower (3). A machine so busy that the
+// spread of a way's rounds calls it inconclusive gives 6 and says so in a warning.
+TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
+{
+    QTemporaryDir dir;
+    const QString measured = dir.filePath("m.json");
+    ASSERT_EQ(RunProgram({"--bench", "--runs", "3", "--json", measured}).ExitCode, 0);
+    const auto scaled = [&](const char* name, double factor) {
+        QJsonObject base = QJsonDocument::fromJson(Contents(measured)).object();
+        QJsonArray ways = base["ways"].toArray();
+        for (QJsonValueRef way : ways) {
+            QJsonObject object = way.toObject();
+            for (const char* key : {"samples_ns", "cpu_ns"}) {
+                QJsonArray times;
+                for (const QJsonValue& time : object[key].toArray())
+                    times.append(std::max<double>(1.0, std::round(time.toDouble() * factor)));
+                object[key] = times;
+            }
+            way = object;
+        }
+        base["ways"] = ways;
+        QFile file(dir.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QJsonDocument(base).toJson());
+        return dir.filePath(name);
+    };
+    const QString slowerBase = scaled("slower.json", 10.0);
+    const QString fasterBase = scaled("faster.json", 0.1);
+    const struct {
+        QString Base;
+        QString FailOn;
+        int Status;
+    } cases[] = {{slowerBase, "faster", 4}, {slowerBase, "slower", 0}, {slowerBase, "different:scan", 4},
+                 {fasterBase, "slower", 3}, {fasterBase, "slower:canvas,raw-floor", 3}, {fasterBase, "faster", 0}};
+    for (const auto& c : cases) {
+        const ProgramRun run = RunProgram({"--bench", "--runs", "3", "--compare", c.Base, "--fail-on", c.FailOn});
+        if (run.ExitCode == 6) {
+            EXPECT_TRUE(run.Err.contains("warning: the machine was busy")) << run.Err.toStdString();
+            continue;
+        }
+        EXPECT_EQ(run.ExitCode, c.Status) << c.FailOn.toStdString() << "\n" << run.Out.toStdString() << run.Err.toStdString();
+    }
 }
 
 // The comparison as a user makes it: a run kept as JSON, a later run held against it, and
