@@ -263,7 +263,7 @@ TEST(CommandLine, WaysAndPictures)
     EXPECT_EQ(chosen.Plan.Ways, (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
                                                             TMeasuredWay::Cairo, TMeasuredWay::Agg}));
     EXPECT_EQ(chosen.PicturesFolder, "p\xff");
-    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), WayCount);
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), BuiltInWayCount);
 }
 
 // Another build to measure in the same rounds: its name byte for byte, the processes left to

@@ -18,7 +18,7 @@ namespace {
 // The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw, painter and store
 // floor, Fast Lines, then the peers libgd, Cairo, SDL2 and AGG.
 constexpr char Letters[] = {'C', 'S', 'R', 'P', 'F', 'f', 'g', 'c', 's', 'a'};
-static_assert(std::size(Letters) == WayCount);
+static_assert(std::size(Letters) == BuiltInWayCount);
 
 // Ways that log their calls, a space between rounds, and answer call n (from 1) with
 // n * 1000 + the way's index as its wall time and a tenth of that as its CPU time; call
@@ -31,7 +31,7 @@ struct FakeWays {
     TTimedWays Ways()
     {
         TTimedWays ways;
-        for (std::size_t way = 0; way < WayCount; ++way)
+        for (std::size_t way = 0; way < BuiltInWayCount; ++way)
             ways[way] = [this, way]() -> std::optional<TSample> {
                 ++Calls;
                 Log += Letters[way];

@@ -39,7 +39,7 @@ TEST(WayTable, KindsAndReferences)
         {W::Gd, TWayKind::Peer, W::ScanLines},               {W::Cairo, TWayKind::Peer, W::ScanLines},
         {W::Sdl, TWayKind::Peer, W::ScanLines},              {W::Agg, TWayKind::Peer, W::ScanLines},
     };
-    ASSERT_EQ(std::size(cases), WayCount);
+    ASSERT_EQ(std::size(cases), BuiltInWayCount);
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(std::string(WayName(c.Way)));
         EXPECT_EQ(WayOf(c.Way).Way, c.Way);
