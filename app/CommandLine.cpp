@@ -254,11 +254,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(QStringLiteral("--pictures needs a folder name, not an empty one."));
     }
     if (given(ways)) {
-        const std::optional<std::vector<TMeasuredWay>> chosen = ParseWays(value(ways).toStdString());
+        // As given, bytes and all: a drawer's path is a file name.
+        const std::optional<TWayChoice> chosen = ParseWayChoice(RawValue(rawArguments, ways.Name));
         if (!chosen)
-            return usageError(QStringLiteral("--ways takes names from %1 and all, separated by commas; not '%2'.")
+            return usageError(QStringLiteral("--ways takes names from %1 and all, and drawers as KEY=PATH or a "
+                                             "PATH with a '/', separated by commas; not '%2'.")
                                   .arg(WayKeysText(), value(ways)));
-        command.Plan.Ways = *chosen;
+        command.Plan.Ways = chosen->Ways;
+        command.Drawers = chosen->Drawers;
     }
     // An output written over the file that the results or the errors go to would be replaced
     // by them or garble them.

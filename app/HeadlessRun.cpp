@@ -141,6 +141,8 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
     const bool pictures = !command.PicturesFolder.empty();
     TConsole console(err, errIsTerminal, measured);
     TLocalWays ways(plan.Formula, console);
+    TDrawerWorkers drawerWorkers(plan);
+    ways.TimeLoadedWith(drawerWorkers);
 
     // The base's mesh is checked against the formula's before the first round, and what is read
     // off the base is made once, here.
@@ -173,6 +175,8 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         PrintWindow(ways.Panel().Benchmark(), out);
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
+    for (const TDroppedWay& dropped : run.Dropped)
+        console.ShowFailure(dropped.Failure);
     TEnding ending;
     std::optional<TMeasuredResult> result;
     if (run.Measurement) {
@@ -192,8 +196,12 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         ending.Json = [&result] { return MeasurementJson(*result).toStdString(); };
         ending.Chart = [&result] { return DrawMeasurementChart(*result); };
     }
+    // The pictures of the ways that drew to the end.
+    std::vector<TMeasuredWay> pictured = plan.Ways;
+    for (const TDroppedWay& dropped : run.Dropped)
+        std::erase(pictured, dropped.Way);
     if (run.Pictures)
-        ending.Pictures = [&](std::ostream& to) { return WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, to); };
+        ending.Pictures = [&](std::ostream& to) { return WritePictures(command.PicturesFolder, pictured, *run.Pictures, to); };
     // The picture and the mesh as the clicks left them, also after a failed click.
     ending.Png = [&ways] { return PngBytes(ways.Panel().Picture()); };
     ending.Mesh = [&ways] { return MeshBytes(ways.Panel().Benchmark().Scene()); };
@@ -378,7 +386,9 @@ int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream
 
 } // namespace
 
-int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+namespace {
+
+int RunBuiltIn(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     // Every input is read and checked before any work: a base that cannot be compared ends the
     // run before it starts.
@@ -399,6 +409,27 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     if (command.Sweep)
         return SweepRun(command, sweepBase, out, err, errIsTerminal);
     return MeasuredRun(command, measurementBase, out, err, errIsTerminal);
+}
+
+} // namespace
+
+// The run of `command` with the drawers that it names among its ways, or without those that
+// cannot be loaded, each of which is said as an error; the status is then a failure's
+// whatever else went well.
+int RunHeadless(const TCommandLine& given, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    if (given.Drawers.empty())
+        return RunBuiltIn(given, out, err, errIsTerminal);
+    TCommandLine command = given;
+    std::vector<std::string> refusals;
+    for (TMeasuredWay way : AddDrawerWays(command.Drawers, refusals))
+        command.Plan.Ways.push_back(way);
+    std::sort(command.Plan.Ways.begin(), command.Plan.Ways.end());
+    command.Plan.Ways.erase(std::unique(command.Plan.Ways.begin(), command.Plan.Ways.end()), command.Plan.Ways.end());
+    for (const std::string& refusal : refusals)
+        err << "error: " << refusal << '\n';
+    const int status = RunBuiltIn(command, out, err, errIsTerminal);
+    return refusals.empty() ? status : std::max(status, ExitCode(TExitStatus::Failure));
 }
 
 } // namespace varnel

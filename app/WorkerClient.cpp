@@ -118,6 +118,7 @@ public:
     TPixelMask Pixels(TMeasuredWay way) override
     {
         const std::vector<std::string> answer = Ask("pixels " + std::string(WayKey(way)));
+        ThrowWhereFailed(answer);
         std::optional<TPixelMask> mask;
         if (answer.size() == 2 && answer.front() == "pixels")
             mask = MaskOfPackedHex(answer[1], std::size_t{ImageWidth} * ImageHeight);
@@ -133,6 +134,7 @@ public:
         const std::string command = "batch " + std::string(WayKey(way)) + " " + std::to_string(length) + " " +
                                     std::to_string(batch.Lines) + " " + std::to_string(batch.Repeats);
         const std::vector<std::string> answer = Ask(command);
+        ThrowWhereFailed(answer);
         const std::optional<std::int64_t> ns =
             answer.size() == 2 && answer.front() == "batch" ? TimeOf(answer[1]) : std::nullopt;
         if (!ns)
@@ -141,6 +143,16 @@ public:
     }
 
 private:
+    // A loaded drawer that went wrong while it drew says so in place of its answer, and says
+    // what happened, its key first.
+    void ThrowWhereFailed(const std::vector<std::string>& answer)
+    {
+        if (answer.front() == "failed") {
+            broken_ = true;
+            throw TWorkerFailure(VisibleText(Rest(answer)));
+        }
+    }
+
     static std::string Rest(const std::vector<std::string>& words)
     {
         std::string rest;
@@ -243,6 +255,23 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         throw TWorkerFailure(role_ + "'s worker greeted as version " + Quoted(words[2]) + ", its first worker as " +
                              Quoted(version_) + ": the program changed during the run; measure again");
     version_ = words[2];
+    for (const TDrawerToLoad& drawer : drawers_) {
+        if (const std::optional<std::string> failure = child->WriteLine("load " + drawer.Key + " " + HexOf(drawer.Path)))
+            fail("could not load " + drawer.Key + ": " + Said(*failure) + lastWords());
+        const TChildLine loaded = child->ReadLine(answerWait_);
+        if (!loaded.Line)
+            fail("could not load " + drawer.Key + ": " + Said(loaded.Failure) + lastWords());
+        const std::vector<std::string> said = WordsOf(*loaded.Line);
+        const std::optional<std::string> name = said.size() == 3 ? BytesOfHex(said[1]) : std::nullopt;
+        const std::optional<std::string> version = said.size() == 3 ? BytesOfHex(said[2]) : std::nullopt;
+        if (said.front() == "refused" && said.size() > 1)
+            throw TDrawerRefusedBy(loaded.Line->substr(std::string_view("refused ").size()));
+        if (said.front() != "loaded" || !name || !version)
+            fail("answered '" + Quoted(*loaded.Line) + "' to loading " + drawer.Key);
+        described_ = TLibrary{*name, *version};
+    }
+    if (setUp.empty())
+        return nullptr;
     if (const std::optional<std::string> failure = child->WriteLine(setUp))
         fail("could not be set up: " + Said(*failure) + lastWords());
     const TChildLine ready = child->ReadLine(answerWait_);
@@ -263,6 +292,17 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         fail("answered '" + Quoted(*ready.Line) + "' to its setting up");
     }
     return std::make_unique<TWorkerClientSession>(std::move(child), role_, pass, answerWait_);
+}
+
+void TWorkerBuild::Load(const std::string& key, const std::string& path)
+{
+    drawers_.push_back({key, path});
+}
+
+TLibrary TWorkerBuild::Describe()
+{
+    StartWith("");
+    return described_;
 }
 
 std::string ThisProgram()

@@ -57,6 +57,11 @@ bool NamesAFile(const std::string& path)
     return path.find('/') != std::string::npos;
 }
 
+std::string BareNameRefusal(const std::string& path)
+{
+    return "is a bare name, which would be searched for along the library path: name the file, as ./" + path;
+}
+
 TDrawingNow& DrawingNow()
 {
     static TDrawingNow now;
@@ -66,8 +71,7 @@ TDrawingNow& DrawingNow()
 TDrawerLibrary::TDrawerLibrary(const std::string& path)
 {
     if (!NamesAFile(path))
-        throw TDrawerRefused("is a bare name, which would be searched for along the library path: name the file, "
-                             "as ./" + path);
+        throw TDrawerRefused(BareNameRefusal(path));
     // Cleared first: a message left by an earlier call is not this one's.
     dlerror();
     handle_ = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL);
@@ -117,6 +121,8 @@ TLoadedDrawer::TLoadedDrawer(std::shared_ptr<const TDrawerLibrary> library)
     : library_(std::move(library)), bitmap_(ImageWidth, ImageHeight, ImageWidth)
 {
     bitmap_.Fill(WhiteIndex);
+    DrawingNow().PagesFrom.store(bitmap_.PagesFrom(), std::memory_order_relaxed);
+    DrawingNow().PagesTo.store(bitmap_.PagesTo(), std::memory_order_relaxed);
 }
 
 TLoadedDrawer::~TLoadedDrawer()
@@ -155,7 +161,6 @@ void TLoadedDrawer::PrepareThese(std::vector<varnel_line> lines)
         Entering("prepare", 0);
         state_ = drawer.prepare(lines_.data(), lines_.size(), &bitmap, ScanLineColor);
         Left();
-        CheckInside();
     }
     prepared_ = true;
 }
@@ -180,6 +185,7 @@ void TLoadedDrawer::Draw(int passes)
 {
     const varnel_line_drawer_description& drawer = library_->Description();
     varnel_bitmap bitmap{bitmap_.First(), bitmap_.Stride(), bitmap_.Width(), bitmap_.Height()};
+    DrawingNow().Passes.store(passes, std::memory_order_relaxed);
     for (int pass = 1; pass <= passes; ++pass) {
         Entering("draw", pass);
         drawer.draw(state_, lines_.data(), lines_.size(), &bitmap, ScanLineColor);
@@ -210,7 +216,6 @@ TPixelMask TLoadedDrawer::OnePass(const TSceneState& scene)
     bitmap_.Fill(WhiteIndex);
     Prepare(scene);
     Draw(1);
-    CheckInside();
     std::vector<std::uint8_t> pixels(std::size_t{ImageWidth} * ImageHeight);
     bitmap_.CopyPixels(pixels);
     return DrawnPixels(pixels, WhiteIndex);

@@ -29,6 +29,8 @@ public:
 // Whether `path` names a file as the loader takes it: with a slash in it. A bare name would be
 // searched for along the library path, and another library of that name loaded.
 bool NamesAFile(const std::string& path);
+// Why such a bare name is refused, as the end of a sentence about it.
+std::string BareNameRefusal(const std::string& path);
 
 // The library, loaded, its description checked: the interface's version, a name that can be a
 // key, a draw call. Throws TDrawerRefused otherwise. The library stays loaded as long as this
@@ -54,8 +56,14 @@ private:
 // seen as a count that stays.
 struct TDrawingNow {
     std::atomic<std::uint64_t> Calls{0};
+    // The pass of Passes that the call draws (0 for a call that draws no pass), and the call's
+    // name in the interface ("draw"); none between calls.
     std::atomic<int> Pass{0};
+    std::atomic<int> Passes{0};
     std::atomic<const char*> Call{nullptr};
+    // The pages of the bitmap that the drawer draws into, its guard pages among them.
+    std::atomic<std::uintptr_t> PagesFrom{0};
+    std::atomic<std::uintptr_t> PagesTo{0};
 };
 TDrawingNow& DrawingNow();
 

@@ -47,7 +47,8 @@ enum class TWayKind { Button, Floor, Peer };
 // held against Scan Lines, keyed as the command line keyed it.
 struct TLoadedWay {
     std::string Key;
-    // The drawer's own name, shown in the reports.
+    // As the reports show it: its key, for two versions of one drawer give the same name of
+    // their own (which the measurement keeps as the way's library, with its version).
     std::string Name;
     // The library's file as the command line gave it, and the SHA-256 of its bytes, 64 hex digits.
     std::string Path;

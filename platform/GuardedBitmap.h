@@ -26,6 +26,10 @@ public:
     std::int32_t Height() const { return height_; }
     std::ptrdiff_t Stride() const { return stride_; }
 
+    // The addresses of its pages, the guard pages included: [PagesFrom, PagesTo).
+    std::uintptr_t PagesFrom() const { return reinterpret_cast<std::uintptr_t>(map_); }
+    std::uintptr_t PagesTo() const { return reinterpret_cast<std::uintptr_t>(map_ + mapped_); }
+
     // Sets every pixel to `value` and the slack to its pattern again.
     void Fill(std::uint8_t value);
     // Whether a byte outside the pixels, between the guard pages, has lost its pattern.

@@ -32,6 +32,17 @@ std::string PadRight(std::string text, std::size_t width)
     return text;
 }
 
+// The width of the column of the ways' names: 13, or wider where the name of a loaded way
+// needs it and a blank after it.
+std::size_t NameWidthOf(const std::vector<TMeasuredWay>& ways)
+{
+    std::size_t width = 13;
+    for (TMeasuredWay way : ways)
+        if (IsLoaded(way))
+            width = std::max(width, WayName(way).size() + 1);
+    return width;
+}
+
 } // namespace
 
 std::string FormatMilliseconds(double nanoseconds)
@@ -53,7 +64,7 @@ std::string FormatReport(const TMeasuredResult& result)
 {
     const TMeasurement& measurement = result.Measurement;
     const TMeasurementSummary& summary = result.Summary;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(measurement.Plan.Ways);
     // The wall time is what a report of times means unless it says otherwise.
     std::string report = measurement.Plan.Metric == TMetric::Wall
                              ? std::string()
@@ -111,7 +122,7 @@ std::string WithInterval(double value, double low, double high)
 std::string FormatSweepReport(const TSweepResult& result)
 {
     const TSweep& sweep = result.Sweep;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(sweep.Plan.Ways);
     std::string report = "ns per line by length in pixels (median of " + std::to_string(sweep.Plan.Runs) +
                          (sweep.Plan.Runs == 1 ? " run" : " runs") + ")\n" + PadRight("way", NameWidth);
     for (int length : sweep.Lengths)
@@ -289,7 +300,7 @@ std::string WhenDecided(const TPairedWaySummary& of)
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     std::string report = Headline(run, result.Summary);
     report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
@@ -338,7 +349,7 @@ std::string_view VerdictMark(const TChange& change)
 std::string FormatPairedSweepReport(const TPairedSweepResult& result)
 {
     const TPairedSweepRun& run = result.Run;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     // A batch is timed by the wall clock alone.
     std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                                       run.Processes, run.Seconds, MetricName(TMetric::Wall), run.Plan.MarginPercent);

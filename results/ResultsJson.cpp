@@ -80,6 +80,8 @@ const QString NsPerPixelLow95 = QStringLiteral("ns_per_pixel_low95");
 const QString NsPerPixelHigh95 = QStringLiteral("ns_per_pixel_high95");
 const QString R2 = QStringLiteral("r2");
 const QString Compare = QStringLiteral("compare");
+const QString LibraryPath = QStringLiteral("library_path");
+const QString LibrarySha256 = QStringLiteral("library_sha256");
 const QString Base = QStringLiteral("base");
 const QString BaseVersion = QStringLiteral("base_version");
 const QString MedianChangePercent = QStringLiteral("median_change_percent");
@@ -234,6 +236,16 @@ QJsonObject ComparisonJson(const TComparison& comparison)
     return result;
 }
 
+// Where a loaded way's drawer came from: its library's path and the SHA-256 of its bytes.
+QJsonObject WithLoadedFacts(QJsonObject object, TMeasuredWay way)
+{
+    if (const TLoadedWay* loaded = WayOf(way).Loaded) {
+        object.insert(key::LibraryPath, Text(loaded->Path));
+        object.insert(key::LibrarySha256, Text(loaded->Sha256));
+    }
+    return object;
+}
+
 QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWaySummary& summary)
 {
     QJsonObject object{
@@ -260,7 +272,7 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
         object.insert(key::Pixels, QJsonObject{{key::Same, static_cast<qint64>(pixels->Same)},
                                                {key::Extra, static_cast<qint64>(pixels->Extra)},
                                                {key::Missing, static_cast<qint64>(pixels->Missing)}});
-    return object;
+    return WithLoadedFacts(object, way);
 }
 
 QByteArray Document(const QJsonObject& object)
@@ -524,7 +536,7 @@ QByteArray SweepJson(const TSweepResult& result)
         QJsonArray samples;
         for (const std::vector<std::int64_t>& batches : timed.BatchNs)
             samples.append(Numbers(batches));
-        ways.append(QJsonObject{
+        ways.append(WithLoadedFacts(QJsonObject{
             {key::Name, Text(WayName(way))},
             {key::Key, Text(WayKey(way))},
             {key::Library, Text(sweep.Libraries[IndexOf(way)].Name)},
@@ -539,7 +551,7 @@ QByteArray SweepJson(const TSweepResult& result)
                                    {key::NsPerPixelLow95, fit.NsPerPixelLow95},
                                    {key::NsPerPixelHigh95, fit.NsPerPixelHigh95},
                                    {key::R2, fit.R2}}},
-        });
+        }, way));
     }
     QJsonObject root = OriginJson(sweep.Origin, sweep.LoadAtEnd);
     root.insert(key::Runs, sweep.Plan.Runs);

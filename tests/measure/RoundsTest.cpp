@@ -109,6 +109,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundsOrder, ::testing::Values(
     OrderCase{"buttons and two peers", 3, 0, true, true, std::nullopt, "CSga SgaC gaCS", false,
               {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd, TMeasuredWay::Agg}}));
 
+// A way that throws TWayFailed (a loaded drawer that crashed) is left out of the rounds from
+// then on, its samples taken back; the others are timed to the end, and the rounds have not
+// failed.
+TEST(Rounds, LeaveOutAWayThatFailsOnItsOwnAndTimeTheOthers)
+{
+    FakeWays fake;
+    TTimedWays ways = fake.Ways();
+    const TTimedWay raw = ways[IndexOf(TMeasuredWay::RawFloor)];
+    int rawCalls = 0;
+    ways[IndexOf(TMeasuredWay::RawFloor)] = [&]() -> std::optional<TSample> {
+        if (++rawCalls == 2)
+            throw TWayFailed("raw: crashed");
+        return raw();
+    };
+    const TRoundsResult result = RunRounds(TMeasurementPlan{"x", 3, 0, DefaultWays}, ways, fake.Options(true, true));
+    EXPECT_EQ(fake.Log, "CSRP SPC PCS");
+    EXPECT_FALSE(result.Failed);
+    ASSERT_EQ(result.Dropped.size(), 1u);
+    EXPECT_EQ(result.Dropped[0].Way, TMeasuredWay::RawFloor);
+    EXPECT_EQ(result.Dropped[0].Failure, "raw: crashed");
+    EXPECT_TRUE(result.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].empty());
+    EXPECT_TRUE(result.CpuNs[IndexOf(TMeasuredWay::RawFloor)].empty());
+    EXPECT_EQ(result.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].size(), 3u);
+    EXPECT_EQ(result.SamplesNs[IndexOf(TMeasuredWay::CanvasLines)].size(), 3u);
+    EXPECT_EQ(result.WaysLeft(DefaultWays),
+              (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::PainterFloor}));
+}
+
 TEST(Rounds, KeepTheMeasuredRoundsSamplesInTheOrderTheyRan)
 {
     FakeWays fake;
