@@ -69,7 +69,7 @@ TDrawerWorkers::TWorker& TDrawerWorkers::WorkerOf(TMeasuredWay way)
     TMeasurementPlan plan = plan_;
     plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, way};
     try {
-        worker.Session = worker.Build->Start(plan);
+        worker.Session = sweep_ ? worker.Build->StartSweep(plan) : worker.Build->Start(plan);
     } catch (const TDrawerRefusedBy& refused) {
         throw TWayFailed(std::string(WayKey(way)) + ": " + VisibleText(loaded.Path) + " " + refused.what());
     } catch (const TWorkerFailure& failed) {
@@ -94,6 +94,17 @@ std::optional<TSample> TDrawerWorkers::Time(TMeasuredWay way)
         throw TWayFailed(failure);
     }
     return timing->Sample;
+}
+
+std::int64_t TDrawerWorkers::Batch(TMeasuredWay way, int length, const TBatch& batch)
+{
+    TWorker& worker = WorkerOf(way);
+    try {
+        return worker.Session->Batch(way, length, batch);
+    } catch (const TWorkerFailure& failed) {
+        worker.Session.reset();
+        throw TWayFailed(failed.what());
+    }
 }
 
 TPixelMask TDrawerWorkers::OnePass(TMeasuredWay way)

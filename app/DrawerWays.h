@@ -7,6 +7,7 @@
 
 #include "app/WorkerClient.h"
 #include "measure/Rounds.h"
+#include "measure/Sweep.h"
 #include "measure/Ways.h"
 
 #include <map>
@@ -32,9 +33,12 @@ std::optional<std::string> FileSha256(const std::string& path);
 // failure, the worker's or the drawer's, throws TWayFailed naming the way.
 class TDrawerWorkers {
 public:
-    explicit TDrawerWorkers(const TMeasurementPlan& plan) : plan_(plan) {}
+    // Its workers are set up for the clicks of the plan, or for a sweep.
+    explicit TDrawerWorkers(const TMeasurementPlan& plan, bool sweep = false) : plan_(plan), sweep_(sweep) {}
 
     std::optional<TSample> Time(TMeasuredWay way);
+    // The nanoseconds of a batch of the sweep's lines of `length` pixels.
+    std::int64_t Batch(TMeasuredWay way, int length, const TBatch& batch);
     TPixelMask OnePass(TMeasuredWay way);
     TLibrary Library(TMeasuredWay way) const;
 
@@ -47,6 +51,7 @@ private:
     TWorker& WorkerOf(TMeasuredWay way);
 
     TMeasurementPlan plan_;
+    bool sweep_;
     std::map<TMeasuredWay, TWorker> workers_;
 };
 

@@ -227,11 +227,20 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     // Each way draws the lines as it draws the edges of a pass: the buttons' ways as their
     // clicks draw, onto pictures of their own, with no click and no window.
     TLineWays ways;
+    // A loaded way draws in a worker of its own, which times its batches.
+    TDrawerWorkers drawerWorkers(plan, true);
     for (TMeasuredWay way : plan.Ways) {
+        if (IsLoaded(way)) {
+            ways[IndexOf(way)].TimeElsewhere = [&drawerWorkers, way](int length, const TBatch& batch) {
+                return drawerWorkers.Batch(way, length, batch);
+            };
+            continue;
+        }
         TWireframeDrawer* drawer = drawers->Of(way);
         ways[IndexOf(way)] = {[drawer](std::span<const TPixelLine> lines) { drawer->DrawLines(lines); },
                               drawer->Library(),
-                              [drawer](std::span<const TPixelLine> lines) { drawer->PrepareLines(lines); }};
+                              [drawer](std::span<const TPixelLine> lines) { drawer->PrepareLines(lines); },
+                              {}};
     }
     TSweepOptions options;
     options.Lengths = lengths;
@@ -239,6 +248,11 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     TSweepResult result;
     result.Sweep = RunSweep(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
     console.ClearProgress();
+    for (const TDroppedWay& dropped : result.Sweep.Dropped)
+        console.ShowFailure(dropped.Failure);
+    for (TMeasuredWay way : result.Sweep.Plan.Ways)
+        if (IsLoaded(way))
+            result.Sweep.Libraries[IndexOf(way)] = drawerWorkers.Library(way);
     result.Summary = Summarize(result.Sweep);
     if (base)
         result.Comparison = CompareSweeps(*base, *baseSummary, command.CompareFile, result.Sweep, result.Summary);

@@ -216,5 +216,36 @@ TEST(DrawerWay, ACompareReadsTheDrawerBackByItsKey)
     EXPECT_NE(run.Out.find("\n  mine: median "), std::string::npos) << run.Out;
 }
 
+
+// The sweep draws the drawer's batches in its worker: its row of lengths and its fit, and its
+// library in the JSON; a drawer that crashes is left out of the sweep, the others swept.
+TEST(DrawerWay, TheSweepTimesTheDrawerAndLeavesOutOneThatCrashes)
+{
+    QTemporaryDir folder;
+    const QString json = folder.filePath("sweep.json");
+    const TDrawerRun run = RunWithDrawers(
+        {"--bench", "--sweep", "--runs", "2", "--ways",
+         QString::fromStdString("scan,mine=" + std::string(VARNEL_EXAMPLE_DRAWER) + ",crash=" + Drawer("crash")), "--json",
+         json},
+        folder);
+    EXPECT_EQ(run.ExitCode, 1) << run.Err;
+    EXPECT_NE(run.Err.find("error: crash: crashed with signal 11 (SIGSEGV) in draw"), std::string::npos) << run.Err;
+    EXPECT_TRUE(HasRow(run.Out, "mine")) << run.Out;
+    EXPECT_TRUE(HasRow(run.Out, "Scan Lines")) << run.Out;
+    EXPECT_FALSE(HasRow(run.Out, "crash")) << run.Out;
+    QFile file(json);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    QStringList keys;
+    for (const QJsonValue& way : QJsonDocument::fromJson(file.readAll()).object()["sweep"].toObject()["ways"].toArray()) {
+        keys << way.toObject()["key"].toString();
+        if (way.toObject()["key"].toString() == "mine") {
+            EXPECT_EQ(way.toObject()["library"].toString(), "scan-lines-in-c");
+            EXPECT_EQ(way.toObject()["library_path"].toString().toStdString(), VARNEL_EXAMPLE_DRAWER);
+        }
+    }
+    EXPECT_EQ(keys, (QStringList{"canvas", "scan", "mine"}));
+    EXPECT_EQ(run.ProcessesLeft, 0);
+}
+
 } // namespace
 } // namespace varnel
