@@ -315,6 +315,19 @@ TPairedWatch<TRun> WatchOf(const TPairedLooks& looks, TConsole& console)
     return watch;
 }
 
+// The other version of a drawer of the plan that --against names as KEY=PATH; nothing where it
+// names a program.
+std::optional<TDrawerChoice> DrawerAgainst(const TCommandLine& command)
+{
+    const std::optional<TWayChoice> choice = ParseWayChoice(command.AgainstProgram);
+    if (!choice || choice->Drawers.size() != 1 || choice->Drawers[0].Key.empty())
+        return std::nullopt;
+    const std::optional<TMeasuredWay> way = WayKeyed(choice->Drawers[0].Key);
+    if (!way || !IsLoaded(*way) || !command.Plan.Has(*way))
+        return std::nullopt;
+    return choice->Drawers[0];
+}
+
 // Runs the rounds of two builds: `rounds(thisBuild, otherBuild)`. Both builds are measured
 // through workers, this one too, so that neither is measured in the process that leads the
 // run, and all of them work on one processor: the machine's processors differ in speed for
@@ -324,8 +337,17 @@ template <typename Rounds>
 std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console, std::ostream& err, Rounds&& rounds)
 {
     KeepToThisProcessor();
+    // Against another version of a drawer (--against KEY=PATH), the other build is this
+    // program with that version loaded as the way KEY.
+    const std::optional<TDrawerChoice> otherDrawer = DrawerAgainst(command);
     TWorkerBuild thisBuild(ThisProgram(), "this build");
-    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
+    TWorkerBuild otherBuild(otherDrawer ? ThisProgram() : command.AgainstProgram,
+                            otherDrawer ? VisibleText(command.AgainstProgram) : std::string("the other build"));
+    for (TMeasuredWay way : command.Plan.Ways)
+        if (const TLoadedWay* loaded = WayOf(way).Loaded) {
+            thisBuild.Load(loaded->Key, loaded->Path);
+            otherBuild.Load(loaded->Key, otherDrawer && otherDrawer->Key == loaded->Key ? otherDrawer->Path : loaded->Path);
+        }
     try {
         rounds(thisBuild, otherBuild);
     } catch (const TBuildRefused& refused) {

@@ -254,13 +254,30 @@ std::string ChangeInWords(const TChange& c, TMeasuredWay way, const std::string&
 }
 
 // The opening line: how this build stands against the base at both buttons, and the pixels.
+// The loaded way of the plan that the base is another version of, where it is one
+// ("mine=./old.so", in --against); nothing where the base is a program.
+std::optional<TMeasuredWay> DrawerOfTheBase(const TPairedRun& run)
+{
+    const std::size_t equals = run.OtherProgram.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    const std::optional<TMeasuredWay> way = WayKeyed(run.OtherProgram.substr(0, equals));
+    if (!way || !IsLoaded(*way) || !run.Plan.Has(*way))
+        return std::nullopt;
+    return way;
+}
+
 std::string Headline(const TPairedRun& run, const TPairedSummary& summary)
 {
     const std::string base = VisibleText(run.OtherProgram);
-    std::string line = "this build is " +
-                       ChangeInWords(summary.Of(TMeasuredWay::ScanLines).Change, TMeasuredWay::ScanLines, base) +
-                       ", and " +
-                       ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
+    const std::optional<TMeasuredWay> drawer = DrawerOfTheBase(run);
+    std::string line =
+        drawer ? std::string(WayKey(*drawer)) + " from " + VisibleText(WayOf(*drawer).Loaded->Path) + " is " +
+                     ChangeInWords(summary.Of(*drawer).Change, *drawer, base)
+               : "this build is " +
+                     ChangeInWords(summary.Of(TMeasuredWay::ScanLines).Change, TMeasuredWay::ScanLines, base) +
+                     ", and " +
+                     ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
     std::string differ;
     for (TMeasuredWay way : run.Plan.Ways)
         if (!run.SamePicture[IndexOf(way)])

@@ -247,5 +247,56 @@ TEST(DrawerWay, TheSweepTimesTheDrawerAndLeavesOutOneThatCrashes)
     EXPECT_EQ(run.ProcessesLeft, 0);
 }
 
+
+struct TVersionsCase {
+    const char* Name;
+    std::string This;
+    std::string Base;
+    // The verdicts that the headline may give: a busy machine may leave any pair untold.
+    QStringList Verdicts;
+};
+
+void PrintTo(const TVersionsCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
+class DrawerVersions : public ::testing::TestWithParam<TVersionsCase> {};
+
+// Two versions of a drawer in the same rounds, as two builds are (--against KEY=PATH): the
+// one-line answer names the drawer, its file and the base, and the drawer that draws every line
+// twice is never read as the same as or faster than the one that draws it once.
+TEST_P(DrawerVersions, AreComparedAsTwoBuildsAndTheAnswerNamesTheDrawer)
+{
+    const TVersionsCase& c = GetParam();
+    QTemporaryDir folder;
+    const TDrawerRun run =
+        RunWithDrawers({"--bench", "--runs", "10", "--ways", QString::fromStdString("scan,mine=" + c.This), "--against",
+                        QString::fromStdString("mine=" + c.Base)},
+                       folder);
+    EXPECT_EQ(run.ExitCode, 0) << run.Err;
+    const std::string headline = run.Out.substr(0, run.Out.find('\n'));
+    const std::string opening = "mine from " + c.This + " is ";
+    ASSERT_TRUE(headline.starts_with(opening)) << headline;
+    bool known = false;
+    for (const QString& verdict : c.Verdicts)
+        known = known || headline.substr(opening.size()).starts_with(verdict.toStdString()) ||
+                QRegularExpression("^[0-9.]+ % " + verdict + " ").match(QString::fromStdString(headline.substr(opening.size()))).hasMatch();
+    EXPECT_TRUE(known) << headline;
+    EXPECT_NE(headline.find("mine=" + c.Base + " at mine"), std::string::npos) << headline;
+    EXPECT_NE(headline.find("; the same pixels"), std::string::npos) << headline;
+    EXPECT_EQ(run.ProcessesLeft, 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Drawers, DrawerVersions,
+    ::testing::Values(TVersionsCase{"twice_against_once", Drawer("twice"), VARNEL_EXAMPLE_DRAWER,
+                                    {"slower", "not told apart"}},
+                      TVersionsCase{"once_against_twice", VARNEL_EXAMPLE_DRAWER, Drawer("twice"),
+                                    {"faster", "not told apart"}},
+                      TVersionsCase{"against_itself", VARNEL_EXAMPLE_DRAWER, VARNEL_EXAMPLE_DRAWER,
+                                    {"the same", "not yet told apart", "not told apart", "faster", "slower"}}),
+    [](const ::testing::TestParamInfo<TVersionsCase>& tested) { return std::string(tested.param.Name); });
+
 } // namespace
 } // namespace varnel
