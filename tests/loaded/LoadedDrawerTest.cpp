@@ -102,6 +102,21 @@ TEST(DrawerLibrary, SaysWhyAFileCannotBeLoaded)
     }
 }
 
+// Fast Lines built as a drawer library draws Scan Lines' pixels through the interface, as the
+// built-in Fast Lines does, over the default mesh and the corpus.
+TEST(LoadedDrawer, FastLinesAsADrawerLibraryDrawsScanLinesPixels)
+{
+    TLoadedDrawer drawer(std::make_shared<TDrawerLibrary>(VARNEL_FAST_LINES_DRAWER));
+    EXPECT_EQ(drawer.Library().Name, "fast-lines");
+    auto scene = std::make_unique<TSceneState>();
+    corpusmeshes::IgnoreMessages messages;
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    EXPECT_GT(ExpectScanLinesPixels(drawer, *scene), 10000);
+    EXPECT_GE(corpusmeshes::WholeMeshesDrawn(
+                  [&drawer](const TSceneState& each) { return ExpectScanLinesPixels(drawer, each); }),
+              6);
+}
+
 // A store into the slack before the bitmap is found after the passes, and only then.
 TEST(LoadedDrawer, FindsAStoreOutsideTheBitmap)
 {
