@@ -34,4 +34,15 @@ execute_process(COMMAND cc -std=c99 -pedantic -Wall -Wextra -Werror -shared -fPI
 if(status OR NOT EXISTS "${PREFIX}/work/libmine.so")
     message(FATAL_ERROR "cc: ${status}\n${out}${err}")
 endif()
+
+# And the installed program times it beside Scan Lines and AGG, drawing Scan Lines' pixels.
+set(ENV{QT_QPA_PLATFORM} offscreen)
+execute_process(COMMAND "${PREFIX}/bin/varnel" --bench --runs 3 --ways scan,agg,mine=./libmine.so
+                WORKING_DIRECTORY "${PREFIX}/work"
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE err)
+string(FIND "${out}" "\nmine " row)
+string(FIND "${out}" "mine: 33095 of Scan Lines' 33095 pixels, 0 extra, 0 missing" pixels)
+if(status OR row EQUAL -1 OR pixels EQUAL -1)
+    message(FATAL_ERROR "varnel --ways scan,agg,mine=./libmine.so: ${status}\n${out}${err}")
+endif()
 file(REMOVE_RECURSE "${PREFIX}")
