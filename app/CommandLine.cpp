@@ -257,8 +257,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
         // As given, bytes and all: a drawer's path is a file name.
         const std::optional<TWayChoice> chosen = ParseWayChoice(RawValue(rawArguments, ways.Name));
         if (!chosen)
-            return usageError(QStringLiteral("--ways takes names from %1 and all, and drawers as KEY=PATH or a "
-                                             "PATH with a '/', separated by commas; not '%2'.")
+            return usageError(QStringLiteral("--ways takes names from %1 and all, separated by commas; not '%2'.")
                                   .arg(WayKeysText(), value(ways)));
         command.Plan.Ways = chosen->Ways;
         command.Drawers = chosen->Drawers;

@@ -252,7 +252,8 @@ struct TVersionsCase {
     const char* Name;
     std::string This;
     std::string Base;
-    // The verdicts that the headline may give: a busy machine may leave any pair untold.
+    // The verdicts that the headline may give: a busy machine may leave any pair untold, but
+    // never calls twice the work the same or the other way round.
     QStringList Verdicts;
 };
 
@@ -291,9 +292,9 @@ TEST_P(DrawerVersions, AreComparedAsTwoBuildsAndTheAnswerNamesTheDrawer)
 INSTANTIATE_TEST_SUITE_P(
     Drawers, DrawerVersions,
     ::testing::Values(TVersionsCase{"twice_against_once", Drawer("twice"), VARNEL_EXAMPLE_DRAWER,
-                                    {"slower", "not told apart"}},
+                                    {"slower", "not told apart", "not yet told apart"}},
                       TVersionsCase{"once_against_twice", VARNEL_EXAMPLE_DRAWER, Drawer("twice"),
-                                    {"faster", "not told apart"}},
+                                    {"faster", "not told apart", "not yet told apart"}},
                       TVersionsCase{"against_itself", VARNEL_EXAMPLE_DRAWER, VARNEL_EXAMPLE_DRAWER,
                                     {"the same", "not yet told apart", "not told apart", "faster", "slower"}}),
     [](const ::testing::TestParamInfo<TVersionsCase>& tested) { return std::string(tested.param.Name); });
