@@ -4,12 +4,7 @@ cmake_minimum_required(VERSION 3.25)
 # would, against the installed header alone, found through the installed pkg-config file:
 #   cc -shared -fPIC -O2 $(pkg-config --cflags varnel) -o libmine.so mine.c
 
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(status)
-    message(FATAL_ERROR "cmake --install failed: ${status}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallFresh.cmake")
 foreach(file "${PREFIX}/include/varnel/line-drawer.h" "${PREFIX}/share/pkgconfig/varnel.pc")
     if(NOT EXISTS "${file}")
         message(FATAL_ERROR "not installed: ${file}")

@@ -17,35 +17,19 @@
 #define OTHER_VERSION 7
 #define CRASH_IN_PREPARE 8
 
+/* The example's drawing, under another name for its description: these drawers give their own. */
+#define varnel_line_drawer example_line_drawer
+#include "../../../examples/line-drawer/scan-lines.c"
+#undef varnel_line_drawer
+const varnel_line_drawer_description *varnel_line_drawer(void);
+
 /* Fails in the third call of draw: the warm passes before a timing come first. */
 static int calls;
 
-static void plot_line(const varnel_bitmap *bitmap, varnel_line line, uint8_t colour)
+static void draw_then_fail(void *state, const varnel_line *lines, size_t count, const varnel_bitmap *bitmap,
+                           uint8_t colour)
 {
-    if (line.to.x < line.from.x) {
-        varnel_point left = line.to;
-        line.to = line.from;
-        line.from = left;
-    }
-    int x = line.from.x, y = line.from.y;
-    const int dx = line.to.x - x, rise = abs(line.to.y - y), y_step = line.to.y < y ? -1 : 1;
-    const int steep = rise > dx, longer = steep ? rise : dx, shorter = steep ? dx : rise;
-    int d = 2 * shorter - longer;
-    bitmap->first[y * bitmap->stride + x] = colour;
-    for (int k = 0; k < longer; ++k) {
-        const int side = d > 0;
-        d += side ? 2 * (shorter - longer) : 2 * shorter;
-        x += steep ? side : 1;
-        y += steep ? y_step : side * y_step;
-        bitmap->first[y * bitmap->stride + x] = colour;
-    }
-}
-
-static void draw(void *state, const varnel_line *lines, size_t count, const varnel_bitmap *bitmap, uint8_t colour)
-{
-    (void)state;
-    for (size_t k = 0; k < count; ++k)
-        plot_line(bitmap, lines[k], colour);
+    draw(state, lines, count, bitmap, colour);
     if (++calls < 3)
         return;
     switch (FAULT) {
@@ -83,7 +67,7 @@ const varnel_line_drawer_description *varnel_line_drawer(void)
 {
     static const varnel_line_drawer_description description = {
         FAULT == OTHER_VERSION ? VARNEL_LINE_DRAWER_VERSION + 1 : VARNEL_LINE_DRAWER_VERSION,
-        NAME, "0", prepare, draw, NULL, NULL,
+        NAME, "0", prepare, draw_then_fail, NULL, NULL,
     };
     return &description;
 }
