@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -112,6 +113,11 @@ struct WayChoiceCase {
     std::optional<std::vector<TMeasuredWay>> Ways;
     std::vector<TDrawerChoice> Drawers;
 };
+
+void PrintTo(const WayChoiceCase& c, std::ostream* os)
+{
+    *os << "'" << c.List << "'";
+}
 
 class WayChoiceList : public ::testing::TestWithParam<WayChoiceCase> {};
 
