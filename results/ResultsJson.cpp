@@ -601,6 +601,7 @@ QByteArray PairedJson(const TPairedResult& result)
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = summary.Of(way);
         QJsonObject object = ChangeJson(of.Change, key::ChangePercent);
+        object = WithLoadedFacts(object, way);
         object.insert(key::Name, Text(WayName(way)));
         object.insert(key::Key, Text(WayKey(way)));
         object.insert(key::ThisMedianNs, of.ThisMedianNs);

@@ -16,10 +16,12 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <thread>
 
 namespace varnel {
 namespace {
@@ -298,6 +300,54 @@ INSTANTIATE_TEST_SUITE_P(
                       TVersionsCase{"against_itself", VARNEL_EXAMPLE_DRAWER, VARNEL_EXAMPLE_DRAWER,
                                     {"the same", "not yet told apart", "not told apart", "faster", "slower"}}),
     [](const ::testing::TestParamInfo<TVersionsCase>& tested) { return std::string(tested.param.Name); });
+
+
+// The maps of a process's memory: which files it has loaded.
+std::string MapsOf(qint64 process)
+{
+    std::ifstream maps("/proc/" + std::to_string(process) + "/maps");
+    std::ostringstream text;
+    text << maps.rdbuf();
+    return text.str();
+}
+
+// While a drawer draws (here one that hangs, so that it can be looked at), its library is in a
+// worker's memory and never in the process that leads the run.
+TEST(DrawerWay, IsLoadedInAWorkerAloneNeverInTheLeadingProcess)
+{
+    QTemporaryDir folder;
+    const std::string library = Drawer("hang");
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    const std::string mark = QUuid::createUuid().toString(QUuid::WithoutBraces).toStdString();
+    environment.insert("VARNEL_DRAWER_TEST", QString::fromStdString(mark));
+    QProcess process;
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VARNEL_PROGRAM),
+                  {"--bench", "--runs", "2", "--ways", QString::fromStdString("scan,hang=" + library)});
+    ASSERT_TRUE(process.waitForStarted());
+    // The drawer hangs at its third call, for 5 s: look for its worker meanwhile.
+    bool inAWorker = false;
+    bool inTheLeader = false;
+    for (int look = 0; look < 200 && !inAWorker; ++look) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        inTheLeader = inTheLeader || MapsOf(process.processId()).find(library) != std::string::npos;
+        for (const auto& entry : std::filesystem::directory_iterator("/proc")) {
+            const std::string name = entry.path().filename().string();
+            if (name.find_first_not_of("0123456789") != std::string::npos || std::stoll(name) == process.processId())
+                continue;
+            std::ifstream environ(entry.path() / "environ", std::ios::binary);
+            std::ostringstream bytes;
+            bytes << environ.rdbuf();
+            if (bytes.str().find(mark) != std::string::npos && MapsOf(std::stoll(name)).find(library) != std::string::npos)
+                inAWorker = true;
+        }
+    }
+    inTheLeader = inTheLeader || MapsOf(process.processId()).find(library) != std::string::npos;
+    EXPECT_TRUE(process.waitForFinished(60000));
+    EXPECT_TRUE(inAWorker);
+    EXPECT_FALSE(inTheLeader);
+    EXPECT_EQ(process.exitCode(), 1);
+}
 
 } // namespace
 } // namespace varnel
