@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <csignal>
+
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -68,6 +70,8 @@ TEST(GuardedBitmap, AStoreJustPastEitherEndFaults)
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            // The system's action, not a sanitizer's report that ends the process with a status.
+            signal(SIGSEGV, SIG_DFL);
             TGuardedBitmap bitmap(600, 550, 600);
             std::uint8_t* const at = after ? bitmap.First() + 600 * 550 : bitmap.First() - 1776 - 1;
             *static_cast<volatile std::uint8_t*>(at) = 1;
