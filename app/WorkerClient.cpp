@@ -265,7 +265,11 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         const std::optional<std::string> name = said.size() == 3 ? BytesOfHex(said[1]) : std::nullopt;
         const std::optional<std::string> version = said.size() == 3 ? BytesOfHex(said[2]) : std::nullopt;
         if (said.front() == "refused" && said.size() > 1)
-            throw TDrawerRefusedBy(loaded.Line->substr(std::string_view("refused ").size()));
+            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(std::string_view("refused ").size())));
+        // A drawer that went wrong while it described itself: "failed KEY: crashed ...".
+        if (const std::size_t colon = loaded.Line->find(": ");
+            said.front() == "failed" && colon != std::string::npos)
+            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(colon + 2)));
         if (said.front() != "loaded" || !name || !version)
             fail("answered '" + Quoted(*loaded.Line) + "' to loading " + drawer.Key);
         described_ = TLibrary{*name, *version};

@@ -140,6 +140,8 @@ INSTANTIATE_TEST_SUITE_P(
                      Quoted("crash: crashed with signal 11 (SIGSEGV) in draw, pass 3 of 10"), "crash"},
         TFailureCase{"crashes_in_prepare", "early=" + Drawer("crash-in-prepare"),
                      Quoted("early: crashed with signal 6 (SIGABRT) in prepare"), "early"},
+        TFailureCase{"crashes_describing_itself", "odd=" + Drawer("crash-in-describe"),
+                     Quoted("odd: " + Drawer("crash-in-describe") + " crashed with signal 6 (SIGABRT) in describe"), "odd"},
         TFailureCase{"hangs", "hang=" + Drawer("hang"),
                      Quoted("hang: hung in draw, pass 3 of 10: the call did not return within 5 s"), "hang"},
         TFailureCase{"calls_exit", "exit=" + Drawer("exit"), Quoted("exit: called exit in draw, pass 3 of 10"),

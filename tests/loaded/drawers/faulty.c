@@ -16,6 +16,7 @@
 #define NO_FUNCTION 6
 #define OTHER_VERSION 7
 #define CRASH_IN_PREPARE 8
+#define CRASH_IN_DESCRIBE 9
 
 /* The example's drawing, under another name for its description: these drawers give their own. */
 #define varnel_line_drawer example_line_drawer
@@ -65,6 +66,8 @@ const varnel_line_drawer_description *varnel_line_drawer_described(void)
 const varnel_line_drawer_description *varnel_line_drawer(void)
 #endif
 {
+    if (FAULT == CRASH_IN_DESCRIBE)
+        abort();
     static const varnel_line_drawer_description description = {
         FAULT == OTHER_VERSION ? VARNEL_LINE_DRAWER_VERSION + 1 : VARNEL_LINE_DRAWER_VERSION,
         NAME, "0", prepare, draw_then_fail, NULL, NULL,
