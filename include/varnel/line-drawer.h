@@ -41,7 +41,8 @@
  * finish (if any), then release (if any) once that run of passes is over. draw may be called
  * many times with the same lines between one prepare and its release. Each call gets the
  * state that prepare returned (NULL where there is no prepare, or where it returned NULL).
- * A drawer needs no more than draw.
+ * A drawer needs no more than draw. A call that has not returned after 5 s counts as hung:
+ * the worker ends, and the run reports "KEY: hung in draw, pass 3 of 10: ...".
  *
  * C99, plain C: no Varnel header besides this one, nothing to link.
  */
