@@ -354,6 +354,12 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
         console.ClearProgress();
         err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": " << refused.what() << '\n';
         return ExitCode(TExitStatus::Refused);
+    } catch (const TDrawerRefusedBy& refused) {
+        // The other version of a drawer, which nothing loaded before the rounds.
+        console.ClearProgress();
+        err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": it " << refused.what()
+            << '\n';
+        return ExitCode(TExitStatus::Refused);
     } catch (const TWorkerFailure& failed) {
         console.ShowFailure(failed.what());
         return ExitCode(TExitStatus::Failure);

@@ -351,5 +351,22 @@ TEST(DrawerWay, IsLoadedInAWorkerAloneNeverInTheLeadingProcess)
     EXPECT_EQ(process.exitCode(), 1);
 }
 
+
+// The other version of a drawer that is no drawer refuses the run before its rounds, as another
+// build that cannot be measured does.
+TEST(DrawerWay, AnotherVersionThatIsNoDrawerRefusesTheRun)
+{
+    QTemporaryDir folder;
+    const std::string base = Drawer("no-function");
+    const TDrawerRun run = RunWithDrawers({"--bench", "--runs", "2", "--ways",
+                                           QString::fromStdString("scan,mine=" + std::string(VARNEL_EXAMPLE_DRAWER)),
+                                           "--against", QString::fromStdString("mine=" + base)},
+                                          folder);
+    EXPECT_EQ(run.ExitCode, 2);
+    EXPECT_EQ(run.Err, "error: cannot measure against mine=" + base + ": it has no function varnel_line_drawer\n");
+    EXPECT_EQ(run.Out, "");
+    EXPECT_EQ(run.ProcessesLeft, 0);
+}
+
 } // namespace
 } // namespace varnel
