@@ -6,7 +6,6 @@
 #include <QCryptographicHash>
 #include <QFile>
 
-#include <stdexcept>
 
 namespace varnel {
 
@@ -42,16 +41,22 @@ std::vector<TMeasuredWay> AddDrawerWays(const std::vector<TDrawerChoice>& drawer
                 continue;
             }
             const std::string key = drawer.Key.empty() ? library.Name : drawer.Key;
+            if (WayKeyed(key)) {
+                refusals.push_back(label + ": another way has the key " + VisibleText(key) +
+                                   "; give the drawer a key of its own, as mine=" + VisibleText(drawer.Path));
+                continue;
+            }
+            if (AllWays().size() == WayCount) {
+                refusals.push_back(label + ": more than " + std::to_string(MostLoadedWays) +
+                                   " drawers; this one is left out");
+                continue;
+            }
             // Its key names it in the reports too: two versions of one drawer give the same name.
             added.push_back(AddLoadedWay({key, key, drawer.Path, *sha}));
         } catch (const TDrawerRefusedBy& refused) {
             refusals.push_back(label + " " + refused.what());
         } catch (const TWorkerFailure& failed) {
             refusals.push_back(failed.what());
-        } catch (const std::invalid_argument&) {
-            refusals.push_back(label + ": another way has the key " +
-                               VisibleText(drawer.Key.empty() ? std::string("of its name") : drawer.Key) +
-                               "; give the drawer a key of its own, as mine=" + VisibleText(drawer.Path));
         }
     }
     return added;

@@ -158,6 +158,20 @@ INSTANTIATE_TEST_SUITE_P(
                      "old"},
         TFailureCase{"is_no_library", "text=" + std::string(VARNEL_EXAMPLE_SOURCE),
                      Quoted("text: " + std::string(VARNEL_EXAMPLE_SOURCE) + " cannot be loaded: ") + ".*", "text"},
+        TFailureCase{"takes_a_key_of_the_table", "scan=" + std::string(VARNEL_EXAMPLE_DRAWER),
+                     Quoted("scan: " + std::string(VARNEL_EXAMPLE_DRAWER) +
+                            ": another way has the key scan; give the drawer a key of its own, as mine=" +
+                            VARNEL_EXAMPLE_DRAWER),
+                     "scan-lines-in-c"},
+        TFailureCase{"is_one_too_many",
+                     [] {
+                         std::string entries;
+                         for (const char* key : {"a", "b", "c", "d", "e", "f", "g"})
+                             entries += std::string(entries.empty() ? "" : ",") + key + "=" + VARNEL_EXAMPLE_DRAWER;
+                         return entries;
+                     }(),
+                     Quoted("g: " + std::string(VARNEL_EXAMPLE_DRAWER) + ": more than 6 drawers; this one is left out"),
+                     "g"},
         TFailureCase{"is_a_bare_name", "bare=libscan-lines.so",
                      Quoted("bare: libscan-lines.so is a bare name, which would be searched for along the library "
                             "path: name the file, as ./libscan-lines.so"),
