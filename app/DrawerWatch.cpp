@@ -136,9 +136,15 @@ void WatchLoadedDrawer(const std::string& key)
 {
     std::strncpy(Key, key.c_str(), sizeof(Key) - 1);
     static const bool started = [] {
+        // A stack of its own for the handler: a drawer that overflowed its stack leaves none.
+        static char handlerStack[64 * 1024];
+        stack_t stack{};
+        stack.ss_sp = handlerStack;
+        stack.ss_size = sizeof(handlerStack);
+        sigaltstack(&stack, nullptr);
         struct sigaction action {};
         action.sa_sigaction = OnFault;
-        action.sa_flags = SA_SIGINFO | SA_RESETHAND;
+        action.sa_flags = SA_SIGINFO | SA_RESETHAND | SA_ONSTACK;
         sigemptyset(&action.sa_mask);
         for (int signal : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGABRT, SIGTRAP, SIGSYS})
             sigaction(signal, &action, nullptr);
