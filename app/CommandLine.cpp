@@ -298,11 +298,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(QStringLiteral("--pictures needs a folder name, not an empty one."));
     }
     if (given(ways)) {
-        const std::optional<std::vector<TMeasuredWay>> chosen = ParseWays(value(ways).toStdString());
+        // As given, bytes and all: a drawer's path is a file name.
+        const std::optional<TWayChoice> chosen = ParseWayChoice(RawValue(rawArguments, ways.Name));
         if (!chosen)
             return usageError(QStringLiteral("--ways takes names from %1 and all, separated by commas; not '%2'.")
                                   .arg(WayKeysText(), value(ways)));
-        command.Plan.Ways = *chosen;
+        command.Plan.Ways = chosen->Ways;
+        command.Drawers = chosen->Drawers;
     }
     if (command.FailOn)
         for (TMeasuredWay way : command.FailOn->Ways)

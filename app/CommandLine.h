@@ -28,6 +28,8 @@ struct TCommandLine {
     // and Warmup in the ranges of the table of options; without --warmup, its default when
     // more than one run is asked for, none otherwise).
     TMeasurementPlan Plan;
+    // The drawers of the user's that --ways names, to be loaded and added to the plan's ways.
+    std::vector<TDrawerChoice> Drawers;
     // Where to write the picture and the mesh (empty: not written). File names are the
     // argument's bytes exactly as given.
     std::string PngFile;

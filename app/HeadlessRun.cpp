@@ -157,6 +157,8 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
     const bool pictures = !command.PicturesFolder.empty();
     TConsole console(err, errIsTerminal, measured);
     TLocalWays ways(plan.Formula, console);
+    TDrawerWorkers drawerWorkers(plan);
+    ways.TimeLoadedWith(drawerWorkers);
 
     // The base's mesh is checked against the formula's before the first round, and what is read
     // off the base is made once, here.
@@ -189,6 +191,8 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         PrintWindow(ways.Panel().Benchmark(), out);
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
+    for (const TDroppedWay& dropped : run.Dropped)
+        console.ShowFailure(dropped.Failure);
     TEnding ending;
     std::array<TLibrary, WayCount> libraries;
     std::optional<TMeasuredResult> result;
@@ -211,11 +215,17 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         ending.Json = [&result] { return MeasurementJson(*result).toStdString(); };
         ending.Chart = [&result] { return DrawMeasurementChart(*result); };
     }
+    // The pictures of the ways that drew to the end, each named with what its library chose to
+    // draw with; a drawer loaded in a worker has no drawer here, nor a choice to name.
+    std::vector<TMeasuredWay> pictured = plan.Ways;
+    for (const TDroppedWay& dropped : run.Dropped)
+        std::erase(pictured, dropped.Way);
     if (run.Pictures) {
-        for (TMeasuredWay way : plan.Ways)
-            libraries[IndexOf(way)] = drawers->Of(way)->Library();
+        for (TMeasuredWay way : pictured)
+            if (const TWireframeDrawer* drawer = drawers->Of(way))
+                libraries[IndexOf(way)] = drawer->Library();
         ending.Pictures = [&](std::ostream& to) {
-            return WritePictures(command.PicturesFolder, plan.Ways, *run.Pictures, libraries, to);
+            return WritePictures(command.PicturesFolder, pictured, *run.Pictures, libraries, to);
         };
     }
     // The picture and the mesh as the clicks left them, also after a failed click.
@@ -243,11 +253,20 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     // Each way draws the lines as it draws the edges of a pass: the buttons' ways as their
     // clicks draw, onto pictures of their own, with no click and no window.
     TLineWays ways;
+    // A loaded way draws in a worker of its own, which times its batches.
+    TDrawerWorkers drawerWorkers(plan, true);
     for (TMeasuredWay way : plan.Ways) {
+        if (IsLoaded(way)) {
+            ways[IndexOf(way)].TimeElsewhere = [&drawerWorkers, way](int length, const TBatch& batch) {
+                return drawerWorkers.Batch(way, length, batch);
+            };
+            continue;
+        }
         TWireframeDrawer* drawer = drawers->Of(way);
         ways[IndexOf(way)] = {[drawer](std::span<const TPixelLine> lines) { drawer->DrawLines(lines); },
                               drawer->Library(),
-                              [drawer](std::span<const TPixelLine> lines) { drawer->PrepareLines(lines); }};
+                              [drawer](std::span<const TPixelLine> lines) { drawer->PrepareLines(lines); },
+                              {}};
     }
     TSweepOptions options;
     options.Lengths = lengths;
@@ -255,6 +274,11 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     TSweepResult result;
     result.Sweep = RunSweep(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
     console.ClearProgress();
+    for (const TDroppedWay& dropped : result.Sweep.Dropped)
+        console.ShowFailure(dropped.Failure);
+    for (TMeasuredWay way : result.Sweep.Plan.Ways)
+        if (IsLoaded(way))
+            result.Sweep.Libraries[IndexOf(way)] = drawerWorkers.Library(way);
     result.Summary = Summarize(result.Sweep);
     if (base)
         result.Comparison = CompareSweeps(*base, *baseSummary, command.CompareFile, result.Sweep, result.Summary);
@@ -319,6 +343,19 @@ TPairedWatch<TRun> WatchOf(const TPairedLooks& looks, TConsole& console)
     return watch;
 }
 
+// The other version of a drawer of the plan that --against names as KEY=PATH; nothing where it
+// names a program.
+std::optional<TDrawerChoice> DrawerAgainst(const TCommandLine& command)
+{
+    const std::optional<TWayChoice> choice = ParseWayChoice(command.AgainstProgram);
+    if (!choice || choice->Drawers.size() != 1 || choice->Drawers[0].Key.empty())
+        return std::nullopt;
+    const std::optional<TMeasuredWay> way = WayKeyed(choice->Drawers[0].Key);
+    if (!way || !IsLoaded(*way) || !command.Plan.Has(*way))
+        return std::nullopt;
+    return choice->Drawers[0];
+}
+
 // Runs the rounds of two builds: `rounds(thisBuild, otherBuild)`. Both builds are measured
 // through workers, this one too, so that neither is measured in the process that leads the
 // run, and all of them work on one processor: the machine's processors differ in speed for
@@ -328,13 +365,28 @@ template <typename Rounds>
 std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console, std::ostream& err, Rounds&& rounds)
 {
     KeepToThisProcessor();
+    // Against another version of a drawer (--against KEY=PATH), the other build is this
+    // program with that version loaded as the way KEY.
+    const std::optional<TDrawerChoice> otherDrawer = DrawerAgainst(command);
     TWorkerBuild thisBuild(ThisProgram(), "this build");
-    TWorkerBuild otherBuild(command.AgainstProgram, "the other build");
+    TWorkerBuild otherBuild(otherDrawer ? ThisProgram() : command.AgainstProgram,
+                            otherDrawer ? VisibleText(command.AgainstProgram) : std::string("the other build"));
+    for (TMeasuredWay way : command.Plan.Ways)
+        if (const TLoadedWay* loaded = WayOf(way).Loaded) {
+            thisBuild.Load(loaded->Key, loaded->Path);
+            otherBuild.Load(loaded->Key, otherDrawer && otherDrawer->Key == loaded->Key ? otherDrawer->Path : loaded->Path);
+        }
     try {
         rounds(thisBuild, otherBuild);
     } catch (const TBuildRefused& refused) {
         console.ClearProgress();
         err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": " << refused.what() << '\n';
+        return ExitCode(TExitStatus::Refused);
+    } catch (const TDrawerRefusedBy& refused) {
+        // The other version of a drawer, which nothing loaded before the rounds.
+        console.ClearProgress();
+        err << "error: cannot measure against " << VisibleText(command.AgainstProgram) << ": it " << refused.what()
+            << '\n';
         return ExitCode(TExitStatus::Refused);
     } catch (const TWorkerFailure& failed) {
         console.ShowFailure(failed.what());
@@ -425,7 +477,9 @@ bool CanWriteOutputs(const TCommandLine& command, std::ostream& err)
 
 } // namespace
 
-int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
+namespace {
+
+int RunBuiltIn(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     // Every input is read and checked before any work: a base that cannot be compared ends the
     // run before it starts.
@@ -448,6 +502,28 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
     if (command.Sweep)
         return SweepRun(command, sweepBase, out, err, errIsTerminal);
     return MeasuredRun(command, measurementBase, out, err, errIsTerminal);
+}
+
+} // namespace
+
+// The run of `command` with the drawers that it names among its ways, or without those that
+// cannot be loaded, each of which is said as an error; the status is then a failure's
+// whatever else went well.
+int RunHeadless(const TCommandLine& given, std::ostream& out, std::ostream& err, bool errIsTerminal)
+{
+    if (given.Drawers.empty())
+        return RunBuiltIn(given, out, err, errIsTerminal);
+    TCommandLine command = given;
+    std::vector<std::string> refusals;
+    for (TMeasuredWay way : AddDrawerWays(command.Drawers, refusals))
+        command.Plan.Ways.push_back(way);
+    std::sort(command.Plan.Ways.begin(), command.Plan.Ways.end());
+    command.Plan.Ways.erase(std::unique(command.Plan.Ways.begin(), command.Plan.Ways.end()), command.Plan.Ways.end());
+    for (const std::string& refusal : refusals)
+        err << "error: " << refusal << '\n';
+    const int status = RunBuiltIn(command, out, err, errIsTerminal);
+    // A drawer left out is a failure, whatever the answer of the rest (--fail-on) was.
+    return refusals.empty() || status == ExitCode(TExitStatus::Refused) ? status : ExitCode(TExitStatus::Failure);
 }
 
 } // namespace varnel

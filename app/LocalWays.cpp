@@ -74,6 +74,8 @@ std::optional<TSample> TLocalWays::Time(TMeasuredWay way)
             return std::nullopt;
         return TSample{Nanoseconds(*benchmark.Duration(ButtonOf(way))), benchmark.CpuTime(ButtonOf(way))->count()};
     }
+    if (IsLoaded(way) && loaded_)
+        return loaded_->Time(way);
     TWireframeDrawer& drawer = DrawerOf(way);
     // A drawer without checks of its own would write outside its surface; the clicks have
     // just drawn these lines, but that must not happen whatever went before.
@@ -101,11 +103,15 @@ TPassSize TLocalWays::Pass()
 
 TPixelMask TLocalWays::OnePass(TMeasuredWay way)
 {
+    if (IsLoaded(way) && loaded_)
+        return loaded_->OnePass(way);
     return DrawerOf(way).OnePass(panel_.Benchmark().Scene());
 }
 
 TLibrary TLocalWays::Library(TMeasuredWay way)
 {
+    if (IsLoaded(way) && loaded_)
+        return loaded_->Library(way);
     return DrawerOf(way).Library();
 }
 

@@ -5,6 +5,7 @@
 // last click.
 
 #include "app/Console.h"
+#include "app/DrawerWays.h"
 #include "measure/MeasuredRun.h"
 #include "window/ControlPanel.h"
 
@@ -30,6 +31,9 @@ public:
     // The drawers of the ways, for the pictures of one pass and the timings of the ways that
     // are not buttons; they outlive this object's use of them.
     void DrawWith(const TDrawers& drawers) { drawers_ = &drawers; }
+    // The workers that time the loaded ways, in the process that leads a run, which makes no
+    // drawer of theirs; they outlive this object's use of them.
+    void TimeLoadedWith(TDrawerWorkers& workers) { loaded_ = &workers; }
 
     std::optional<TSample> Time(TMeasuredWay way) override;
 
@@ -50,6 +54,7 @@ private:
     TConsole& console_;
     TControl_Panel panel_;
     const TDrawers* drawers_ = nullptr;
+    TDrawerWorkers* loaded_ = nullptr;
 };
 
 } // namespace varnel

@@ -83,7 +83,8 @@ TOptionTable MakeProgramOptions()
         {.Name = QStringLiteral("ways"),
          .ValueName = QStringLiteral("list"),
          .Help = QStringLiteral("{with}: the ways to time, comma-separated, from %1, or all (default: %2); the two "
-                                "buttons are always among them.")
+                                "buttons are always among them. A line drawer of your own is KEY=PATH or a PATH "
+                                "with a '/' to its library (docs/your-drawer.md).")
                      .arg(WayKeysText(), DefaultWaysText()),
          .Needs = TNeeds::Bench},
         {.Name = QStringLiteral("pictures"),
@@ -109,7 +110,8 @@ TOptionTable MakeProgramOptions()
          .ValueName = QStringLiteral("program"),
          .Help = QStringLiteral("{with}: measure this build and another build's varnel program in the same rounds, "
                                 "each through worker processes of its own, and say round by round whether the other "
-                                "is faster or slower and whether it draws the same pixels."),
+                                "is faster or slower and whether it draws the same pixels. KEY=PATH measures "
+                                "another version of the drawer KEY of --ways instead."),
          .Needs = TNeeds::Bench,
          .Excludes = {{{QStringLiteral("compare")},
                        QStringLiteral("{this} does not go with {other}: the other build is measured in the same "

@@ -1,9 +1,11 @@
 #include "app/Worker.h"
 
 #include "app/Console.h"
+#include "app/DrawerWatch.h"
 #include "app/LocalWays.h"
 #include "app/WorkerProtocol.h"
 #include "measure/Machine.h"
+#include "loaded/LoadedDrawer.h"
 #include "measure/Sweep.h"
 #include "render/PassTimes.h"
 #include "runtime/RunTimeError.h"
@@ -56,10 +58,58 @@ public:
             return Sweep(words[1]);
         if (command == "batch" && words.size() == 5)
             return Batch(words[1], words[2], words[3], words[4]);
+        if (command == "load" && words.size() == 3)
+            return Load(words[1], words[2]);
         return "error no such command: " + command;
     }
 
 private:
+    // Loads the drawer library at the path of `pathHex` as the way `key`, kept until the worker
+    // ends; later commands may name it among their ways.
+    std::string Load(const std::string& key, const std::string& pathHex)
+    {
+        const std::optional<std::string> path = BytesOfHex(pathHex);
+        if (!path || key.empty())
+            return "error no such drawer to load: " + key + " " + pathHex;
+        if (WayKeyed(key))
+            return "error a way of the key " + key + " is here already";
+        WatchLoadedDrawer(key);
+        try {
+            auto library = std::make_shared<const TDrawerLibrary>(*path);
+            const TMeasuredWay way = AddLoadedWay({key, library->Name(), *path, ""});
+            const std::string answer = "loaded " + HexOf(library->Name()) + " " + HexOf(library->Version());
+            libraries_.emplace(way, std::move(library));
+            return answer;
+        } catch (const TDrawerRefused& refused) {
+            return std::string("refused ") + refused.what();
+        }
+    }
+
+    // The drawers of the plan, those of the loaded libraries among them.
+    void MakeDrawers()
+    {
+        drawers_.emplace(plan_, [this](TMeasuredWay way) -> std::unique_ptr<TWireframeDrawer> {
+            const auto library = libraries_.find(way);
+            if (library == libraries_.end())
+                return nullptr;
+            return std::make_unique<TLoadedDrawer>(library->second);
+        });
+    }
+
+    // Why a loaded way's drawer went wrong since it was last asked: a store outside its bitmap.
+    std::optional<std::string> Misdrawn(TMeasuredWay way)
+    {
+        auto* loaded = dynamic_cast<TLoadedDrawer*>(drawers_ ? drawers_->Of(way) : nullptr);
+        if (loaded == nullptr)
+            return std::nullopt;
+        try {
+            loaded->CheckInside();
+        } catch (const TDrawerRefused& refused) {
+            return std::string(WayKey(way)) + ": " + refused.what();
+        }
+        return std::nullopt;
+    }
+
     std::string Measure(const std::string& keys, const std::string& formulaHex)
     {
         const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
@@ -71,7 +121,7 @@ private:
         checksums_.clear();
         plan_ = *ways;
         ways_ = std::make_unique<TLocalWays>(*formula, console_);
-        drawers_.emplace(plan_);
+        MakeDrawers();
         ways_->DrawWith(*drawers_);
         // Every way but the buttons draws over the scene of the last click, so the scene is made
         // now, by a click that nobody times: whatever is timed first, no way draws an empty
@@ -110,6 +160,8 @@ private:
         const std::optional<TSample> sample = ways_->Time(*way);
         if (!sample)
             return "failed " + console_.LastRunTimeError();
+        if (const std::optional<std::string> misdrawn = Misdrawn(*way))
+            return "failed " + *misdrawn;
         // The picture of one pass is the same from click to click: it is taken once.
         auto checksum = checksums_.find(*way);
         if (checksum == checksums_.end())
@@ -122,7 +174,10 @@ private:
         const std::optional<TMeasuredWay> way = PlannedWay(key);
         if (!way || !ways_)
             return "error no way " + key + " to draw";
-        return "pixels " + PackedMaskHex(ways_->OnePass(*way));
+        const TPixelMask pixels = ways_->OnePass(*way);
+        if (const std::optional<std::string> misdrawn = Misdrawn(*way))
+            return "failed " + *misdrawn;
+        return "pixels " + PackedMaskHex(pixels);
     }
 
     std::string Sweep(const std::string& keys)
@@ -133,7 +188,7 @@ private:
         ways_.reset();
         drawers_.reset();
         plan_ = *ways;
-        drawers_.emplace(plan_);
+        MakeDrawers();
         return "ready";
     }
 
@@ -158,10 +213,14 @@ private:
             for (std::int64_t repeat = 0; repeat < *repeats; ++repeat)
                 drawer.DrawLines(drawn);
         });
+        if (const std::optional<std::string> misdrawn = Misdrawn(*way))
+            return "failed " + *misdrawn;
         return "batch " + std::to_string(Nanoseconds(taken.Wall));
     }
 
     TConsole console_;
+    // The drawer libraries loaded, by their ways; before the drawers, which draw with them.
+    std::map<TMeasuredWay, std::shared_ptr<const TDrawerLibrary>> libraries_;
     std::vector<TMeasuredWay> plan_;
     std::optional<TDrawers> drawers_;
     // After the drawers, so that it goes first: it draws with them.

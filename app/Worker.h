@@ -22,7 +22,16 @@
 //   sweep KEYS           ready | error TEXT
 //   batch KEY LENGTH LINES REPEATS  batch NS        (the first LINES of the sweep's lines of
 //                                                   LENGTH pixels, drawn REPEATS times)
+//   load KEY PATH        loaded NAME VERSION         (the drawer library at PATH, sent as hex
+//                                                   digits, loaded as the way KEY, which later
+//                                                   commands may name; its name and version
+//                                                   as hex digits)
+//                        | refused TEXT              (it is no drawer: why)
 //   quit                 bye                         (and the worker ends)
+// A loaded drawer that goes wrong while it draws makes the answer "failed KEY: TEXT", where
+// TEXT says what happened: "wrote outside the bitmap", "crashed with signal 11 (SIGSEGV) in
+// draw, pass 3 of 10", "hung: ..." or "called exit ..." (app/DrawerWatch.h); after the last
+// three the worker has ended. A build older than "load" answers it "error no such command".
 // A command it cannot take is answered "error TEXT". Formula messages and run-time errors go
 // to standard error as in the headless run.
 

@@ -76,6 +76,7 @@ public:
     TPixelMask Pixels(TMeasuredWay way) override
     {
         const std::vector<std::string> answer = Ask("pixels " + std::string(WayKey(way)));
+        ThrowWhereFailed(answer);
         std::optional<TPixelMask> mask;
         if (answer.size() == 2 && answer.front() == "pixels")
             mask = MaskOfPackedHex(answer[1], std::size_t{ImageWidth} * ImageHeight);
@@ -91,6 +92,7 @@ public:
         const std::string command = "batch " + std::string(WayKey(way)) + " " + std::to_string(length) + " " +
                                     std::to_string(batch.Lines) + " " + std::to_string(batch.Repeats);
         const std::vector<std::string> answer = Ask(command);
+        ThrowWhereFailed(answer);
         const std::optional<std::int64_t> ns = BatchOf(answer);
         if (!ns)
             throw Nonsense("batch", answer);
@@ -98,6 +100,16 @@ public:
     }
 
 private:
+    // A loaded drawer that went wrong while it drew says so in place of its answer, and says
+    // what happened, its key first.
+    void ThrowWhereFailed(const std::vector<std::string>& answer)
+    {
+        if (const std::optional<std::string> failed = FailedOf(answer)) {
+            broken_ = true;
+            throw TWorkerFailure(*failed);
+        }
+    }
+
     static std::string Rest(const std::vector<std::string>& words)
     {
         std::string rest;
@@ -204,6 +216,27 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
                              ", its first worker as " + Quoted(version_) + ": the program changed during the run; "
                              "measure again");
     version_ = greeted->Version;
+    for (const TDrawerToLoad& drawer : drawers_) {
+        if (const std::optional<std::string> failure = child->WriteLine("load " + drawer.Key + " " + HexOf(drawer.Path)))
+            fail("could not load " + drawer.Key + ": " + Said(*failure) + lastWords());
+        const TChildLine loaded = child->ReadLine(answerWait_);
+        if (!loaded.Line)
+            fail("could not load " + drawer.Key + ": " + Said(loaded.Failure) + lastWords());
+        const std::vector<std::string> said = WordsOf(*loaded.Line);
+        const std::optional<std::string> name = said.size() == 3 ? BytesOfHex(said[1]) : std::nullopt;
+        const std::optional<std::string> version = said.size() == 3 ? BytesOfHex(said[2]) : std::nullopt;
+        if (said.front() == "refused" && said.size() > 1)
+            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(std::string_view("refused ").size())));
+        // A drawer that went wrong while it described itself: "failed KEY: crashed ...".
+        if (const std::size_t colon = loaded.Line->find(": ");
+            said.front() == "failed" && colon != std::string::npos)
+            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(colon + 2)));
+        if (said.front() != "loaded" || !name || !version)
+            fail("answered '" + Quoted(*loaded.Line) + "' to loading " + drawer.Key);
+        described_ = TLibrary{*name, *version};
+    }
+    if (setUp.empty())
+        return nullptr;
     if (const std::optional<std::string> failure = child->WriteLine(setUp))
         fail("could not be set up: " + Said(*failure) + lastWords());
     const TChildLine ready = child->ReadLine(answerWait_);
@@ -219,6 +252,17 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
     if (readied->HasPass)
         pass = TPassSize{readied->Edges, readied->Pixels, readied->FullEdges};
     return std::make_unique<TWorkerClientSession>(std::move(child), role_, pass, answerWait_);
+}
+
+void TWorkerBuild::Load(const std::string& key, const std::string& path)
+{
+    drawers_.push_back({key, path});
+}
+
+TLibrary TWorkerBuild::Describe()
+{
+    StartWith("");
+    return described_;
 }
 
 std::string ThisProgram()

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace varnel {
 
@@ -28,13 +29,30 @@ public:
     // where the program changed on disk meanwhile, the start throws TWorkerFailure. Each answer
     // is checked: a time whole, above 0 and at most 2^53 ns, a checksum of 16 hex digits.
 
+    // A drawer library that each worker loads as the way `key` (app/Worker.h's "load") before
+    // it is set up. A worker that refuses it throws TDrawerRefusedBy.
+    void Load(const std::string& key, const std::string& path);
+    // The name and version of the drawer loaded (Load) by a worker started for no more; the
+    // worker has ended when it returns.
+    TLibrary Describe();
+    // What the last worker's loading said of its drawer.
+    const TLibrary& Described() const { return described_; }
+
     std::unique_ptr<TWorkerSession> Start(const TMeasurementPlan& plan) override;
     std::unique_ptr<TWorkerSession> StartSweep(const TMeasurementPlan& plan) override;
     std::string Version() const override { return version_; }
 
 private:
-    // A fresh worker, greeted and set up by the command `setUp`.
+    // A fresh worker, greeted, its drawers loaded, and set up by the command `setUp`; none where
+    // `setUp` is empty, the worker ended.
     std::unique_ptr<TWorkerSession> StartWith(const std::string& setUp);
+
+    struct TDrawerToLoad {
+        std::string Key;
+        std::string Path;
+    };
+    std::vector<TDrawerToLoad> drawers_;
+    TLibrary described_;
 
     std::string program_;
     std::string role_;
@@ -43,6 +61,12 @@ private:
     bool started_ = false;
     // The program's file when its first worker started: a later worker must run the same.
     std::optional<TProgramFile> file_;
+};
+
+// A worker's refusal of a drawer library, in its words: "has no function varnel_line_drawer".
+class TDrawerRefusedBy : public TWorkerFailure {
+public:
+    using TWorkerFailure::TWorkerFailure;
 };
 
 // This program's own executable, to be started as a worker of this build.

@@ -1,6 +1,7 @@
 #include "measure/MeasuredRun.h"
 
 #include <utility>
+#include <vector>
 
 namespace varnel {
 
@@ -15,6 +16,9 @@ TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TW
 
     TMeasuredRun run;
     run.Completed = !rounds.Failed;
+    run.Dropped = rounds.Dropped;
+    // What is measured is what ran to the end: the ways left.
+    std::vector<TMeasuredWay> left = rounds.WaysLeft(plan.Ways);
     if (!run.Completed || !(options.Measure || options.Pictures))
         return run;
     const TPassSize pass = ways.Pass();
@@ -25,16 +29,23 @@ TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TW
         return run;
     }
     std::array<TPixelMask, WayCount> pictures;
-    for (TMeasuredWay way : plan.Ways)
-        pictures[IndexOf(way)] = ways.OnePass(way);
+    for (TMeasuredWay way : std::vector<TMeasuredWay>(left)) {
+        try {
+            pictures[IndexOf(way)] = ways.OnePass(way);
+        } catch (const TWayFailed& failed) {
+            run.Dropped.push_back({way, failed.what()});
+            std::erase(left, way);
+        }
+    }
     if (options.Measure) {
         TMeasurement measurement;
         measurement.Plan = plan;
+        measurement.Plan.Ways = left;
         measurement.Origin = origin;
         measurement.Pass = pass;
         measurement.SamplesNs = std::move(rounds.SamplesNs);
         measurement.CpuNs = std::move(rounds.CpuNs);
-        for (TMeasuredWay way : plan.Ways) {
+        for (TMeasuredWay way : left) {
             measurement.Libraries[IndexOf(way)] = ways.Library(way);
             measurement.Pixels[IndexOf(way)] =
                 Agreement(pictures[IndexOf(way)], pictures[IndexOf(TMeasuredWay::ScanLines)]);

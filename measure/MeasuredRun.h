@@ -51,6 +51,8 @@ struct TMeasuredRun {
     bool Completed = false;
     // Why the rounds that ran to their end gave nothing to measure; empty otherwise.
     std::string Failure;
+    // The ways that failed on their own and were left out, the others measured without them.
+    std::vector<TDroppedWay> Dropped;
     // The measurement, where one was asked for and the rounds gave one.
     std::optional<TMeasurement> Measurement;
     // Each way's picture of one pass, indexed by TMeasuredWay, where they were asked for and the

@@ -9,13 +9,29 @@
 #include <cstdint>
 #include <functional>
 #include <optional>
+#include <stdexcept>
+#include <string>
 #include <vector>
 
 namespace varnel {
 
 // One way as a round times it: draws once and returns the wall and CPU time that the drawing
-// took, or nothing when a run-time error ended it.
+// took, or nothing when a run-time error ended it. A way that cannot go on while the others
+// can (a loaded drawer that crashed) throws TWayFailed.
 using TTimedWay = std::function<std::optional<TSample>()>;
+
+// What ended a way for the rest of the run, the others going on: its text names the way
+// ("mine: crashed with signal 11 (SIGSEGV) in draw, pass 3 of 10").
+class TWayFailed : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A way that the rounds left out after it failed, and why.
+struct TDroppedWay {
+    TMeasuredWay Way;
+    std::string Failure;
+};
 
 // Indexed by TMeasuredWay; those of the plan's ways must be set.
 using TTimedWays = std::array<TTimedWay, WayCount>;
@@ -37,6 +53,12 @@ struct TRoundsResult {
     std::array<std::vector<std::int64_t>, WayCount> CpuNs;
     // A way failed: the samples are incomplete and must not be used.
     bool Failed = false;
+    // The ways that threw TWayFailed, in the order they failed: they have no samples, and the
+    // others' samples stand.
+    std::vector<TDroppedWay> Dropped;
+
+    // The plan's ways less those dropped.
+    std::vector<TMeasuredWay> WaysLeft(const std::vector<TMeasuredWay>& planned) const;
 };
 
 // The way at `position` in round `round` of a run of `ways`: the first round takes them in their

@@ -19,9 +19,11 @@ std::int64_t SteadyNowNs()
     return Nanoseconds(TPassClock::now().time_since_epoch());
 }
 
-std::int64_t TimeBatch(const TClock& now, const TLineWay& way, std::span<const TPixelLine> lines,
+std::int64_t TimeBatch(const TClock& now, const TLineWay& way, int length, std::span<const TPixelLine> lines,
                        const TBatch& batch)
 {
+    if (way.TimeElsewhere)
+        return way.TimeElsewhere(length, batch);
     const std::span<const TPixelLine> drawn = lines.first(batch.Lines);
     if (way.Prepare)
         way.Prepare(drawn);
@@ -86,14 +88,24 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLine
         lines.push_back(LinesOfLength(length, options.LinesPerLength));
 
     std::array<std::vector<TBatch>, WayCount> batches;
+    // A way that fails is left out from then on; the others go on.
+    const auto dropped = [&sweep](TMeasuredWay way) {
+        return std::any_of(sweep.Dropped.begin(), sweep.Dropped.end(), [way](const TDroppedWay& d) { return d.Way == way; });
+    };
     for (TMeasuredWay way : plan.Ways) {
         TSweepWay& timed = sweep.Ways[IndexOf(way)];
         sweep.Libraries[IndexOf(way)] = ways[IndexOf(way)].Library;
         timed.BatchNs.resize(lines.size());
-        for (const std::vector<TPixelLine>& ofLength : lines) {
-            const auto time = [&](const TBatch& batch) { return TimeBatch(now, ways[IndexOf(way)], ofLength, batch); };
-            batches[IndexOf(way)].push_back(SizeBatch(time, ofLength.size(), options.ShortestBatchNs));
-            timed.LinesPerBatch.push_back(batches[IndexOf(way)].back().Count());
+        try {
+            for (std::size_t length = 0; length < lines.size(); ++length) {
+                const auto time = [&](const TBatch& batch) {
+                    return TimeBatch(now, ways[IndexOf(way)], options.Lengths[length], lines[length], batch);
+                };
+                batches[IndexOf(way)].push_back(SizeBatch(time, lines[length].size(), options.ShortestBatchNs));
+                timed.LinesPerBatch.push_back(batches[IndexOf(way)].back().Count());
+            }
+        } catch (const TWayFailed& failed) {
+            sweep.Dropped.push_back({way, failed.what()});
         }
     }
 
@@ -104,11 +116,21 @@ TSweep RunSweep(const TMeasurementPlan& plan, const TOrigin& origin, const TLine
         for (std::size_t length = 0; length < lines.size(); ++length)
             for (std::size_t position = 0; position < plan.Ways.size(); ++position) {
                 const TMeasuredWay way = WayOfRound(plan.Ways, round, position);
-                const std::int64_t ns =
-                    TimeBatch(now, ways[IndexOf(way)], lines[length], batches[IndexOf(way)][length]);
-                if (round >= plan.Warmup)
-                    sweep.Ways[IndexOf(way)].BatchNs[length].push_back(ns);
+                if (dropped(way))
+                    continue;
+                try {
+                    const std::int64_t ns = TimeBatch(now, ways[IndexOf(way)], options.Lengths[length], lines[length],
+                                                      batches[IndexOf(way)][length]);
+                    if (round >= plan.Warmup)
+                        sweep.Ways[IndexOf(way)].BatchNs[length].push_back(ns);
+                } catch (const TWayFailed& failed) {
+                    sweep.Dropped.push_back({way, failed.what()});
+                }
             }
+    }
+    for (const TDroppedWay& failed : sweep.Dropped) {
+        std::erase(sweep.Plan.Ways, failed.Way);
+        sweep.Ways[IndexOf(failed.Way)] = {};
     }
     sweep.LoadAtEnd = LoadAverageNow();
     return sweep;

@@ -6,6 +6,7 @@
 
 #include "measure/Machine.h"
 #include "measure/Measurement.h"
+#include "measure/Rounds.h"
 #include "measure/Ways.h"
 #include "scene/Pixels.h"
 #include "stats/Fit.h"
@@ -20,6 +21,14 @@
 
 namespace varnel {
 
+// A batch: the first Lines of a length's lines, drawn Repeats times over.
+struct TBatch {
+    std::size_t Lines = 1;
+    std::int64_t Repeats = 1;
+
+    std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
+};
+
 // One way as a sweep draws it: Draw draws each of the lines once, as the way draws the edges
 // of a pass; Prepare, where set, readies the way for those lines before the clock starts;
 // Library is what it draws with.
@@ -27,6 +36,10 @@ struct TLineWay {
     std::function<void(std::span<const TPixelLine> lines)> Draw;
     TLibrary Library;
     std::function<void(std::span<const TPixelLine> lines)> Prepare;
+    // Where set, a way drawn elsewhere (a loaded drawer, in its worker): the nanoseconds of a
+    // batch of the sweep's lines of `length` pixels, drawn and timed there, in place of Draw.
+    // It throws TWayFailed where the way cannot go on.
+    std::function<std::int64_t(int length, const TBatch& batch)> TimeElsewhere;
 };
 
 // Indexed by TMeasuredWay; those of the plan's ways must be set.
@@ -67,18 +80,13 @@ struct TSweep {
     std::array<TLibrary, WayCount> Libraries;
     // After the last round; nothing where the system does not say.
     std::optional<TLoadAverage> LoadAtEnd;
+    // The ways that failed on their own (TWayFailed), left out of the plan and the batches.
+    std::vector<TDroppedWay> Dropped;
 
     // The samples of a way of the plan, for a fit.
     TSweepSamples SamplesOf(TMeasuredWay way) const;
 };
 
-// A batch: the first Lines of a length's lines, drawn Repeats times over.
-struct TBatch {
-    std::size_t Lines = 1;
-    std::int64_t Repeats = 1;
-
-    std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
-};
 
 // The lines of `length` pixels that every way of every sweep draws, `count` of them: the same
 // lines for every way, every run and every build.

@@ -9,6 +9,8 @@
 #include "render/Floors.h"
 
 #include <algorithm>
+#include <deque>
+#include <stdexcept>
 
 namespace varnel {
 
@@ -26,7 +28,7 @@ std::unique_ptr<TWireframeDrawer> MakeFloor(TScratchBitmap& scratch)
     return std::make_unique<Floor>(scratch);
 }
 
-constexpr std::array<TWayFacts, WayCount> Table = {{
+constexpr std::array<TWayFacts, BuiltInWayCount> Table = {{
     {TMeasuredWay::CanvasLines, "canvas", "Canvas.Lines", TWayKind::Button, TMeasuredWay::PainterFloor, 0x1f5fbf,
      Make<TCanvasLinesDrawer>},
     {TMeasuredWay::ScanLines, "scan", "Scan Lines", TWayKind::Button, TMeasuredWay::RawFloor, 0xc81e1e,
@@ -54,11 +56,28 @@ constexpr bool InOrder()
 }
 static_assert(InOrder(), "the table of ways is in the order of TMeasuredWay");
 
+// The table as the program runs: the built-in ways, then the loaded ones, whose facts live in
+// `loaded` (a deque: the views of the rows into it stay valid as it grows).
+struct TRunningTable {
+    std::vector<TWayFacts> Rows{Table.begin(), Table.end()};
+    std::deque<TLoadedWay> Loaded;
+};
+
+TRunningTable& Running()
+{
+    static TRunningTable table;
+    return table;
+}
+
+// The colours of the loaded ways in the charts, in the order they were added.
+constexpr std::array<std::uint32_t, MostLoadedWays> LoadedColors = {0x505050, 0xb4641e, 0x3c78b4,
+                                                                    0x8c288c, 0x648c1e, 0xb43c50};
+
 } // namespace
 
-const std::array<TWayFacts, WayCount>& AllWays()
+std::span<const TWayFacts> AllWays()
 {
-    return Table;
+    return Running().Rows;
 }
 
 const TWayFacts& WayOf(TMeasuredWay way)
@@ -66,18 +85,32 @@ const TWayFacts& WayOf(TMeasuredWay way)
     return AllWays()[IndexOf(way)];
 }
 
+TMeasuredWay AddLoadedWay(const TLoadedWay& loaded)
+{
+    TRunningTable& table = Running();
+    if (WayKeyed(loaded.Key))
+        throw std::invalid_argument("two ways with the key " + loaded.Key);
+    if (table.Loaded.size() == MostLoadedWays)
+        throw std::invalid_argument("more than " + std::to_string(MostLoadedWays) + " drawers to load");
+    const TLoadedWay& kept = table.Loaded.emplace_back(loaded);
+    const auto way = static_cast<TMeasuredWay>(table.Rows.size());
+    table.Rows.push_back(TWayFacts{way, kept.Key, kept.Name, TWayKind::Peer, TMeasuredWay::ScanLines,
+                                   LoadedColors[table.Loaded.size() - 1], nullptr, &kept});
+    return way;
+}
+
 std::optional<TMeasuredWay> WayNamed(std::string_view name)
 {
-    const auto found = std::find_if(Table.begin(), Table.end(), [name](const TWayFacts& way) { return way.Name == name; });
-    if (found == Table.end())
+    const auto found = std::find_if(AllWays().begin(), AllWays().end(), [name](const TWayFacts& way) { return way.Name == name; });
+    if (found == AllWays().end())
         return std::nullopt;
     return found->Way;
 }
 
 std::optional<TMeasuredWay> WayKeyed(std::string_view key)
 {
-    const auto found = std::find_if(Table.begin(), Table.end(), [key](const TWayFacts& way) { return way.Key == key; });
-    if (found == Table.end())
+    const auto found = std::find_if(AllWays().begin(), AllWays().end(), [key](const TWayFacts& way) { return way.Key == key; });
+    if (found == AllWays().end())
         return std::nullopt;
     return found->Way;
 }
@@ -92,7 +125,7 @@ std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list)
         const std::size_t comma = list.find(',');
         const std::string_view key = list.substr(0, comma);
         if (key == "all") {
-            chosen.fill(true);
+            std::fill_n(chosen.begin(), BuiltInWayCount, true);
         } else {
             const auto way = std::find_if(AllWays().begin(), AllWays().end(),
                                           [key](const TWayFacts& each) { return each.Key == key; });
@@ -111,10 +144,55 @@ std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list)
     return ways;
 }
 
-TDrawers::TDrawers(const std::vector<TMeasuredWay>& ways) : scratch_(std::make_unique<TScratchBitmap>())
+std::optional<TWayChoice> ParseWayChoice(std::string_view list)
 {
-    for (TMeasuredWay way : ways)
-        drawers_[IndexOf(way)] = WayOf(way).MakeDrawer(*scratch_);
+    TWayChoice choice;
+    std::string keys;
+    while (true) {
+        const std::size_t comma = list.find(',');
+        const std::string_view entry = list.substr(0, comma);
+        if (entry.find('=') != std::string_view::npos || entry.find('/') != std::string_view::npos) {
+            const std::size_t equals = entry.find('=');
+            TDrawerChoice drawer;
+            if (equals != std::string_view::npos) {
+                drawer.Key = entry.substr(0, equals);
+                drawer.Path = entry.substr(equals + 1);
+                if (drawer.Key.empty())
+                    return std::nullopt;
+            } else {
+                drawer.Path = entry;
+            }
+            if (drawer.Path.empty())
+                return std::nullopt;
+            choice.Drawers.push_back(std::move(drawer));
+        } else {
+            if (!keys.empty())
+                keys += ',';
+            keys += entry;
+            if (entry.empty())
+                return std::nullopt;
+        }
+        if (comma == std::string_view::npos)
+            break;
+        list.remove_prefix(comma + 1);
+    }
+    // A list of drawers alone times them beside the buttons.
+    std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys.empty() ? "canvas" : keys);
+    if (!ways)
+        return std::nullopt;
+    choice.Ways = std::move(*ways);
+    return choice;
+}
+
+TDrawers::TDrawers(const std::vector<TMeasuredWay>& ways, const TMakeLoaded& makeLoaded)
+    : scratch_(std::make_unique<TScratchBitmap>())
+{
+    for (TMeasuredWay way : ways) {
+        if (WayOf(way).MakeDrawer)
+            drawers_[IndexOf(way)] = WayOf(way).MakeDrawer(*scratch_);
+        else if (makeLoaded)
+            drawers_[IndexOf(way)] = makeLoaded(way);
+    }
 }
 
 TDrawers::~TDrawers() = default;

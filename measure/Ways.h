@@ -10,8 +10,11 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
+#include <span>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -20,9 +23,15 @@ namespace varnel {
 class TScratchBitmap;
 
 // In the order of the reports: the two buttons, the floor of each and the store floor of every
-// way (render/Floors.h), our fastest line drawer, then the peer libraries (peers/).
-enum class TMeasuredWay { CanvasLines, ScanLines, RawFloor, PainterFloor, StoreFloor, FastLines, Gd, Cairo, Sdl, Agg };
-inline constexpr std::size_t WayCount = 10;
+// way (render/Floors.h), our fastest line drawer, then the peer libraries (peers/). These are
+// built in; the ways added while the program runs (a drawer of the user's, loaded from its
+// library: AddLoadedWay) follow them, numbered on from BuiltInWayCount.
+enum class TMeasuredWay : std::uint8_t { CanvasLines, ScanLines, RawFloor, PainterFloor, StoreFloor, FastLines, Gd, Cairo, Sdl, Agg };
+inline constexpr std::size_t BuiltInWayCount = 10;
+// How many drawers a run may load beside the built-in ways.
+inline constexpr std::size_t MostLoadedWays = 6;
+// The room of every array indexed by TMeasuredWay: the built-in ways and the loaded ones.
+inline constexpr std::size_t WayCount = BuiltInWayCount + MostLoadedWays;
 
 constexpr std::size_t IndexOf(TMeasuredWay way)
 {
@@ -33,6 +42,18 @@ constexpr std::size_t IndexOf(TMeasuredWay way)
 // way can be drawn at all (the store floor: as cheaply as their pixels can be stored); a peer
 // is another drawer of the same lines, a library's or our fastest, held against Scan Lines.
 enum class TWayKind { Button, Floor, Peer };
+
+// A drawer of the user's, loaded from its library file (include/varnel/line-drawer.h): a peer
+// held against Scan Lines, keyed as the command line keyed it.
+struct TLoadedWay {
+    std::string Key;
+    // As the reports show it: its key, for two versions of one drawer give the same name of
+    // their own (which the measurement keeps as the way's library, with its version).
+    std::string Name;
+    // The library's file as the command line gave it, and the SHA-256 of its bytes, 64 hex digits.
+    std::string Path;
+    std::string Sha256;
+};
 
 struct TWayFacts {
     TMeasuredWay Way;
@@ -48,13 +69,25 @@ struct TWayFacts {
     std::uint32_t Color;
     // Its drawer, onto a surface of its own; the floors and Fast Lines, which draw as the
     // program's rasteriser does, share `scratch`. Throws what a library that cannot make its
-    // surface throws.
+    // surface throws. None for a loaded way, which only a worker process makes.
     std::unique_ptr<TWireframeDrawer> (*MakeDrawer)(TScratchBitmap& scratch);
+    // Where a loaded way came from; none for a built-in way.
+    const TLoadedWay* Loaded = nullptr;
 };
 
-// The table, in the order of TMeasuredWay.
-const std::array<TWayFacts, WayCount>& AllWays();
+// The table, in the order of TMeasuredWay: the built-in ways, then those added.
+std::span<const TWayFacts> AllWays();
 const TWayFacts& WayOf(TMeasuredWay way);
+
+// Adds a loaded way to the table for the rest of the program's life, after the ways there;
+// returns it. Throws std::invalid_argument where its key is already a way's or the table
+// holds MostLoadedWays loaded ways already.
+TMeasuredWay AddLoadedWay(const TLoadedWay& loaded);
+
+inline bool IsLoaded(TMeasuredWay way)
+{
+    return static_cast<std::size_t>(way) >= BuiltInWayCount;
+}
 
 // The ways timed unless others are chosen: the two buttons and their floors.
 inline const std::vector<TMeasuredWay> DefaultWays = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
@@ -81,17 +114,39 @@ std::optional<TMeasuredWay> WayNamed(std::string_view name);
 // The way of that key (as --ways and the JSON name it); nothing where no way has it.
 std::optional<TMeasuredWay> WayKeyed(std::string_view key);
 
-// The ways that a comma-separated list of keys names ("all" for every way), in the order of
-// the table, each once, with both buttons always among them: their clicks make the ratio, the
-// picture and the mesh. Nothing for an empty list or a name that is no way's.
+// The ways that a comma-separated list of keys names ("all" for every built-in way), in the
+// order of the table, each once, with both buttons always among them: their clicks make the
+// ratio, the picture and the mesh. Nothing for an empty list or a name that is no way's.
 std::optional<std::vector<TMeasuredWay>> ParseWays(std::string_view list);
+
+// A drawer named on the command line: "mine=./libmine.so" (Key "mine"), or "./libmine.so"
+// (no key: the drawer's own name is its key).
+struct TDrawerChoice {
+    std::string Key;
+    std::string Path;
+
+    bool operator==(const TDrawerChoice&) const = default;
+};
+
+// What --ways chooses: the ways of the table that it names, and the drawers to load. An entry
+// with a '=' or a '/' is a drawer, any other a key of the table. Nothing for an empty list, an
+// empty entry, a key that is no way's, or a drawer with an empty key or path.
+struct TWayChoice {
+    std::vector<TMeasuredWay> Ways;
+    std::vector<TDrawerChoice> Drawers;
+};
+std::optional<TWayChoice> ParseWayChoice(std::string_view list);
 
 // The drawers of the chosen ways, each made once from the table, over one scratch bitmap for
 // the floors.
 class TDrawers {
 public:
-    // Throws what a library that cannot make its surface throws.
-    explicit TDrawers(const std::vector<TMeasuredWay>& ways);
+    // How a loaded way's drawer is made, where this process makes them (a worker does).
+    using TMakeLoaded = std::function<std::unique_ptr<TWireframeDrawer>(TMeasuredWay way)>;
+
+    // Throws what a library that cannot make its surface throws. A loaded way has a drawer only
+    // where `makeLoaded` is given.
+    explicit TDrawers(const std::vector<TMeasuredWay>& ways, const TMakeLoaded& makeLoaded = {});
     ~TDrawers();
     TDrawers(const TDrawers&) = delete;
     TDrawers& operator=(const TDrawers&) = delete;

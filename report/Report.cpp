@@ -43,6 +43,17 @@ std::string VariantLines(const std::vector<TMeasuredWay>& ways, const std::array
     return lines;
 }
 
+// The width of the column of the ways' names: 13, or wider where the name of a loaded way
+// needs it and a blank after it.
+std::size_t NameWidthOf(const std::vector<TMeasuredWay>& ways)
+{
+    std::size_t width = 13;
+    for (TMeasuredWay way : ways)
+        if (IsLoaded(way))
+            width = std::max(width, WayName(way).size() + 1);
+    return width;
+}
+
 } // namespace
 
 std::string FormatMilliseconds(double nanoseconds)
@@ -64,7 +75,7 @@ std::string FormatReport(const TMeasuredResult& result)
 {
     const TMeasurement& measurement = result.Measurement;
     const TMeasurementSummary& summary = result.Summary;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(measurement.Plan.Ways);
     // The wall time is what a report of times means unless it says otherwise.
     std::string report = measurement.Plan.Metric == TMetric::Wall
                              ? std::string()
@@ -123,7 +134,7 @@ std::string WithInterval(double value, double low, double high)
 std::string FormatSweepReport(const TSweepResult& result)
 {
     const TSweep& sweep = result.Sweep;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(sweep.Plan.Ways);
     std::string report = "ns per line by length in pixels (median of " + std::to_string(sweep.Plan.Runs) +
                          (sweep.Plan.Runs == 1 ? " run" : " runs") + ")\n" + PadRight("way", NameWidth);
     for (int length : sweep.Lengths)
@@ -260,13 +271,30 @@ std::string ChangeInWords(const TChange& c, TMeasuredWay way, const std::string&
 }
 
 // The opening line: how this build stands against the base at both buttons, and the pixels.
+// The loaded way of the plan that the base is another version of, where it is one
+// ("mine=./old.so", in --against); nothing where the base is a program.
+std::optional<TMeasuredWay> DrawerOfTheBase(const TPairedRun& run)
+{
+    const std::size_t equals = run.OtherProgram.find('=');
+    if (equals == std::string::npos)
+        return std::nullopt;
+    const std::optional<TMeasuredWay> way = WayKeyed(run.OtherProgram.substr(0, equals));
+    if (!way || !IsLoaded(*way) || !run.Plan.Has(*way))
+        return std::nullopt;
+    return way;
+}
+
 std::string Headline(const TPairedRun& run, const TPairedSummary& summary)
 {
     const std::string base = VisibleText(run.OtherProgram);
-    std::string line = "this build is " +
-                       ChangeInWords(summary.Of(TMeasuredWay::ScanLines).Change, TMeasuredWay::ScanLines, base) +
-                       ", and " +
-                       ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
+    const std::optional<TMeasuredWay> drawer = DrawerOfTheBase(run);
+    std::string line =
+        drawer ? std::string(WayKey(*drawer)) + " from " + VisibleText(WayOf(*drawer).Loaded->Path) + " is " +
+                     ChangeInWords(summary.Of(*drawer).Change, *drawer, base)
+               : "this build is " +
+                     ChangeInWords(summary.Of(TMeasuredWay::ScanLines).Change, TMeasuredWay::ScanLines, base) +
+                     ", and " +
+                     ChangeInWords(summary.Of(TMeasuredWay::CanvasLines).Change, TMeasuredWay::CanvasLines, "");
     std::string differ;
     for (TMeasuredWay way : run.Plan.Ways)
         if (!run.SamePixels(way))
@@ -306,7 +334,7 @@ std::string WhenDecided(const TPairedWaySummary& of)
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     std::string report = Headline(run, result.Summary);
     report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
@@ -355,7 +383,7 @@ std::string_view VerdictMark(const TChange& change)
 std::string FormatPairedSweepReport(const TPairedSweepResult& result)
 {
     const TPairedSweepRun& run = result.Run;
-    constexpr std::size_t NameWidth = 13;
+    const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     // A batch is timed by the wall clock alone.
     std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                                       run.Processes, run.Seconds, MetricName(TMetric::Wall), run.Plan.MarginPercent);

@@ -81,6 +81,8 @@ const QString NsPerPixelLow95 = QStringLiteral("ns_per_pixel_low95");
 const QString NsPerPixelHigh95 = QStringLiteral("ns_per_pixel_high95");
 const QString R2 = QStringLiteral("r2");
 const QString Compare = QStringLiteral("compare");
+const QString LibraryPath = QStringLiteral("library_path");
+const QString LibrarySha256 = QStringLiteral("library_sha256");
 const QString Base = QStringLiteral("base");
 const QString BaseVersion = QStringLiteral("base_version");
 const QString MedianChangePercent = QStringLiteral("median_change_percent");
@@ -248,6 +250,16 @@ TLibrary LibraryOf(const QJsonObject& object)
     return {String(object[key::Library]), String(object[key::LibraryVersion]), String(object[key::LibraryVariant])};
 }
 
+// Where a loaded way's drawer came from: its library's path and the SHA-256 of its bytes.
+QJsonObject WithLoadedFacts(QJsonObject object, TMeasuredWay way)
+{
+    if (const TLoadedWay* loaded = WayOf(way).Loaded) {
+        object.insert(key::LibraryPath, Text(loaded->Path));
+        object.insert(key::LibrarySha256, Text(loaded->Sha256));
+    }
+    return object;
+}
+
 QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWaySummary& summary)
 {
     QJsonObject object{
@@ -275,7 +287,7 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
         object.insert(key::Pixels, QJsonObject{{key::Same, static_cast<qint64>(pixels->Same)},
                                                {key::Extra, static_cast<qint64>(pixels->Extra)},
                                                {key::Missing, static_cast<qint64>(pixels->Missing)}});
-    return object;
+    return WithLoadedFacts(object, way);
 }
 
 QByteArray Document(const QJsonObject& object)
@@ -560,7 +572,7 @@ QByteArray SweepJson(const TSweepResult& result)
                                    {key::R2, fit.R2}}},
         };
         InsertVariant(object, sweep.Libraries[IndexOf(way)]);
-        ways.append(object);
+        ways.append(WithLoadedFacts(object, way));
     }
     QJsonObject root = OriginJson(sweep.Origin, sweep.LoadAtEnd);
     root.insert(key::Runs, sweep.Plan.Runs);
@@ -610,6 +622,7 @@ QByteArray PairedJson(const TPairedResult& result)
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = summary.Of(way);
         QJsonObject object = ChangeJson(of.Change, key::ChangePercent);
+        object = WithLoadedFacts(object, way);
         object.insert(key::Name, Text(WayName(way)));
         object.insert(key::Key, Text(WayKey(way)));
         object.insert(key::ThisMedianNs, of.ThisMedianNs);

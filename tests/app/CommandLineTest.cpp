@@ -291,7 +291,21 @@ TEST(CommandLine, WaysAndPictures)
     EXPECT_EQ(chosen.Plan.Ways, (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines,
                                                             TMeasuredWay::Cairo, TMeasuredWay::Agg}));
     EXPECT_EQ(chosen.PicturesFolder, "p\xff");
-    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), WayCount);
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways=all"}).Plan.Ways.size(), BuiltInWayCount);
+}
+
+// Drawers among the ways: their keys and paths byte for byte, the table's ways apart; nothing is
+// loaded while the command line is read.
+TEST(CommandLine, DrawersAmongTheWays)
+{
+    const TCommandLine chosen =
+        ParseCommandLine({"varnel", "--bench", "--ways", "agg,mine=./lib\xffmine.so,/abs/other.so"});
+    ASSERT_EQ(chosen.Action, TAction::Headless) << chosen.Text.toStdString();
+    EXPECT_EQ(chosen.Plan.Ways,
+              (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Agg}));
+    EXPECT_EQ(chosen.Drawers, (std::vector<TDrawerChoice>{{"mine", "./lib\xffmine.so"}, {"", "/abs/other.so"}}));
+    EXPECT_TRUE(ParseCommandLine({"varnel", "--bench"}).Drawers.empty());
+    EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--ways", "=./x.so"}).Action, TAction::UsageError);
 }
 
 // Another build to measure in the same rounds: its name byte for byte, the processes left to

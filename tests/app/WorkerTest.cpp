@@ -14,12 +14,9 @@
 namespace varnel {
 namespace {
 
-// The worker's answers to `commands`, one line each, after its greeting.
-std::vector<std::string> Answers(const std::string& formula, const std::vector<std::string>& commands)
+// The worker's answers to a whole script, after its greeting, "bye" included.
+std::vector<std::string> ScriptAnswers(const std::string& script)
 {
-    std::string script = "measure canvas,scan,raw-floor,painter-floor,store-floor,fast " + HexOf(formula) + "\n";
-    for (const std::string& command : commands)
-        script += command + "\n";
     std::istringstream in(script + "quit\n");
     std::ostringstream out;
     std::ostringstream err;
@@ -28,9 +25,23 @@ std::vector<std::string> Answers(const std::string& formula, const std::vector<s
     std::istringstream answers(out.str());
     for (std::string line; std::getline(answers, line);)
         lines.push_back(line);
-    EXPECT_GE(lines.size(), commands.size() + 3) << out.str();
-    // The greeting and the answer to "measure" go first, "bye" last.
-    return std::vector<std::string>(lines.begin() + 2, lines.end() - 1);
+    if (lines.empty())
+        return {};
+    return std::vector<std::string>(lines.begin() + 1, lines.end());
+}
+
+// The worker's answers to `commands`, one line each, after its greeting.
+std::vector<std::string> Answers(const std::string& formula, const std::vector<std::string>& commands)
+{
+    std::string script = "measure canvas,scan,raw-floor,painter-floor,store-floor,fast " + HexOf(formula) + "\n";
+    for (const std::string& command : commands)
+        script += command + "\n";
+    const std::vector<std::string> lines = ScriptAnswers(script);
+    EXPECT_GE(lines.size(), commands.size() + 2);
+    if (lines.size() < 2)
+        return {};
+    // The answer to "measure" goes first, "bye" last.
+    return std::vector<std::string>(lines.begin() + 1, lines.end() - 1);
 }
 
 // The checksum of a "timed" answer; the whole answer where it is something else.
@@ -75,6 +86,27 @@ TEST(Worker, ARunTimeErrorOfTheSceneFailsEveryWay)
     ASSERT_EQ(answers.size(), 3u);
     for (const std::string& answer : answers)
         EXPECT_EQ(answer, "failed Scan line index out of range");
+}
+
+
+// "load" makes a drawer library a way of the worker's, which "measure" and "time" then name: the
+// example draws Scan Lines' pixels, so its checksum is Scan Lines'. A bare name is refused, and a
+// key that a way has already is no drawer's.
+TEST(Worker, LoadsADrawerAsAWayThatLaterCommandsName)
+{
+    const std::vector<std::string> answers = ScriptAnswers(
+        "load bare " + HexOf("libscan-lines.so") + "\n" + "load scan " + HexOf(VARNEL_EXAMPLE_DRAWER) + "\n" +
+        "load mine " + HexOf(VARNEL_EXAMPLE_DRAWER) + "\n" + "measure canvas,scan,mine " + HexOf("-4*exp(-x^2-y^2)") +
+        "\n" + "time scan\ntime mine\n");
+    ASSERT_EQ(answers.size(), 7u);
+    EXPECT_EQ(answers[0], "refused is a bare name, which would be searched for along the library path: name the file, "
+                          "as ./libscan-lines.so");
+    EXPECT_EQ(answers[1], "error a way of the key scan is here already");
+    EXPECT_EQ(answers[2], "loaded " + HexOf("scan-lines-in-c") + " " + HexOf("1"));
+    EXPECT_TRUE(answers[3].starts_with("ready ")) << answers[3];
+    EXPECT_EQ(ChecksumOf(answers[5]), ChecksumOf(answers[4]));
+    EXPECT_EQ(WordsOf(answers[5]).size(), 4u) << answers[5];
+    EXPECT_EQ(answers[6], "bye");
 }
 
 } // namespace

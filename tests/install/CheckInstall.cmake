@@ -5,12 +5,7 @@ cmake_minimum_required(VERSION 3.25)
 # icon under the name that the entry gives, as a PNG of each size in its size's folder, and
 # a manual page that lists every option.
 
-file(REMOVE_RECURSE "${PREFIX}")
-execute_process(COMMAND "${CMAKE_COMMAND}" --install "${BUILD_DIR}" --prefix "${PREFIX}"
-                RESULT_VARIABLE status OUTPUT_QUIET)
-if(status)
-    message(FATAL_ERROR "cmake --install failed: ${status}")
-endif()
+include("${CMAKE_CURRENT_LIST_DIR}/InstallFresh.cmake")
 
 set(entry "${PREFIX}/share/applications/varnel.desktop")
 set(manual "${PREFIX}/share/man/man1/varnel.1")

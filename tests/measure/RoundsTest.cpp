@@ -18,7 +18,7 @@ namespace {
 // The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw, painter and store
 // floor, Fast Lines, then the peers libgd, Cairo, SDL2 and AGG.
 constexpr char Letters[] = {'C', 'S', 'R', 'P', 'F', 'f', 'g', 'c', 's', 'a'};
-static_assert(std::size(Letters) == WayCount);
+static_assert(std::size(Letters) == BuiltInWayCount);
 
 // Ways that log their calls, a space between rounds, and answer call n (from 1) with
 // n * 1000 + the way's index as its wall time and a tenth of that as its CPU time; call
@@ -31,7 +31,7 @@ struct FakeWays {
     TTimedWays Ways()
     {
         TTimedWays ways;
-        for (std::size_t way = 0; way < WayCount; ++way)
+        for (std::size_t way = 0; way < BuiltInWayCount; ++way)
             ways[way] = [this, way]() -> std::optional<TSample> {
                 ++Calls;
                 Log += Letters[way];
@@ -108,6 +108,34 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundsOrder, ::testing::Values(
               *ParseWays("all")},
     OrderCase{"buttons and two peers", 3, 0, true, true, std::nullopt, "CSga SgaC gaCS", false,
               {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd, TMeasuredWay::Agg}}));
+
+// A way that throws TWayFailed (a loaded drawer that crashed) is left out of the rounds from
+// then on, its samples taken back; the others are timed to the end, and the rounds have not
+// failed.
+TEST(Rounds, LeaveOutAWayThatFailsOnItsOwnAndTimeTheOthers)
+{
+    FakeWays fake;
+    TTimedWays ways = fake.Ways();
+    const TTimedWay raw = ways[IndexOf(TMeasuredWay::RawFloor)];
+    int rawCalls = 0;
+    ways[IndexOf(TMeasuredWay::RawFloor)] = [&]() -> std::optional<TSample> {
+        if (++rawCalls == 2)
+            throw TWayFailed("raw: crashed");
+        return raw();
+    };
+    const TRoundsResult result = RunRounds(TMeasurementPlan{"x", 3, 0, DefaultWays}, ways, fake.Options(true, true));
+    EXPECT_EQ(fake.Log, "CSRP SPC PCS");
+    EXPECT_FALSE(result.Failed);
+    ASSERT_EQ(result.Dropped.size(), 1u);
+    EXPECT_EQ(result.Dropped[0].Way, TMeasuredWay::RawFloor);
+    EXPECT_EQ(result.Dropped[0].Failure, "raw: crashed");
+    EXPECT_TRUE(result.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].empty());
+    EXPECT_TRUE(result.CpuNs[IndexOf(TMeasuredWay::RawFloor)].empty());
+    EXPECT_EQ(result.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].size(), 3u);
+    EXPECT_EQ(result.SamplesNs[IndexOf(TMeasuredWay::CanvasLines)].size(), 3u);
+    EXPECT_EQ(result.WaysLeft(DefaultWays),
+              (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::PainterFloor}));
+}
 
 TEST(Rounds, KeepTheMeasuredRoundsSamplesInTheOrderTheyRan)
 {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <set>
 #include <string>
 #include <vector>
@@ -39,7 +40,7 @@ TEST(WayTable, KindsAndReferences)
         {W::Gd, TWayKind::Peer, W::ScanLines},               {W::Cairo, TWayKind::Peer, W::ScanLines},
         {W::Sdl, TWayKind::Peer, W::ScanLines},              {W::Agg, TWayKind::Peer, W::ScanLines},
     };
-    ASSERT_EQ(std::size(cases), WayCount);
+    ASSERT_EQ(std::size(cases), BuiltInWayCount);
     for (const ReferenceCase& c : cases) {
         SCOPED_TRACE(std::string(WayName(c.Way)));
         EXPECT_EQ(WayOf(c.Way).Way, c.Way);
@@ -105,6 +106,75 @@ INSTANTIATE_TEST_SUITE_P(Lists, WaysList, ::testing::Values(
     WaysCase{"LibGD", std::nullopt},
     WaysCase{"raw floor", std::nullopt},
     WaysCase{"libgd,gd", std::nullopt}));
+
+
+struct WayChoiceCase {
+    const char* List;
+    std::optional<std::vector<TMeasuredWay>> Ways;
+    std::vector<TDrawerChoice> Drawers;
+};
+
+void PrintTo(const WayChoiceCase& c, std::ostream* os)
+{
+    *os << "'" << c.List << "'";
+}
+
+class WayChoiceList : public ::testing::TestWithParam<WayChoiceCase> {};
+
+// An entry with '=' or '/' is a drawer, with its key before the '=' or none; the others are the
+// table's keys, as ParseWays reads them.
+TEST_P(WayChoiceList, TellsTheDrawersFromTheTablesWays)
+{
+    const WayChoiceCase& c = GetParam();
+    const std::optional<TWayChoice> choice = ParseWayChoice(c.List);
+    ASSERT_EQ(choice.has_value(), c.Ways.has_value()) << c.List;
+    if (!choice)
+        return;
+    EXPECT_EQ(choice->Ways, *c.Ways) << c.List;
+    EXPECT_EQ(choice->Drawers, c.Drawers) << c.List;
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, WayChoiceList, ::testing::Values(
+    WayChoiceCase{"scan,agg,mine=./libmine.so", std::vector{W::CanvasLines, W::ScanLines, W::Agg}, {{"mine", "./libmine.so"}}},
+    WayChoiceCase{"./libmine.so,libgd", std::vector{W::CanvasLines, W::ScanLines, W::Gd}, {{"", "./libmine.so"}}},
+    WayChoiceCase{"a=/x/a.so,b=b.so", std::vector{W::CanvasLines, W::ScanLines}, {{"a", "/x/a.so"}, {"b", "b.so"}}},
+    WayChoiceCase{"canvas,scan,raw-floor,painter-floor", DefaultWays, {}},
+    WayChoiceCase{"=./libmine.so", std::nullopt, {}},
+    WayChoiceCase{"mine=", std::nullopt, {}},
+    WayChoiceCase{"mine=./a.so,", std::nullopt, {}},
+    WayChoiceCase{"mine=./a.so,gd", std::nullopt, {}},
+    WayChoiceCase{"", std::nullopt, {}}));
+
+// A loaded way follows the built-in ones, a peer held against Scan Lines with its facts; its key
+// is found as the table's are, but "all" does not choose it; a key taken, or one way too many,
+// is refused. (Each test runs in a process of its own: the ways added stay for its life.)
+TEST(WayTable, TakesWaysAddedWhileTheProgramRuns)
+{
+    const std::vector<TMeasuredWay> builtIn = Every();
+    const TMeasuredWay mine = AddLoadedWay({"mine", "mine", "./libmine.so", std::string(64, 'a')});
+    EXPECT_EQ(IndexOf(mine), BuiltInWayCount);
+    EXPECT_TRUE(IsLoaded(mine));
+    EXPECT_FALSE(IsLoaded(W::Agg));
+    EXPECT_EQ(AllWays().size(), BuiltInWayCount + 1);
+    EXPECT_EQ(WayKeyed("mine"), mine);
+    EXPECT_EQ(WayNamed("mine"), mine);
+    EXPECT_EQ(WayOf(mine).Kind, TWayKind::Peer);
+    EXPECT_EQ(WayOf(mine).Reference, W::ScanLines);
+    EXPECT_EQ(WayOf(mine).MakeDrawer, nullptr);
+    ASSERT_NE(WayOf(mine).Loaded, nullptr);
+    EXPECT_EQ(WayOf(mine).Loaded->Path, "./libmine.so");
+    EXPECT_EQ(ParseWays("mine,agg"), (std::vector{W::CanvasLines, W::ScanLines, W::Agg, mine}));
+    EXPECT_EQ(ParseWays("all"), builtIn);
+    EXPECT_THROW(AddLoadedWay({"mine", "mine", "./other.so", ""}), std::invalid_argument);
+    EXPECT_THROW(AddLoadedWay({"scan", "scan", "./other.so", ""}), std::invalid_argument);
+    for (std::size_t k = 1; k < MostLoadedWays; ++k)
+        AddLoadedWay({"more" + std::to_string(k), "more", "./more.so", ""});
+    EXPECT_THROW(AddLoadedWay({"one-too-many", "x", "./x.so", ""}), std::invalid_argument);
+    EXPECT_EQ(AllWays().size(), WayCount);
+    // The views into the facts stay valid as the table grows.
+    EXPECT_EQ(WayKey(mine), "mine");
+    EXPECT_EQ(WayOf(mine).Loaded->Key, "mine");
+}
 
 } // namespace
 } // namespace varnel

@@ -51,7 +51,7 @@ inline TWarning LongWarning()
 {
     TWarning warning{.Kind = TWarningKind::NotOnProcessor};
     for (int round = 0; round < 3; ++round)
-        for (std::size_t way = 0; way < WayCount; ++way)
+        for (std::size_t way = 0; way < BuiltInWayCount; ++way)
             warning.Ways.push_back({.Way = static_cast<TMeasuredWay>(way), .Figure = 35.0});
     return warning;
 }
