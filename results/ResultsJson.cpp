@@ -735,6 +735,11 @@ std::optional<TChange> ChangeOfJson(const QJsonObject& object)
 
 } // namespace
 
+QJsonObject ChangeAsJson(const TChange& change)
+{
+    return ChangeJson(change, key::ChangePercent);
+}
+
 std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view bytes)
 {
     const QJsonDocument document =

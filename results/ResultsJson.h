@@ -13,6 +13,7 @@
 #include "measure/Results.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <string>
 #include <string_view>
@@ -81,5 +82,9 @@ struct TPairedChanges {
 // sweep's, say); a way of a name that this build does not know, named twice, or a change
 // without a finite change in per cent and a verdict that this build names.
 std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view bytes);
+
+// A change as every file writes it: `change_percent`, `low95`, `high95` (null where not finite),
+// `verdict`, `margin_percent`.
+QJsonObject ChangeAsJson(const TChange& change);
 
 } // namespace varnel
