@@ -13,12 +13,12 @@ constexpr std::string_view LayoutMark = "+layout.";
 bool SameWays(const TPairedChanges& a, const TPairedChanges& b)
 {
     return std::equal(a.Ways.begin(), a.Ways.end(), b.Ways.begin(), b.Ways.end(),
-                      [](const auto& x, const auto& y) { return x.first == y.first; });
+                      [](const TPairedWayChange& x, const TPairedWayChange& y) { return x.Way == y.Way; });
 }
 
 double MarginOf(const TPairedChanges& changes)
 {
-    return changes.Ways.front().second.MarginPercent;
+    return changes.Ways.front().Change.MarginPercent;
 }
 
 // The reason that a run's versions do not fit the first run's, or nothing.
@@ -108,9 +108,12 @@ std::variant<TLayoutsComparison, std::string> CompareOverLayouts(std::vector<TLa
     try {
         for (std::size_t k = 0; k < first.Changes.Ways.size(); ++k) {
             TLayoutsWay way;
-            way.Way = first.Changes.Ways[k].first;
+            way.Way = first.Changes.Ways[k].Way;
             std::tie(way.Pairs, way.OverLayouts) =
-                overLayouts([k](const TLayoutRun& run) { return run.Changes.Ways[k].second; });
+                overLayouts([k](const TLayoutRun& run) { return run.Changes.Ways[k].Change; });
+            for (const TLayoutRun& run : runs)
+                if (!run.Changes.Ways[k].SamePicture)
+                    way.OtherPixels.push_back(*LayoutSeedOf(run.Changes.ThisVersion));
             comparison.Ways.push_back(way);
         }
         std::tie(comparison.RatioPairs, comparison.Ratio) =

@@ -31,6 +31,8 @@ struct TLayoutsWay {
     TMeasuredWay Way = TMeasuredWay::ScanLines;
     std::vector<TChange> Pairs; // each run's own, in the order of the runs
     TLayoutsChange OverLayouts;
+    // The layouts of this side that drew other pixels than their base's layout.
+    std::vector<long> OtherPixels;
 };
 
 struct TLayoutsComparison {

@@ -52,6 +52,10 @@ QByteArray LayoutsJson(const TLayoutsComparison& comparison, const std::vector<Q
         QJsonObject object = OverLayoutsJson(way.OverLayouts, way.Pairs);
         object.insert("name", Text(std::string(WayName(way.Way))));
         object.insert("key", Text(std::string(WayKey(way.Way))));
+        QJsonArray otherPixels;
+        for (long seed : way.OtherPixels)
+            otherPixels.append(static_cast<qint64>(seed));
+        object.insert("other_pixels", otherPixels);
         ways.append(object);
     }
     const QJsonObject layouts{{"this_source", Text(comparison.ThisSource)},

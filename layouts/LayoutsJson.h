@@ -6,7 +6,8 @@
 // kept)}], `base_against_base`: [{`this_seed`, `other_seed`, `file`, `run`}], `ways`: [{`name`,
 // `key`, `change_percent`, `low95`, `high95`, `verdict`, `margin_percent` (across the
 // layouts), `layouts`, `layout_spread_percent`, `faster_alone`, `slower_alone`, `pairs`: [each
-// pair's own change, the same five]}], `ratio` {the same as a way, without `name` and `key`}}.
+// pair's own change, the same five], `other_pixels` (the seeds of this side's layouts that drew
+// other pixels than their base)}], `ratio` {the same as a way, without `name`, `key` and `other_pixels`}}.
 
 #include "layouts/LayoutsComparison.h"
 

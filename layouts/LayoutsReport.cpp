@@ -71,7 +71,10 @@ std::string FormatOverLayouts(const TLayoutsComparison& comparison)
             (comparison.SpreadOfTheBase ? "the base's layouts timed against each other" : "the spread of the pairs") +
             "\n";
     for (const TLayoutsWay& way : comparison.Ways)
-        text += std::string(WayName(way.Way)) + ": " + OverLayoutsText(way.OverLayouts) + "\n";
+        text += std::string(WayName(way.Way)) + ": " + OverLayoutsText(way.OverLayouts) + "; " +
+                (way.OtherPixels.empty() ? "the same pixels in every layout"
+                                         : "other pixels in layout " + SeedsText(way.OtherPixels)) +
+                "\n";
     text += "Speed Ratio: " + OverLayoutsText(comparison.Ratio) + "\n";
     for (std::size_t run = 0; run < comparison.Runs.size(); ++run) {
         text += "layout " + std::to_string(comparison.ThisSeeds[run]) + " against " +

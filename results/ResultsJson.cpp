@@ -764,13 +764,13 @@ std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view byt
         const std::optional<TMeasuredWay> way = WayOfJson(object);
         if (!way)
             return TUnreadable{"it holds a way that this build does not know: " + JsonText(object[key::Name])};
-        for (const auto& [earlier, change] : changes.Ways)
-            if (earlier == *way)
+        for (const TPairedWayChange& earlier : changes.Ways)
+            if (earlier.Way == *way)
                 return TUnreadable{"it holds " + std::string(WayName(*way)) + " twice"};
         const std::optional<TChange> change = ChangeOfJson(object);
         if (!change)
             return TUnreadable{"its change of " + std::string(WayName(*way)) + " is no change in per cent with a verdict"};
-        changes.Ways.emplace_back(*way, *change);
+        changes.Ways.push_back(TPairedWayChange{*way, *change, object[key::Pixels].toObject()[key::SamePicture].toBool()});
     }
     const std::optional<TChange> ratio = ChangeOfJson(against[key::Ratio].toObject());
     if (changes.Ways.empty() || !ratio)

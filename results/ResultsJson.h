@@ -17,7 +17,6 @@
 
 #include <string>
 #include <string_view>
-#include <utility>
 #include <variant>
 #include <vector>
 
@@ -69,12 +68,18 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view byt
 
 // What a file of a measured run --against another build says of the change, read back as it
 // was written (the rounds stay in the file): the two versions, the metric, each way's change
-// and the speed ratio's.
+// with whether the two builds drew the same pixels, and the speed ratio's change.
+struct TPairedWayChange {
+    TMeasuredWay Way = TMeasuredWay::ScanLines;
+    TChange Change;
+    bool SamePicture = false;
+};
+
 struct TPairedChanges {
     std::string ThisVersion;
     std::string OtherVersion;
     TMetric Metric = TMetric::Wall;
-    std::vector<std::pair<TMeasuredWay, TChange>> Ways;
+    std::vector<TPairedWayChange> Ways;
     TChange Ratio;
 };
 

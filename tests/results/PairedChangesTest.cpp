@@ -40,16 +40,20 @@ TEST(ReadPairedChanges, EachWaysChangeAsItWasWritten)
     for (std::size_t k = 0; k < changes.Ways.size(); ++k) {
         const TMeasuredWay way = run.Plan.Ways[k];
         SCOPED_TRACE(WayName(way));
-        EXPECT_EQ(changes.Ways[k].first, way);
+        EXPECT_EQ(changes.Ways[k].Way, way);
+        EXPECT_EQ(changes.Ways[k].SamePicture, run.SamePicture[IndexOf(way)]);
         const TChange& written = summary.Of(way).Change;
-        const TChange& back = changes.Ways[k].second;
+        const TChange& back = changes.Ways[k].Change;
         EXPECT_DOUBLE_EQ(back.Percent, written.Percent);
         EXPECT_DOUBLE_EQ(back.Low95, written.Low95);
         EXPECT_DOUBLE_EQ(back.High95, written.High95);
         EXPECT_EQ(back.Verdict, written.Verdict);
         EXPECT_EQ(back.MarginPercent, written.MarginPercent);
     }
-    EXPECT_EQ(changes.Ways[0].second.Verdict, TVerdict::Faster);
+    EXPECT_EQ(changes.Ways[0].Change.Verdict, TVerdict::Faster);
+    // The fixture's Scan Lines moved pixels, its other ways did not.
+    EXPECT_FALSE(changes.Ways[1].SamePicture);
+    EXPECT_TRUE(changes.Ways[0].SamePicture);
     EXPECT_DOUBLE_EQ(changes.Ratio.Percent, summary.Ratio.Percent);
     EXPECT_EQ(changes.Ratio.Verdict, summary.Ratio.Verdict);
 }
