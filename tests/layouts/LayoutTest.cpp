@@ -82,18 +82,18 @@ std::vector<std::string> WhatItComputed(const std::string& out)
     return kept;
 }
 
-const std::string AllKeys = "canvas,scan,raw-floor,painter-floor,store-floor,fast,libgd,cairo,sdl,agg";
+const std::vector<std::string> AllKeys{"canvas", "scan",   "raw-floor", "painter-floor", "store-floor",
+                                       "fast",   "libgd", "cairo",     "sdl",           "agg"};
 
 // Every way of each formula: its scene's counts, one timing's checksum and the pixels of a pass;
 // then a sweep of two ways, whose batches answer a time alone.
 std::string WorkerScript(const std::string& formula)
 {
-    std::string script = "measure " + AllKeys + " " + HexOf(formula) + "\n";
-    std::string keys = AllKeys;
-    for (char& c : keys)
-        if (c == ',')
-            c = ' ';
-    for (const std::string& key : WordsOf(keys))
+    std::string keys;
+    for (const std::string& key : AllKeys)
+        keys += (keys.empty() ? "" : ",") + key;
+    std::string script = "measure " + keys + " " + HexOf(formula) + "\n";
+    for (const std::string& key : AllKeys)
         script += "time " + key + "\npixels " + key + "\n";
     script += "sweep scan,fast\nbatch scan 16 64 2\nbatch fast 16 64 2\n";
     return script + "quit\n";
@@ -121,7 +121,7 @@ TEST_P(LayoutDrawsTheSame, EveryWayAndEveryAnswer)
     EXPECT_EQ(layout.ExitCode, 0) << layout.Err;
     const std::vector<std::string> expected = WhatItComputed(ordinary.Out);
     // The greeting, the scene, two answers for each way, the sweep, its two batches and "bye".
-    ASSERT_EQ(expected.size(), 1u + 1u + 2u * 10u + 1u + 2u + 1u) << ordinary.Out;
+    ASSERT_EQ(expected.size(), 1u + 1u + 2u * AllKeys.size() + 1u + 2u + 1u) << ordinary.Out;
     EXPECT_EQ(WhatItComputed(layout.Out), expected);
     EXPECT_EQ(layout.Err, ordinary.Err);
 }
