@@ -73,7 +73,9 @@ std::string FormatOverLayouts(const TLayoutsComparison& comparison)
     for (const TLayoutsWay& way : comparison.Ways)
         text += std::string(WayName(way.Way)) + ": " + OverLayoutsText(way.OverLayouts) + "; " +
                 (way.OtherPixels.empty() ? "the same pixels in every layout"
-                                         : "other pixels in layout " + SeedsText(way.OtherPixels)) +
+                                         : std::string(way.OtherPixels.size() == 1 ? "other pixels in layout "
+                                                                                   : "other pixels in layouts ") +
+                                               SeedsText(way.OtherPixels)) +
                 "\n";
     text += "Speed Ratio: " + OverLayoutsText(comparison.Ratio) + "\n";
     for (std::size_t run = 0; run < comparison.Runs.size(); ++run) {
