@@ -6,9 +6,10 @@
 #include "app/WorkerProtocol.h"
 #include "scene/SceneState.h"
 
+#include "ProgramRun.h"
+
 #include <gtest/gtest.h>
 
-#include <QProcess>
 #include <QString>
 #include <QStringList>
 
@@ -23,28 +24,8 @@ namespace {
 const QString Ordinary = QStringLiteral(VARNEL_PROGRAM);
 const QString Layout = QStringLiteral(VARNEL_LAYOUT_PROGRAM);
 
-struct TFinished {
-    bool Finished = false;
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
-
-TFinished RunProgram(const QString& program, const QStringList& arguments, const std::string& input = {})
-{
-    QProcess process;
-    process.start(program, arguments);
-    TFinished run;
-    if (!process.waitForStarted(10000))
-        return run;
-    process.write(input.data(), static_cast<qint64>(input.size()));
-    process.closeWriteChannel();
-    run.Finished = process.waitForFinished(120000);
-    run.ExitCode = process.exitCode();
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
-}
+using testing::RunProgram;
+using testing::TFinished;
 
 std::vector<std::string> LinesOf(const std::string& text)
 {

@@ -5,6 +5,7 @@
 #include "results/ResultsJson.h"
 
 #include "PairedFixture.h"
+#include "ProgramRun.h"
 
 #include <gtest/gtest.h>
 
@@ -12,7 +13,6 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <string>
@@ -20,23 +20,11 @@
 namespace varnel {
 namespace {
 
-struct TFinished {
-    bool Finished = false;
-    int ExitCode = -1;
-    std::string Out;
-    std::string Err;
-};
+using testing::TFinished;
 
 TFinished RunLayouts(const QStringList& arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(VARNEL_LAYOUTS_PROGRAM), arguments);
-    TFinished run;
-    run.Finished = process.waitForFinished(60000);
-    run.ExitCode = process.exitCode();
-    run.Out = process.readAllStandardOutput().toStdString();
-    run.Err = process.readAllStandardError().toStdString();
-    return run;
+    return testing::RunProgram(QStringLiteral(VARNEL_LAYOUTS_PROGRAM), arguments);
 }
 
 // The fixture's run as layout `thisSeed` of this tree against layout `otherSeed` of the base,
