@@ -2,9 +2,11 @@
 # what `git describe --always` says of its commit, and for a tree that differs from it
 # "-dirty." and a hash of the difference (the changes to tracked files and the untracked files
 # with their contents), so that two builds of different trees never record the same version.
-# Outside a checkout, or without git, FALLBACK. OUTPUT is written only when its text changes.
+# Outside a checkout, or without git, FALLBACK. A build in a layout of its own (LAYOUT, its
+# seed) adds "+layout." and the seed, so that each layout of a tree says which it is. OUTPUT is
+# written only when its text changes.
 #
-#   cmake -D SOURCE_DIR=... -D FALLBACK=0.1 -D OUTPUT=.../Version.cpp -P DescribeVersion.cmake
+#   cmake -D SOURCE_DIR=... -D FALLBACK=0.1 [-D LAYOUT=7] -D OUTPUT=.../Version.cpp -P DescribeVersion.cmake
 
 execute_process(COMMAND git describe --always
                 WORKING_DIRECTORY "${SOURCE_DIR}"
@@ -36,6 +38,10 @@ else()
         string(SUBSTRING "${hash}" 0 7 hash)
         set(version "${described}-dirty.${hash}")
     endif()
+endif()
+
+if(DEFINED LAYOUT AND NOT LAYOUT STREQUAL "")
+    string(APPEND version "+layout.${LAYOUT}")
 endif()
 
 # Data alone: code that held the text would grow with it, and a longer version (a dirty tree's)

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <limits>
 #include <optional>
 
 namespace varnel {
@@ -739,6 +740,77 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view byt
     if (root.contains(key::Ways))
         return ReadMeasurement(root);
     return TUnreadable{"it is no measurement of Varnel's"};
+}
+
+namespace {
+
+// A change as ChangeJson writes it, its per cent under change_percent; nothing where it is not
+// one.
+std::optional<TChange> ChangeOfJson(const QJsonObject& object)
+{
+    const auto end = [&object](const QString& name) {
+        const QJsonValue value = object[name];
+        return value.isDouble() ? value.toDouble() : std::numeric_limits<double>::quiet_NaN();
+    };
+    const QJsonValue percent = object[key::ChangePercent];
+    if (!percent.isDouble() || !std::isfinite(percent.toDouble()))
+        return std::nullopt;
+    for (TVerdict verdict : {TVerdict::Faster, TVerdict::Slower, TVerdict::Same, TVerdict::Undecided,
+                             TVerdict::Inconclusive})
+        if (String(object[key::Verdict]) == VerdictName(verdict)) {
+            TChange change{percent.toDouble(), end(key::Low95), end(key::High95), verdict, TUndecided::No,
+                           object[key::MarginPercent].toDouble(DefaultMarginPercent)};
+            if (verdict == TVerdict::Undecided)
+                change.Why = TUndecided::Wide;
+            return change;
+        }
+    return std::nullopt;
+}
+
+} // namespace
+
+QJsonObject ChangeAsJson(const TChange& change)
+{
+    return ChangeJson(change, key::ChangePercent);
+}
+
+std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view bytes)
+{
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+    if (!document.isObject())
+        return TUnreadable{"it is no JSON object"};
+    const QJsonObject root = document.object();
+    if (root[key::Schema].toDouble() != ResultsSchema)
+        return TUnreadable{"it is not of schema " + std::to_string(ResultsSchema)};
+    const QJsonObject against = root[key::Against].toObject();
+    if (!against.contains(key::Ways))
+        return TUnreadable{"it is no measured run against another build"};
+    TPairedChanges changes;
+    changes.ThisVersion = String(against[key::ThisVersion]);
+    changes.OtherVersion = String(against[key::OtherVersion]);
+    const std::optional<TMetric> metric = MetricOfKey(String(against[key::Metric]));
+    if (!metric)
+        return TUnreadable{"its metric " + JsonText(against[key::Metric]) + " is none that this build knows"};
+    changes.Metric = *metric;
+    for (const QJsonValue& each : against[key::Ways].toArray()) {
+        const QJsonObject object = each.toObject();
+        const std::optional<TMeasuredWay> way = WayOfJson(object);
+        if (!way)
+            return TUnreadable{"it holds a way that this build does not know: " + JsonText(object[key::Name])};
+        for (const TPairedWayChange& earlier : changes.Ways)
+            if (earlier.Way == *way)
+                return TUnreadable{"it holds " + std::string(WayName(*way)) + " twice"};
+        const std::optional<TChange> change = ChangeOfJson(object);
+        if (!change)
+            return TUnreadable{"its change of " + std::string(WayName(*way)) + " is no change in per cent with a verdict"};
+        changes.Ways.push_back(TPairedWayChange{*way, *change, object[key::Pixels].toObject()[key::SamePicture].toBool()});
+    }
+    const std::optional<TChange> ratio = ChangeOfJson(against[key::Ratio].toObject());
+    if (changes.Ways.empty() || !ratio)
+        return TUnreadable{"it holds no way's change and the speed ratio's"};
+    changes.Ratio = *ratio;
+    return changes;
 }
 
 } // namespace varnel

@@ -13,10 +13,12 @@
 #include "measure/Results.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 namespace varnel {
 
@@ -63,5 +65,31 @@ struct TUnreadable {
 // of passes; a file of two builds measured against each other. A way of a name that this build
 // does not know is left out.
 std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view bytes);
+
+// What a file of a measured run --against another build says of the change, read back as it
+// was written (the rounds stay in the file): the two versions, the metric, each way's change
+// with whether the two builds drew the same pixels, and the speed ratio's change.
+struct TPairedWayChange {
+    TMeasuredWay Way = TMeasuredWay::ScanLines;
+    TChange Change;
+    bool SamePicture = false;
+};
+
+struct TPairedChanges {
+    std::string ThisVersion;
+    std::string OtherVersion;
+    TMetric Metric = TMetric::Wall;
+    std::vector<TPairedWayChange> Ways;
+    TChange Ratio;
+};
+
+// Refused with the reason: no JSON object of schema 2; no measured run against another build (a
+// sweep's, say); a way of a name that this build does not know, named twice, or a change
+// without a finite change in per cent and a verdict that this build names.
+std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view bytes);
+
+// A change as every file writes it: `change_percent`, `low95`, `high95` (null where not finite),
+// `verdict`, `margin_percent`.
+QJsonObject ChangeAsJson(const TChange& change);
 
 } // namespace varnel

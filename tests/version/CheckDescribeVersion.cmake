@@ -1,6 +1,7 @@
 # The version that a build records, taken from a scratch checkout as it is edited: each tree
 # that differs from the last says so with a version of its own, the same tree says the same
-# version again, and a tree outside a checkout says the project's version.
+# version again, a tree outside a checkout says the project's version, and a layout's build
+# adds its seed.
 #
 #   cmake -D SCRIPT=measure/DescribeVersion.cmake -D WORK=<scratch folder> -P CheckDescribeVersion.cmake
 
@@ -15,11 +16,12 @@ function(git)
     endif()
 endfunction()
 
-# The version that a build of the tree as it now stands records.
+# The version that a build of the tree as it now stands records; any further arguments go to
+# the script (-D LAYOUT=7, say).
 function(version_of result)
     # The scratch folder may lie inside the project's own checkout: git looks no higher.
     execute_process(COMMAND ${CMAKE_COMMAND} -E env GIT_CEILING_DIRECTORIES=${WORK}
-                            ${CMAKE_COMMAND} -D SOURCE_DIR=${WORK}/tree -D FALLBACK=0.1
+                            ${CMAKE_COMMAND} -D SOURCE_DIR=${WORK}/tree -D FALLBACK=0.1 ${ARGN}
                             -D OUTPUT=${WORK}/Version.cpp -P ${SCRIPT}
                     RESULT_VARIABLE status)
     if(status)
@@ -40,6 +42,10 @@ version_of(outside)
 if(NOT outside STREQUAL "0.1")
     message(FATAL_ERROR "outside a checkout: ${outside}, not the project's version 0.1")
 endif()
+version_of(outsideEmptyLayout -D LAYOUT=)
+if(NOT outsideEmptyLayout STREQUAL "0.1")
+    message(FATAL_ERROR "outside a checkout with an empty layout: ${outsideEmptyLayout}, not 0.1")
+endif()
 
 git(init -q)
 file(WRITE "${WORK}/tree/line.cpp" "int a = 1;\n")
@@ -50,10 +56,19 @@ if(NOT committed MATCHES "^[0-9a-f]+$")
     message(FATAL_ERROR "a clean tree: ${committed}, not its commit")
 endif()
 
+version_of(committedLayout -D LAYOUT=7)
+if(NOT committedLayout STREQUAL "${committed}+layout.7")
+    message(FATAL_ERROR "a clean tree in layout 7: ${committedLayout}, not ${committed}+layout.7")
+endif()
+
 file(WRITE "${WORK}/tree/line.cpp" "int a = 2;\n")
 version_of(edited)
 if(NOT edited MATCHES "^${committed}-dirty\\.[0-9a-f]+$")
     message(FATAL_ERROR "an edited tree: ${edited}, not ${committed}-dirty.HASH")
+endif()
+version_of(editedLayout -D LAYOUT=12)
+if(NOT editedLayout STREQUAL "${edited}+layout.12")
+    message(FATAL_ERROR "an edited tree in layout 12: ${editedLayout}, not ${edited}+layout.12")
 endif()
 version_of(again)
 if(NOT again STREQUAL edited)
