@@ -25,28 +25,31 @@ static void draw_line(const varnel_bitmap *bitmap, varnel_line line, uint8_t col
         line.to = line.from;
         line.from = left;
     }
-    int x = line.from.x, y = line.from.y;
-    const int dx = line.to.x - x;
-    const int dy = line.to.y - y;
+    /* Held in locals: a store through a byte pointer could be a store into *bitmap, so the
+       compiler would read bitmap->first and bitmap->stride again after every pixel. */
+    const ptrdiff_t stride = bitmap->stride;
+    uint8_t *pixel = bitmap->first + line.from.y * stride + line.from.x;
+    const int dx = line.to.x - line.from.x;
+    const int dy = line.to.y - line.from.y;
     const int rise = abs(dy);
-    const int y_step = dy < 0 ? -1 : 1;
+    const ptrdiff_t row_step = dy < 0 ? -stride : stride;
     /* The longer distance, the shorter one, and which of x and y takes the shorter steps. */
     const int steep = rise > dx;
     const int longer = steep ? rise : dx;
     const int shorter = steep ? dx : rise;
+    const ptrdiff_t long_step = steep ? row_step : 1;
+    const ptrdiff_t short_step = steep ? 1 : row_step;
     int d = 2 * shorter - longer;
-    bitmap->first[y * bitmap->stride + x] = colour;
+    *pixel = colour;
     for (int k = 0; k < longer; ++k) {
-        int side = d > 0;
-        d += side ? 2 * (shorter - longer) : 2 * shorter;
-        if (steep) {
-            y += y_step;
-            x += side;
+        pixel += long_step;
+        if (d > 0) {
+            pixel += short_step;
+            d += 2 * (shorter - longer);
         } else {
-            x += 1;
-            y += side * y_step;
+            d += 2 * shorter;
         }
-        bitmap->first[y * bitmap->stride + x] = colour;
+        *pixel = colour;
     }
 }
 
