@@ -136,6 +136,8 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
                 continue;
             if (run.Seconds >= *schedule.BudgetSeconds) {
                 spent = true;
+                // The look that follows is the last: it spends what the earlier ones left.
+                run.BudgetSpent = true;
                 break;
             }
             if (measuredInProcess >= FewestRoundsPerProcess &&

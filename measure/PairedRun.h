@@ -133,6 +133,8 @@ struct TPairedRun {
     // first round to its last, in seconds.
     int Processes = 0;
     double Seconds = 0.0;
+    // Whether the run ended because its budget was spent, whatever it had planned.
+    bool BudgetSpent = false;
     TPassSize Pass;
     // Every measured pair of each way of the plan, in the order they ran; indexed by
     // TMeasuredWay.
@@ -188,6 +190,7 @@ struct TPairedSweepRun {
     TPairedSchedule Schedule;
     int Processes = 0;
     double Seconds = 0.0;
+    bool BudgetSpent = false;
     std::vector<int> Lengths;
     // Indexed by TMeasuredWay: the lines of its batch at each length, and its batches,
     // [length][measured round].

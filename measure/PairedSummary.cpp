@@ -169,12 +169,12 @@ TPairedLooks::TPairedLooks(const TPairedSchedule& schedule)
     boundaries_ = SpendingBoundaries(fractions, PairedAlpha);
 }
 
-double TPairedLooks::Boundary(int processes) const
+double TPairedLooks::Boundary(int processes, bool last) const
 {
-    if (boundaries_.empty())
+    if (boundaries_.Planned.empty())
         return NormalQuantile(1.0 - PairedAlpha / 2.0);
-    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.size()) - 1);
-    return boundaries_[static_cast<std::size_t>(look)];
+    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.Planned.size()) - 1);
+    return (last ? boundaries_.Last : boundaries_.Planned)[static_cast<std::size_t>(look)];
 }
 
 std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLooks& looks, int processes,
@@ -185,7 +185,8 @@ std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLook
     std::vector<TMeasuredWay> undecided;
     for (TMeasuredWay way : ways) {
         const TPairedLogs logs = LogsOf(run, way, processes);
-        const TChange change = PairedChange(logs, looks.Boundary(processes), run.Plan.MarginPercent);
+        const TChange change =
+            PairedChange(logs, looks.Boundary(processes, IsLastLook(run, processes)), run.Plan.MarginPercent);
         if (!Decided(change, SpreadOf(logs).Busy()))
             undecided.push_back(way);
     }
@@ -217,7 +218,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         of.Busy = spread.Busy();
         of.Pairs = static_cast<int>(PairsOf(logs));
         of.Processes = ProcessesOf(logs);
-        of.Change = TouchedByBusy(PairedChange(logs, looks.Boundary(look), margin), of.Busy);
+        of.Change = TouchedByBusy(PairedChange(logs, looks.Boundary(look, IsLastLook(run, look)), margin), of.Busy);
         of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
         if (of.Change.Verdict == TVerdict::Undecided && of.Change.Why == TUndecided::Wide && run.Processes > 0)
             of.MoreSeconds = MoreSecondsFor(of.Change, of.Processes, run.Seconds / run.Processes);
@@ -228,7 +229,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         const int look = std::min(lookOf(way), lookOf(reference));
         const TProcessFigures figures = Difference(medians[IndexOf(way)], medians[IndexOf(reference)]);
         const std::size_t pairs = PairsOf(LogsOf(run, way, look));
-        return TouchedByBusy(ChangeOverProcesses(figures, pairs, looks.Boundary(look), margin),
+        return TouchedByBusy(ChangeOverProcesses(figures, pairs, looks.Boundary(look, IsLastLook(run, look)), margin),
                        summary.Of(way).Busy || summary.Of(reference).Busy);
     };
     for (TMeasuredWay way : run.Plan.Ways)
@@ -298,7 +299,7 @@ TPairedSweep PairedSweepOf(const TPairedSweepRun& run, TMeasuredWay way, int pro
 TPairedSweepWaySummary SweepFigures(const TPairedSweepRun& run, const TPairedLooks& looks, TMeasuredWay way,
                                     int processes, bool& busy)
 {
-    const double boundary = looks.Boundary(processes);
+    const double boundary = looks.Boundary(processes, IsLastLook(run, processes));
     const double margin = run.Plan.MarginPercent;
     TPairedSweepWaySummary of;
     busy = false;

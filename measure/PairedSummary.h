@@ -11,6 +11,7 @@
 
 #include "measure/Comparison.h"
 #include "measure/PairedRun.h"
+#include "stats/Sequential.h"
 
 #include <array>
 #include <optional>
@@ -34,16 +35,26 @@ int PlannedProcesses(double seconds);
 
 // The boundaries of the looks of a run: a fixed run looks once, at its end, with the boundary of
 // a single 95 % interval; a run with a budget looks after each process from FirstLook to its
-// planned processes, with boundaries that spend PairedAlpha across those looks.
+// planned processes, with boundaries that spend PairedAlpha across those looks. The look that
+// ends the run before its plan does (its budget spent) spends all that the looks before it left.
 class TPairedLooks {
 public:
     explicit TPairedLooks(const TPairedSchedule& schedule);
-    // The boundary of the look after `processes` processes (the last look's beyond them).
-    double Boundary(int processes) const;
+    // The boundary of the look after `processes` processes (the last planned look's beyond
+    // them), where `last` says that no look follows it.
+    double Boundary(int processes, bool last = false) const;
 
 private:
-    std::vector<double> boundaries_; // from FirstLook on; empty for a fixed run
+    TLookBoundaries boundaries_; // from FirstLook on; empty for a fixed run
 };
+
+// Whether the look after `processes` processes of `run` is its last: the run ended there, its
+// budget spent or its planned processes run.
+template <typename TRun>
+bool IsLastLook(const TRun& run, int processes)
+{
+    return processes >= run.Schedule.PlannedProcesses || (run.BudgetSpent && processes >= run.Processes);
+}
 
 // Where the machine changed state during the run: the figure in the first and in the last third
 // of the processes that measured it, whose 95 % intervals do not meet.

@@ -45,9 +45,10 @@ double Draw(std::mt19937_64& generator)
     return static_cast<double>(generator() >> 11) * 0x1.0p-52 - 1.0;
 }
 
-// Scan Lines 5 % slower and Canvas.Lines unchanged, each pair within 1 %: a look after four
-// processes decides Scan Lines and leaves Canvas.Lines to the later looks, which call it the
-// same once its interval lies within the margin.
+// Scan Lines 5 % slower and Canvas.Lines unchanged, each pair within 1 %: the look after four
+// processes of twenty spends too little to decide anything, that after eight decides Scan Lines
+// and leaves Canvas.Lines to the later looks, which call it the same once its interval lies
+// within the margin.
 TEST(PairedLooks, DecideAWayOnceItsIntervalAllows)
 {
     std::mt19937_64 generator(3);
@@ -58,7 +59,8 @@ TEST(PairedLooks, DecideAWayOnceItsIntervalAllows)
     EXPECT_GT(looks.Boundary(4), looks.Boundary(20));
     EXPECT_GT(looks.Boundary(20), NormalQuantile(0.975));
     EXPECT_EQ(UndecidedWays(run, looks, FirstLook - 1, run.Plan.Ways), run.Plan.Ways);
-    EXPECT_EQ(UndecidedWays(run, looks, 4, run.Plan.Ways), (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines}));
+    EXPECT_EQ(UndecidedWays(run, looks, 4, run.Plan.Ways), run.Plan.Ways);
+    EXPECT_EQ(UndecidedWays(run, looks, 8, run.Plan.Ways), (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines}));
     EXPECT_TRUE(UndecidedWays(run, looks, 20, {TMeasuredWay::CanvasLines}).empty());
 
     // A fixed run looks once, at 95 %.
@@ -74,12 +76,12 @@ TEST(PairedSummary, ReadsAWayAtTheLookThatDecidedIt)
         return (way == TMeasuredWay::ScanLines ? 1.05 : 1.0) * (1.0 + 0.01 * Draw(generator));
     }, 60.0);
     const TPairedSummary atTheEnd = Summarize(run);
-    run.DecidedAfterProcesses[IndexOf(TMeasuredWay::ScanLines)] = 4;
+    run.DecidedAfterProcesses[IndexOf(TMeasuredWay::ScanLines)] = 8;
     run.DecidedAfterSeconds[IndexOf(TMeasuredWay::ScanLines)] = 12.0;
     const TPairedSummary decided = Summarize(run);
     const TPairedWaySummary& scan = decided.Of(TMeasuredWay::ScanLines);
-    EXPECT_EQ(scan.Processes, 4);
-    EXPECT_EQ(scan.Pairs, 32);
+    EXPECT_EQ(scan.Processes, 8);
+    EXPECT_EQ(scan.Pairs, 64);
     EXPECT_EQ(scan.DecidedAfterSeconds, 12.0);
     EXPECT_EQ(scan.Change.Verdict, TVerdict::Slower);
     EXPECT_NEAR(scan.Change.Percent, 5.0, 0.3);
