@@ -45,6 +45,8 @@ struct TCommandLine {
     // sooner where every way is decided; nothing where --runs fixes its rounds. Its warm-up
     // rounds are none unless --warmup asks for some.
     std::optional<double> BudgetSeconds;
+    // Whether to calibrate this machine (--calibrate), for BudgetSeconds in all.
+    bool Calibrate = false;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

@@ -1,4 +1,5 @@
 #include "app/HeadlessRun.h"
+#include "app/Calibrate.h"
 
 #include "app/ComparisonBase.h"
 #include "app/Console.h"
@@ -321,7 +322,8 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
 int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     TConsole console(err, errIsTerminal, true);
-    const TPairedOptions options = PairedOptionsOf(command);
+    TPairedOptions options = PairedOptionsOf(command);
+    options.Calibration = MachineCalibration(console);
     const TPairedLooks looks(options.Schedule);
     std::string failure;
     TPairedResult result;
@@ -393,6 +395,8 @@ int RunHeadless(const TCommandLine& command, std::ostream& out, std::ostream& er
         if (TSweep* sweep = std::get_if<TSweep>(&base))
             sweepBase = std::move(*sweep);
     }
+    if (command.Calibrate)
+        return CalibrateRun(command, out, err, errIsTerminal);
     if (!command.AgainstProgram.empty())
         return command.Sweep ? AgainstSweepRun(command, out, err, errIsTerminal)
                              : AgainstRun(command, out, err, errIsTerminal);

@@ -1,5 +1,6 @@
 #include "measure/Calibration.h"
 
+#include "measure/PairedSummary.h"
 #include "platform/InputFile.h"
 #include "platform/OutputFile.h"
 
@@ -97,6 +98,26 @@ std::optional<TWayCalibration> TCalibration::Of(TMeasuredWay way) const
         if (of.Way == way)
             return of;
     return std::nullopt;
+}
+
+TCalibration CalibrationOf(const std::vector<TPairedRun>& runs, const std::string& key, const std::string& date)
+{
+    TCalibration calibration{key, date, {}};
+    if (runs.empty())
+        return calibration;
+    for (TMeasuredWay way : runs.front().Plan.Ways) {
+        TWayCalibration of{way, 0.0, 0, static_cast<int>(runs.size())};
+        std::vector<TRunFigure> figures;
+        for (const TPairedRun& run : runs) {
+            if (const std::optional<TRunFigure> figure = RunFigureOf(run, way))
+                figures.push_back(*figure);
+            of.Called += CalledDifferent(run, way) ? 1 : 0;
+        }
+        if (figures.size() >= 2)
+            of.OffsetPercent = 100.0 * std::expm1(RunOffsetSpread(figures));
+        calibration.Ways.push_back(of);
+    }
+    return calibration;
 }
 
 std::string CalibrationText(const TCalibration& calibration)

@@ -42,6 +42,21 @@ struct TCalibration {
     friend bool operator==(const TCalibration&, const TCalibration&) = default;
 };
 
+// What a run against another build knows of this machine's calibration: whether it looked for
+// one at all (a run made up by a test does not), and the one that it found and used.
+struct TCalibrationUse {
+    bool Looked = false;
+    std::optional<TCalibration> Used;
+};
+
+struct TPairedRun;
+
+// What unchanged runs of this build against a copy of it say of the machine of `key`, on day
+// `date`: for each way of the first run, the spread of the run offset (RunOffsetSpread over the
+// runs that have a figure of it; 0 where fewer than two have one) and how many runs would have
+// called it faster or slower.
+TCalibration CalibrationOf(const std::vector<TPairedRun>& runs, const std::string& key, const std::string& date);
+
 // The calibration as the file holds it: a line naming the format, the key, the date, then a line
 // for each way.
 std::string CalibrationText(const TCalibration& calibration);

@@ -197,6 +197,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
     run.OtherProgram = options.OtherProgram;
     run.Protocol = options.Protocol;
     run.Schedule = options.Schedule;
+    run.Calibration = options.Calibration;
     for (TMeasuredWay way : plan.Ways)
         run.PairsPerRound[IndexOf(way)] = 1;
 

@@ -11,6 +11,7 @@
 
 #include "measure/Comparison.h"
 #include "measure/PairedRun.h"
+#include "stats/RunOffset.h"
 #include "stats/Sequential.h"
 
 #include <array>
@@ -111,6 +112,15 @@ std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLook
 // Needs at least one measured pair of every way of the plan, both buttons among them. Each way
 // is read at the look that decided it, or at the run's last.
 TPairedSummary Summarize(const TPairedRun& run);
+
+// One run's figure of `way` over all its processes, for the calibration of the machine: the
+// log of the trimmed mean of the processes' medians, with its standard error; nothing where it
+// has none (fewer than two processes, or no spread among them).
+std::optional<TRunFigure> RunFigureOf(const TPairedRun& run, TMeasuredWay way);
+
+// Whether some look of `run`, as a run with a budget makes them after every process, would have
+// called `way` faster or slower before one called it the same.
+bool CalledDifferent(const TPairedRun& run, TMeasuredWay way);
 
 // Where a way of a run stands while it goes on: its pairs so far, its change read as the next
 // look would read it, and whether a look has decided it.

@@ -81,10 +81,8 @@ TProcessFigures Difference(const TProcessFigures& a, const TProcessFigures& b)
     return difference;
 }
 
-TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent)
+std::optional<TTrimmedMean> ProcessesTrimmedMean(const TProcessFigures& figures)
 {
-    if (!(boundary > 0.0))
-        throw std::invalid_argument("an interval needs a boundary above 0");
     std::vector<double> values;
     for (const std::optional<double>& figure : figures)
         if (figure) {
@@ -93,19 +91,30 @@ TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, d
             values.push_back(*figure);
         }
     if (values.empty())
-        throw std::invalid_argument("a change needs a process's figure");
+        return std::nullopt;
+    if (values.size() < 2)
+        return TTrimmedMean{values.front(), 0.0, 1.0};
     std::sort(values.begin(), values.end());
-    const TTrimmedMean trimmed =
-        values.size() < 2 ? TTrimmedMean{values.front(), 0.0, 1.0} : FractionalTrimmedMean(values, TrimmedShare);
-    if (pairs < 2 || values.size() < 2)
+    return FractionalTrimmedMean(values, TrimmedShare);
+}
+
+TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent)
+{
+    if (!(boundary > 0.0))
+        throw std::invalid_argument("an interval needs a boundary above 0");
+    const std::optional<TTrimmedMean> trimmed = ProcessesTrimmedMean(figures);
+    if (!trimmed)
+        throw std::invalid_argument("a change needs a process's figure");
+    const auto processes = std::count_if(figures.begin(), figures.end(), [](const auto& figure) { return figure.has_value(); });
+    if (pairs < 2 || processes < 2)
         return UndecidedChange(
-            TChange{Percent(trimmed.Mean), 0.0, 0.0, TVerdict::Undecided, TUndecided::Wide, marginPercent},
+            TChange{Percent(trimmed->Mean), 0.0, 0.0, TVerdict::Undecided, TUndecided::Wide, marginPercent},
             pairs < 2 ? TUndecided::OneRound : TUndecided::OneProcess);
     // Never fewer than the one degree of freedom of two values, which two processes trim nothing of.
-    const double degrees = std::max(1.0, TrimmedDegreesShare * (trimmed.Kept - 1.0));
-    const double halfWidth = TMultiplier(boundary, degrees) * trimmed.StandardError;
-    return ChangeWithVerdict(Percent(trimmed.Mean), Percent(trimmed.Mean - halfWidth), Percent(trimmed.Mean + halfWidth),
-                             marginPercent);
+    const double degrees = std::max(1.0, TrimmedDegreesShare * (trimmed->Kept - 1.0));
+    const double halfWidth = TMultiplier(boundary, degrees) * trimmed->StandardError;
+    return ChangeWithVerdict(Percent(trimmed->Mean), Percent(trimmed->Mean - halfWidth),
+                             Percent(trimmed->Mean + halfWidth), marginPercent);
 }
 
 TChange PairedChange(const TPairedLogs& logs, double boundary, double marginPercent)

@@ -2,12 +2,14 @@
 // damaged or of another machine, which are refused with the reason and never trusted.
 
 #include "measure/Calibration.h"
+#include "measure/PairedRun.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 #include <unistd.h>
 
@@ -109,6 +111,47 @@ INSTANTIATE_TEST_SUITE_P(
                     "it is damaged (something after its end)"},
         DamagedCase{"too_large", Good + std::string(70000, 'x'), "it is too large to be a calibration"}),
     [](const ::testing::TestParamInfo<DamagedCase>& c) { return std::string(c.param.Name); });
+
+// An unchanged run of 12 processes of 4 pairs of Scan Lines and Canvas.Lines, Scan Lines'
+// processes off by `offset` all alike, each pair within 0.2 % at random.
+TPairedRun UnchangedRun(double offset, std::mt19937_64& generator)
+{
+    std::uniform_real_distribution<double> noise(-0.002, 0.002);
+    TPairedRun run;
+    run.Plan = TMeasurementPlan{"x", 48, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines}};
+    run.Schedule = TPairedSchedule{36.0, 12, 12};
+    run.Processes = 12;
+    for (TMeasuredWay way : run.Plan.Ways)
+        for (int process = 0; process < 12; ++process)
+            for (int pair = 0; pair < 4; ++pair) {
+                const double ratio = (way == TMeasuredWay::ScanLines ? 1.0 + offset : 1.0) * (1.0 + noise(generator));
+                run.Samples[IndexOf(way)].push_back(TPairedSample{process, pair,
+                                                                  {static_cast<std::int64_t>(1e6 * ratio), 0},
+                                                                  {1'000'000, 0}, TBuildSide::This});
+            }
+    return run;
+}
+
+// Runs whose Scan Lines lies off by ±1 % from run to run show an offset of about 1 % there and
+// call it different in most runs; Canvas.Lines, whose runs scatter as their processes do, shows
+// none and is called in none.
+TEST(CalibrationOf, ReadsEachWaysRunOffset)
+{
+    std::mt19937_64 generator(21);
+    std::vector<TPairedRun> runs;
+    for (int k = 0; k < 10; ++k)
+        runs.push_back(UnchangedRun(k % 2 == 0 ? 0.01 : -0.01, generator));
+    const TCalibration calibration = CalibrationOf(runs, "a machine", "2027-01-04");
+    EXPECT_EQ(calibration.Key, "a machine");
+    ASSERT_EQ(calibration.Ways.size(), 2u);
+    const TWayCalibration scan = *calibration.Of(TMeasuredWay::ScanLines);
+    EXPECT_NEAR(scan.OffsetPercent, 1.05, 0.1);
+    EXPECT_GE(scan.Called, 8);
+    EXPECT_EQ(scan.Runs, 10);
+    const TWayCalibration canvas = *calibration.Of(TMeasuredWay::CanvasLines);
+    EXPECT_LT(canvas.OffsetPercent, 0.05);
+    EXPECT_EQ(canvas.Called, 0);
+}
 
 // $XDG_CACHE_HOME where it is absolute, else ~/.cache; one file for each machine.
 TEST(CalibrationPath, IsInTheCacheFolderByMachine)

@@ -89,6 +89,31 @@ TEST(PairedSummary, ReadsAWayAtTheLookThatDecidedIt)
     EXPECT_GT(scan.Change.High95 - scan.Change.Low95, last.High95 - last.Low95);
 }
 
+// A run that used this machine's calibration widens each calibrated way's interval by its run
+// offset, in the looks that decide it and in its summary: Scan Lines 1 % slower in every pair,
+// decided slower without it, is undecided with an offset of 2 %; Canvas.Lines, not calibrated,
+// reads as before.
+TEST(PairedSummary, ACalibratedWayIsWidenedByItsRunOffset)
+{
+    std::mt19937_64 generator(9);
+    TPairedRun run = RunOf(12, 8, [&](TMeasuredWay way, int, int) {
+        return (way == TMeasuredWay::ScanLines ? 1.01 : 1.0) * (1.0 + 0.002 * Draw(generator));
+    }, 36.0);
+    const TPairedSummary plain = Summarize(run);
+    const TPairedLooks looks(run.Schedule);
+    EXPECT_EQ(plain.Of(TMeasuredWay::ScanLines).Change.Verdict, TVerdict::Slower);
+    EXPECT_EQ(UndecidedWays(run, looks, 12, {TMeasuredWay::ScanLines}), std::vector<TMeasuredWay>{});
+    run.Calibration.Looked = true;
+    run.Calibration.Used = TCalibration{"a machine", "2027-01-04", {{TMeasuredWay::ScanLines, 2.0, 3, 10}}};
+    const TPairedSummary widened = Summarize(run);
+    const TChange& scan = widened.Of(TMeasuredWay::ScanLines).Change;
+    EXPECT_EQ(scan.Verdict, TVerdict::Undecided);
+    EXPECT_EQ(scan.Percent, plain.Of(TMeasuredWay::ScanLines).Change.Percent);
+    EXPECT_LT(scan.Low95, 0.0);
+    EXPECT_EQ(UndecidedWays(run, looks, 12, {TMeasuredWay::ScanLines}), std::vector<TMeasuredWay>{TMeasuredWay::ScanLines});
+    EXPECT_EQ(widened.Of(TMeasuredWay::CanvasLines).Change, plain.Of(TMeasuredWay::CanvasLines).Change);
+}
+
 // Pairs that spread by far more than 5 % about their process's median make a busy way: its
 // slower reads inconclusive, the warning names it, and the advice follows.
 TEST(PairedSummary, ABusyWayIsReadFromItsPairs)
