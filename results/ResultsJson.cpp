@@ -581,6 +581,7 @@ QJsonObject AgainstJson(const TRun& run, TMetric metric)
                        {key::MarginPercent, run.Plan.MarginPercent},
                        {key::BudgetSeconds, Seconds(run.Schedule.BudgetSeconds)},
                        {key::Seconds, run.Seconds},
+                       {key::BudgetSpent, run.BudgetSpent},
                        {key::Processes, run.Processes}};
 }
 
@@ -647,7 +648,6 @@ QByteArray PairedJson(const TPairedResult& result)
     QJsonObject against = AgainstJson(run, run.Plan.Metric);
     against.insert(key::Ways, ways);
     against.insert(key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent));
-    against.insert(key::BudgetSpent, run.BudgetSpent);
     against.insert(key::Calibration, CalibrationJson(run.Calibration));
     root.insert(key::Against, against);
     root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
