@@ -100,6 +100,7 @@ int CalibrateRun(const TCommandLine& command, std::ostream& out, std::ostream& e
     options.Schedule.BudgetSeconds = runSeconds;
     options.Schedule.PlannedProcesses = PlannedProcesses(runSeconds);
     options.Schedule.Processes = options.Schedule.PlannedProcesses;
+    const TPairedLooks looks(options.Schedule);
     std::vector<TPairedRun> runs;
     for (int index = 0; index < runCount; ++index) {
         // No look decides a way before the run's end: each way is timed for the whole run.
@@ -107,7 +108,7 @@ int CalibrateRun(const TCommandLine& command, std::ostream& out, std::ostream& e
         if (console.ShowsProgress())
             watch.Progress = [&](const TPairedRun& run, double seconds) {
                 std::vector<std::string> lines;
-                for (const TPairedProgress& progress : ProgressOf(run, TPairedLooks(run.Schedule)))
+                for (const TPairedProgress& progress : ProgressOf(run, looks))
                     lines.push_back(PairedProgressLine(progress));
                 lines.push_back("calibrating: run " + std::to_string(index + 1) + " of " + std::to_string(runCount) +
                                 ", " + FixedText(seconds, 0) + " s of " + FixedText(runSeconds, 0) + " s");

@@ -21,20 +21,21 @@ std::string Padded(std::string text, std::size_t width, bool left)
 
 } // namespace
 
-std::string CalibrationLine(const TCalibrationUse& calibration)
+std::string CalibrationLine(const TCalibrationUse& calibration, const std::vector<TMeasuredWay>& ways)
 {
     if (!calibration.Looked)
         return "";
     if (!calibration.Used)
         return "not calibrated on this machine: nothing widened; varnel --bench --calibrate measures how far unchanged "
                "runs differ here\n";
-    std::string line = "calibrated on this machine on " + calibration.Used->Date + ": unchanged runs differ by ";
-    bool first = true;
-    for (const TWayCalibration& way : calibration.Used->Ways) {
-        line += (first ? "" : ", ") + OffsetText(way.OffsetPercent) + " at " + std::string(WayName(way.Way));
-        first = false;
-    }
-    return line + "\n";
+    std::string offsets;
+    for (TMeasuredWay way : ways)
+        if (const std::optional<TWayCalibration> of = calibration.Used->Of(way))
+            offsets += (offsets.empty() ? "" : ", ") + OffsetText(of->OffsetPercent) + " at " + std::string(WayName(way));
+    const std::string calibrated = "calibrated on this machine on " + calibration.Used->Date;
+    if (offsets.empty())
+        return calibrated + ", at none of this run's ways: nothing widened\n";
+    return calibrated + ": unchanged runs differ by " + offsets + "\n";
 }
 
 std::string FormatCalibrationReport(const TCalibration& calibration, double secondsPerRun, const std::string& path)

@@ -6,12 +6,13 @@
 #include "measure/Calibration.h"
 
 #include <string>
+#include <vector>
 
 namespace varnel {
 
-// The line that a report against another build prints of the calibration it used, or how to
-// make one where there is none; empty where the run did not look for one.
-std::string CalibrationLine(const TCalibrationUse& calibration);
+// The line that a report against another build prints of the calibration it used at `ways` (those
+// of the run), or how to make one where there is none; empty where the run did not look for one.
+std::string CalibrationLine(const TCalibrationUse& calibration, const std::vector<TMeasuredWay>& ways);
 
 // What `--calibrate` found: the machine, the runs, each way's offset and how many runs called it
 // different, and where it was kept.

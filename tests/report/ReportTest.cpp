@@ -154,6 +154,13 @@ TEST(FormatPairedReport, TheCalibrationOfTheMachine)
         << used;
     EXPECT_NE(used.find("\nCanvas.Lines      4     2  102.0 ms  100.0 ms  -2.0 % (-"), std::string::npos) << used;
     EXPECT_EQ(used.find("-2.0 % (-2.0 .. -2.0) faster"), std::string::npos) << used;
+    // A calibration of none of the run's ways widens nothing, and says so.
+    run.Calibration.Used->Ways = {{TMeasuredWay::PainterFloor, 0.5, 0, 10}};
+    const std::string other = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_NE(other.find("\ncalibrated on this machine on 2027-01-04, at none of this run's ways: nothing widened\n"),
+              std::string::npos)
+        << other;
+    EXPECT_NE(other.find("-2.0 % (-2.0 .. -2.0) faster"), std::string::npos) << other;
 }
 
 // A run with a budget says how long it ran, when a look decided a figure, and about how much
