@@ -1,6 +1,6 @@
 #include "app/HeadlessRun.h"
-#include "app/Calibrate.h"
 
+#include "app/Calibrate.h"
 #include "app/ComparisonBase.h"
 #include "app/Console.h"
 #include "app/ExitStatus.h"

@@ -1,7 +1,6 @@
 #include "report/Report.h"
 
 #include "report/CalibrationReport.h"
-
 #include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"
 
