@@ -89,6 +89,29 @@ TEST(PairedSummary, ReadsAWayAtTheLookThatDecidedIt)
     EXPECT_GT(scan.Change.High95 - scan.Change.Low95, last.High95 - last.Low95);
 }
 
+// A run planned for 40 processes whose budget ran out after 6 (--time 5 --processes 40) reads its
+// ways at a last look that spends what the earlier looks left: an interval as narrow as that of a
+// run planned for 6, not the far wider one of the 6th look of 40.
+TEST(PairedSummary, TheLookThatEndsTheRunSpendsWhatIsLeft)
+{
+    std::mt19937_64 generator(13);
+    TPairedRun run = RunOf(6, 8, [&](TMeasuredWay way, int, int) {
+        return (way == TMeasuredWay::ScanLines ? 1.03 : 1.0) * (1.0 + 0.01 * Draw(generator));
+    }, 5.0);
+    const TChange planned = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    run.Schedule.PlannedProcesses = 40;
+    const TChange early = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    run.BudgetSpent = true;
+    const TChange spent = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    EXPECT_GT(early.High95 - early.Low95, 3.0 * (spent.High95 - spent.Low95));
+    // The looks before it spent less than a plan of 6 processes spends at its 4th and 5th: the
+    // last has more left, and its interval is no wider than that plan's.
+    EXPECT_LE(spent.High95 - spent.Low95, planned.High95 - planned.Low95);
+    EXPECT_EQ(spent.Verdict, TVerdict::Slower);
+    EXPECT_TRUE(IsLastLook(run, 6));
+    EXPECT_FALSE(IsLastLook(run, 5));
+}
+
 // A run that used this machine's calibration widens each calibrated way's interval by its run
 // offset, in the looks that decide it and in its summary: Scan Lines 1 % slower in every pair,
 // decided slower without it, is undecided with an offset of 2 %; Canvas.Lines, not calibrated,
