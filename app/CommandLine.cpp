@@ -151,6 +151,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     const TOptionRow& sweep = table.Row(u"sweep");
     const TOptionRow& compare = table.Row(u"compare");
     const TOptionRow& against = table.Row(u"against");
+    const TOptionRow& calibrate = table.Row(u"calibrate");
     const TOptionRow& processes = table.Row(u"processes");
     const TOptionRow& time = table.Row(u"time");
     const TOptionRow& margin = table.Row(u"margin");
@@ -174,8 +175,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     };
     // What the row needs beyond --bench, where the row is given without it.
     const auto unmet = [&](const TOptionRow& row) -> std::optional<QString> {
-        const bool met = row.Needs == TNeeds::Against            ? given(against)
-                         : row.Needs == TNeeds::AgainstOrCompare ? given(against) || given(compare)
+        const bool met = row.Needs == TNeeds::Against              ? given(against)
+                         : row.Needs == TNeeds::AgainstOrCompare   ? given(against) || given(compare)
+                         : row.Needs == TNeeds::AgainstOrCalibrate ? given(against) || given(calibrate)
                                                                  : true;
         if (!given(row) || met)
             return std::nullopt;
@@ -258,6 +260,8 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(QStringLiteral("--against needs a program, not an empty name."));
     }
     if (const std::optional<QString> error = clash(against))
+        return usageError(*error);
+    if (const std::optional<QString> error = clash(calibrate))
         return usageError(*error);
     // Of the two given without what they need, --time is told first.
     for (const TOptionRow* option : {&time, &processes})
@@ -354,6 +358,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     const bool budgeted = !command.AgainstProgram.empty() && !given(runs);
     if (budgeted)
         command.BudgetSeconds = count(time, time.Range.value(), WholeDefault(time));
+    command.Calibrate = given(calibrate);
+    if (command.Calibrate)
+        command.BudgetSeconds = count(time, time.Range.value(), static_cast<int>(CalibrateSeconds));
     command.Plan.Warmup =
         count(warmup, warmup.Range.value(), command.Plan.Runs > 1 && !budgeted ? WholeDefault(warmup) : 0);
     // A run of fixed rounds starts at least one process of each build and at most one a round.

@@ -1,5 +1,6 @@
 #include "app/HeadlessRun.h"
 
+#include "app/Calibrate.h"
 #include "app/ComparisonBase.h"
 #include "app/Console.h"
 #include "app/ExitStatus.h"
@@ -399,7 +400,8 @@ std::optional<int> RunBothBuilds(const TCommandLine& command, TConsole& console,
 int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err, bool errIsTerminal)
 {
     TConsole console(err, errIsTerminal, true);
-    const TPairedOptions options = PairedOptionsOf(command);
+    TPairedOptions options = PairedOptionsOf(command);
+    options.Calibration = MachineCalibration(console);
     const TPairedLooks looks(options.Schedule);
     std::string failure;
     TPairedResult result;
@@ -496,6 +498,8 @@ int RunBuiltIn(const TCommandLine& command, std::ostream& out, std::ostream& err
     }
     if (!CanWriteOutputs(command, err))
         return ExitCode(TExitStatus::Failure);
+    if (command.Calibrate)
+        return CalibrateRun(command, out, err, errIsTerminal);
     if (!command.AgainstProgram.empty())
         return command.Sweep ? AgainstSweepRun(command, out, err, errIsTerminal)
                              : AgainstRun(command, out, err, errIsTerminal);

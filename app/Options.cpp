@@ -118,6 +118,19 @@ TOptionTable MakeProgramOptions()
                                       "rounds, a base in another run.")},
                       {{QStringLiteral("png"), QStringLiteral("mesh")},
                        QStringLiteral("{other} does not go with {this}, whose clicks are made by worker processes.")}}},
+        {.Name = QStringLiteral("calibrate"),
+         .Help = QStringLiteral("{with}: time this build against a copy of itself in repeated short runs for "
+                                "--time seconds (default %1), measure how far a whole run of unchanged builds lies "
+                                "from the next at each way, and keep it for this machine in "
+                                "$XDG_CACHE_HOME/varnel/ (by default ~/.cache/varnel/); later runs --against on "
+                                "this machine widen each way's interval by it.")
+                     .arg(CalibrateSeconds, 0, 'f', 0),
+         .Needs = TNeeds::Bench,
+         .Excludes = {{{QStringLiteral("against"), QStringLiteral("compare"), QStringLiteral("sweep"),
+                        QStringLiteral("runs"), QStringLiteral("png"), QStringLiteral("mesh"),
+                        QStringLiteral("pictures"), QStringLiteral("json"), QStringLiteral("chart")},
+                       QStringLiteral("{other} does not go with {this}, which times this build against a copy "
+                                      "of itself and keeps only what it finds of the machine.")}}},
         // The range is that of a run for a budget; a run of fixed rounds takes from 1 to its runs.
         {.Name = QStringLiteral("processes"),
          .ValueName = QStringLiteral("N"),
@@ -137,7 +150,7 @@ TOptionTable MakeProgramOptions()
                                 "{default}), each way until it is decided."),
          .Range = TRange{.Kind = TKind::Whole, .Low = 5, .High = 3600},
          .Default = 60,
-         .Needs = TNeeds::Against,
+         .Needs = TNeeds::AgainstOrCalibrate,
          .Excludes = {{{QStringLiteral("runs")},
                        QStringLiteral("{this} does not go with {other}: a run of a fixed number of rounds has no "
                                       "budget.")}}},
@@ -207,6 +220,7 @@ QString NeedsText(TNeeds needs)
     case TNeeds::Bench: return QStringLiteral("--bench");
     case TNeeds::Against: return QStringLiteral("--against");
     case TNeeds::AgainstOrCompare: return QStringLiteral("--against or --compare");
+    case TNeeds::AgainstOrCalibrate: return QStringLiteral("--against or --calibrate");
     }
     return {};
 }

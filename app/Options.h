@@ -16,7 +16,10 @@ namespace varnel {
 
 // What an option needs to be given with. --against needs --bench, so an option that needs
 // --against needs --bench as well; each is told in turn.
-enum class TNeeds { Nothing, Bench, Against, AgainstOrCompare };
+enum class TNeeds { Nothing, Bench, Against, AgainstOrCompare, AgainstOrCalibrate };
+
+// The seconds that --calibrate times for without --time.
+inline constexpr double CalibrateSeconds = 300;
 
 // The numbers that an option takes, from Low to High: whole numbers written in decimal digits
 // alone, or decimals written in digits and at most one point.

@@ -136,6 +136,8 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
                 continue;
             if (run.Seconds >= *schedule.BudgetSeconds) {
                 spent = true;
+                // The look that follows is the last: it spends what the earlier ones left.
+                run.BudgetSpent = true;
                 break;
             }
             if (measuredInProcess >= FewestRoundsPerProcess &&
@@ -195,6 +197,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
     run.OtherProgram = options.OtherProgram;
     run.Protocol = options.Protocol;
     run.Schedule = options.Schedule;
+    run.Calibration = options.Calibration;
     for (TMeasuredWay way : plan.Ways)
         run.PairsPerRound[IndexOf(way)] = 1;
 

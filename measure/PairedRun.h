@@ -7,6 +7,7 @@
 // processes (and their memory layouts) of each build, and neither build is measured in the
 // process that leads the run.
 
+#include "measure/Calibration.h"
 #include "measure/Machine.h"
 #include "measure/Measurement.h"
 #include "measure/Sweep.h"
@@ -105,6 +106,8 @@ struct TPairedOptions {
     TPairedSchedule Schedule;
     // Whether every way's pictures are taken, not only those that differ.
     bool AllPictures = false;
+    // What the run knows of this machine's run offsets (measure/Calibration.h).
+    TCalibrationUse Calibration;
 };
 
 // What watches a paired run of kind TRun (TPairedRun, TPairedSweepRun) as it goes.
@@ -133,6 +136,10 @@ struct TPairedRun {
     // first round to its last, in seconds.
     int Processes = 0;
     double Seconds = 0.0;
+    // Whether the run ended because its budget was spent, whatever it had planned.
+    bool BudgetSpent = false;
+    // The calibration of this machine that widens each way's interval, where the run used one.
+    TCalibrationUse Calibration;
     TPassSize Pass;
     // Every measured pair of each way of the plan, in the order they ran; indexed by
     // TMeasuredWay.
@@ -192,6 +199,7 @@ struct TPairedSweepRun {
     TPairedSchedule Schedule;
     int Processes = 0;
     double Seconds = 0.0;
+    bool BudgetSpent = false;
     std::vector<int> Lengths;
     // Indexed by TMeasuredWay: the lines of its batch at each length, and its batches,
     // [length][measured round].

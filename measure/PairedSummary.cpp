@@ -1,6 +1,7 @@
 #include "measure/PairedSummary.h"
 
 #include "stats/Paired.h"
+#include "stats/RunOffset.h"
 #include "stats/Sequential.h"
 #include "stats/Statistics.h"
 
@@ -75,6 +76,18 @@ bool Decided(const TChange& change, bool busy)
 {
     return !busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower ||
                      change.Verdict == TVerdict::Same);
+}
+
+// A way's change at the look after `processes` processes, from `logs`, widened by this machine's
+// run offset where the run used a calibration of it.
+TChange WayChangeAt(const TPairedRun& run, const TPairedLooks& looks, TMeasuredWay way, const TPairedLogs& logs,
+                    int processes)
+{
+    const double boundary = looks.Boundary(processes, IsLastLook(run, processes));
+    const TChange change = PairedChange(logs, boundary, run.Plan.MarginPercent);
+    const std::optional<TWayCalibration> calibrated =
+        run.Calibration.Used ? run.Calibration.Used->Of(way) : std::nullopt;
+    return calibrated ? WidenedByRunOffset(change, std::log1p(calibrated->OffsetPercent / 100.0), boundary) : change;
 }
 
 // The figure in the first and the last third of its processes, where their 95 % intervals do
@@ -169,12 +182,12 @@ TPairedLooks::TPairedLooks(const TPairedSchedule& schedule)
     boundaries_ = SpendingBoundaries(fractions, PairedAlpha);
 }
 
-double TPairedLooks::Boundary(int processes) const
+double TPairedLooks::Boundary(int processes, bool last) const
 {
-    if (boundaries_.empty())
+    if (boundaries_.Planned.empty())
         return NormalQuantile(1.0 - PairedAlpha / 2.0);
-    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.size()) - 1);
-    return boundaries_[static_cast<std::size_t>(look)];
+    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.Planned.size()) - 1);
+    return (last ? boundaries_.Last : boundaries_.Planned)[static_cast<std::size_t>(look)];
 }
 
 std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLooks& looks, int processes,
@@ -185,7 +198,7 @@ std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLook
     std::vector<TMeasuredWay> undecided;
     for (TMeasuredWay way : ways) {
         const TPairedLogs logs = LogsOf(run, way, processes);
-        const TChange change = PairedChange(logs, looks.Boundary(processes), run.Plan.MarginPercent);
+        const TChange change = WayChangeAt(run, looks, way, logs, processes);
         if (!Decided(change, SpreadOf(logs).Busy()))
             undecided.push_back(way);
     }
@@ -217,7 +230,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         of.Busy = spread.Busy();
         of.Pairs = static_cast<int>(PairsOf(logs));
         of.Processes = ProcessesOf(logs);
-        of.Change = TouchedByBusy(PairedChange(logs, looks.Boundary(look), margin), of.Busy);
+        of.Change = TouchedByBusy(WayChangeAt(run, looks, way, logs, look), of.Busy);
         of.DecidedAfterSeconds = run.DecidedAfterSeconds[IndexOf(way)];
         if (of.Change.Verdict == TVerdict::Undecided && of.Change.Why == TUndecided::Wide && run.Processes > 0)
             of.MoreSeconds = MoreSecondsFor(of.Change, of.Processes, run.Seconds / run.Processes);
@@ -228,7 +241,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         const int look = std::min(lookOf(way), lookOf(reference));
         const TProcessFigures figures = Difference(medians[IndexOf(way)], medians[IndexOf(reference)]);
         const std::size_t pairs = PairsOf(LogsOf(run, way, look));
-        return TouchedByBusy(ChangeOverProcesses(figures, pairs, looks.Boundary(look), margin),
+        return TouchedByBusy(ChangeOverProcesses(figures, pairs, looks.Boundary(look, IsLastLook(run, look)), margin),
                        summary.Of(way).Busy || summary.Of(reference).Busy);
     };
     for (TMeasuredWay way : run.Plan.Ways)
@@ -250,10 +263,34 @@ std::vector<TPairedProgress> ProgressOf(const TPairedRun& run, const TPairedLook
         TPairedProgress of{way, static_cast<int>(PairsOf(logs)), std::nullopt,
                            run.DecidedAfterProcesses[IndexOf(way)].has_value()};
         if (of.Pairs > 0)
-            of.Change = PairedChange(logs, looks.Boundary(std::max(run.Processes, FirstLook)), run.Plan.MarginPercent);
+            of.Change = WayChangeAt(run, looks, way, logs, std::max(run.Processes, FirstLook));
         progress.push_back(of);
     }
     return progress;
+}
+
+std::optional<TRunFigure> RunFigureOf(const TPairedRun& run, TMeasuredWay way)
+{
+    const std::optional<TTrimmedMean> trimmed = ProcessesTrimmedMean(ProcessMedians(LogsOf(run, way, run.Processes)));
+    if (!trimmed || !(trimmed->StandardError > 0.0))
+        return std::nullopt;
+    return TRunFigure{trimmed->Mean, trimmed->StandardError};
+}
+
+bool CalledDifferent(const TPairedRun& run, TMeasuredWay way)
+{
+    const TPairedLooks looks(run.Schedule);
+    for (int processes = FirstLook; processes <= run.Processes; ++processes) {
+        const TPairedLogs logs = LogsOf(run, way, processes);
+        if (PairsOf(logs) == 0)
+            continue;
+        const TChange change = WayChangeAt(run, looks, way, logs, processes);
+        if (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower)
+            return true;
+        if (change.Verdict == TVerdict::Same)
+            return false;
+    }
+    return false;
 }
 
 namespace {
@@ -298,7 +335,7 @@ TPairedSweep PairedSweepOf(const TPairedSweepRun& run, TMeasuredWay way, int pro
 TPairedSweepWaySummary SweepFigures(const TPairedSweepRun& run, const TPairedLooks& looks, TMeasuredWay way,
                                     int processes, bool& busy)
 {
-    const double boundary = looks.Boundary(processes);
+    const double boundary = looks.Boundary(processes, IsLastLook(run, processes));
     const double margin = run.Plan.MarginPercent;
     TPairedSweepWaySummary of;
     busy = false;

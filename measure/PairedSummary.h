@@ -11,6 +11,8 @@
 
 #include "measure/Comparison.h"
 #include "measure/PairedRun.h"
+#include "stats/RunOffset.h"
+#include "stats/Sequential.h"
 
 #include <array>
 #include <optional>
@@ -34,16 +36,26 @@ int PlannedProcesses(double seconds);
 
 // The boundaries of the looks of a run: a fixed run looks once, at its end, with the boundary of
 // a single 95 % interval; a run with a budget looks after each process from FirstLook to its
-// planned processes, with boundaries that spend PairedAlpha across those looks.
+// planned processes, with boundaries that spend PairedAlpha across those looks. The look that
+// ends the run before its plan does (its budget spent) spends all that the looks before it left.
 class TPairedLooks {
 public:
     explicit TPairedLooks(const TPairedSchedule& schedule);
-    // The boundary of the look after `processes` processes (the last look's beyond them).
-    double Boundary(int processes) const;
+    // The boundary of the look after `processes` processes (the last planned look's beyond
+    // them), where `last` says that no look follows it.
+    double Boundary(int processes, bool last = false) const;
 
 private:
-    std::vector<double> boundaries_; // from FirstLook on; empty for a fixed run
+    TLookBoundaries boundaries_; // from FirstLook on; empty for a fixed run
 };
+
+// Whether the look after `processes` processes of `run` is its last: the run ended there, its
+// budget spent or its planned processes run.
+template <typename TRun>
+bool IsLastLook(const TRun& run, int processes)
+{
+    return processes >= run.Schedule.PlannedProcesses || (run.BudgetSpent && processes >= run.Processes);
+}
 
 // Where the machine changed state during the run: the figure in the first and in the last third
 // of the processes that measured it, whose 95 % intervals do not meet.
@@ -100,6 +112,15 @@ std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLook
 // Needs at least one measured pair of every way of the plan, both buttons among them. Each way
 // is read at the look that decided it, or at the run's last.
 TPairedSummary Summarize(const TPairedRun& run);
+
+// One run's figure of `way` over all its processes, for the calibration of the machine: the
+// log of the trimmed mean of the processes' medians, with its standard error; nothing where it
+// has none (fewer than two processes, or no spread among them).
+std::optional<TRunFigure> RunFigureOf(const TPairedRun& run, TMeasuredWay way);
+
+// Whether some look of `run`, as a run with a budget makes them after every process, would have
+// called `way` faster or slower before one called it the same.
+bool CalledDifferent(const TPairedRun& run, TMeasuredWay way);
 
 // Where a way of a run stands while it goes on: its pairs so far, its change read as the next
 // look would read it, and whether a look has decided it.

@@ -1,5 +1,6 @@
 #include "report/Report.h"
 
+#include "report/CalibrationReport.h"
 #include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"
 
@@ -338,6 +339,7 @@ std::string FormatPairedReport(const TPairedResult& result)
     std::string report = Headline(run, result.Summary);
     report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
+    report += CalibrationLine(run.Calibration, run.Plan.Ways);
     report += "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; "
               "this: the base's median times the change\n";
     report += PadRight("way", NameWidth) + PadLeft("pairs", 6) + PadLeft("procs", 6) + PadLeft("base", 10) +

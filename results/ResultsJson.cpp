@@ -118,6 +118,11 @@ const QString Pairs = QStringLiteral("pairs");
 const QString DecidedAfterS = QStringLiteral("decided_after_s");
 const QString PairSpreadPercent = QStringLiteral("pair_spread_percent");
 const QString Round = QStringLiteral("round");
+const QString BudgetSpent = QStringLiteral("budget_spent");
+const QString Calibration = QStringLiteral("calibration");
+const QString Date = QStringLiteral("date");
+const QString OffsetPercent = QStringLiteral("offset_percent");
+const QString Called = QStringLiteral("called");
 } // namespace key
 
 // The largest whole number of nanoseconds that a double holds exactly: a time beyond it came
@@ -610,7 +615,22 @@ QJsonObject AgainstJson(const TRun& run, TMetric metric)
                        {key::MarginPercent, run.Plan.MarginPercent},
                        {key::BudgetSeconds, Seconds(run.Schedule.BudgetSeconds)},
                        {key::Seconds, run.Seconds},
+                       {key::BudgetSpent, run.BudgetSpent},
                        {key::Processes, run.Processes}};
+}
+
+// The calibration of the machine that widened the ways' intervals; null where none did.
+QJsonValue CalibrationJson(const TCalibrationUse& use)
+{
+    if (!use.Used)
+        return QJsonValue(QJsonValue::Null);
+    QJsonArray ways;
+    for (const TWayCalibration& way : use.Used->Ways)
+        ways.append(QJsonObject{{key::Key, Text(WayKey(way.Way))},
+                                {key::OffsetPercent, way.OffsetPercent},
+                                {key::Called, way.Called},
+                                {key::Runs, way.Runs}});
+    return QJsonObject{{key::Key, Text(use.Used->Key)}, {key::Date, Text(use.Used->Date)}, {key::Ways, ways}};
 }
 
 } // namespace
@@ -663,6 +683,7 @@ QByteArray PairedJson(const TPairedResult& result)
     QJsonObject against = AgainstJson(run, run.Plan.Metric);
     against.insert(key::Ways, ways);
     against.insert(key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent));
+    against.insert(key::Calibration, CalibrationJson(run.Calibration));
     root.insert(key::Against, against);
     root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
     return Document(root);

@@ -17,6 +17,12 @@ namespace {
 // apart for reasons of its own (where its memory landed) moves the change no more than any
 // other.
 constexpr double TrimmedShare = 0.2;
+// The share of Tukey and McLaughlin's h - 1 degrees of freedom that the interval takes: looked at
+// after every process, with the spread estimated anew at each look, h - 1 calls an unchanged
+// build in about 6 % of runs at some counts of processes; this share keeps every count from 4 to
+// 40 within the 5 % (tests/measure/RepeatedLooksTest.cpp simulates them). The early looks pay
+// for it: with few processes and the little that they spend, they decide only a large change.
+constexpr double TrimmedDegreesShare = 0.7;
 
 double Percent(double logRatio)
 {
@@ -75,10 +81,8 @@ TProcessFigures Difference(const TProcessFigures& a, const TProcessFigures& b)
     return difference;
 }
 
-TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent)
+std::optional<TTrimmedMean> ProcessesTrimmedMean(const TProcessFigures& figures)
 {
-    if (!(boundary > 0.0))
-        throw std::invalid_argument("an interval needs a boundary above 0");
     std::vector<double> values;
     for (const std::optional<double>& figure : figures)
         if (figure) {
@@ -87,33 +91,30 @@ TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, d
             values.push_back(*figure);
         }
     if (values.empty())
-        throw std::invalid_argument("a change needs a process's figure");
+        return std::nullopt;
+    if (values.size() < 2)
+        return TTrimmedMean{values.front(), 0.0, 1.0};
     std::sort(values.begin(), values.end());
-    const std::size_t count = values.size();
-    const std::size_t trimmed = static_cast<std::size_t>(TrimmedShare * static_cast<double>(count));
-    double mean = 0.0;
-    for (std::size_t k = trimmed; k < count - trimmed; ++k)
-        mean += values[k];
-    mean /= static_cast<double>(count - 2 * trimmed);
-    const int degrees = static_cast<int>(count - 2 * trimmed) - 1;
-    if (pairs < 2 || degrees < 1)
-        return UndecidedChange(TChange{Percent(mean), 0.0, 0.0, TVerdict::Undecided, TUndecided::Wide, marginPercent},
-                               pairs < 2 ? TUndecided::OneRound : TUndecided::OneProcess);
-    // The variance of the values with each trimmed one moved to the nearest that is kept.
-    double winsorizedMean = 0.0;
-    for (std::size_t k = 0; k < count; ++k)
-        winsorizedMean += values[std::clamp(k, trimmed, count - trimmed - 1)];
-    winsorizedMean /= static_cast<double>(count);
-    double squares = 0.0;
-    for (std::size_t k = 0; k < count; ++k) {
-        const double value = values[std::clamp(k, trimmed, count - trimmed - 1)] - winsorizedMean;
-        squares += value * value;
-    }
-    const double n = static_cast<double>(count);
-    const double standardError =
-        std::sqrt(squares / (n - 1.0)) / ((1.0 - 2.0 * static_cast<double>(trimmed) / n) * std::sqrt(n));
-    const double halfWidth = TMultiplier(boundary, degrees + 1) * standardError;
-    return ChangeWithVerdict(Percent(mean), Percent(mean - halfWidth), Percent(mean + halfWidth), marginPercent);
+    return FractionalTrimmedMean(values, TrimmedShare);
+}
+
+TChange ChangeOverProcesses(const TProcessFigures& figures, std::size_t pairs, double boundary, double marginPercent)
+{
+    if (!(boundary > 0.0))
+        throw std::invalid_argument("an interval needs a boundary above 0");
+    const std::optional<TTrimmedMean> trimmed = ProcessesTrimmedMean(figures);
+    if (!trimmed)
+        throw std::invalid_argument("a change needs a process's figure");
+    const auto processes = std::count_if(figures.begin(), figures.end(), [](const auto& figure) { return figure.has_value(); });
+    if (pairs < 2 || processes < 2)
+        return UndecidedChange(
+            TChange{Percent(trimmed->Mean), 0.0, 0.0, TVerdict::Undecided, TUndecided::Wide, marginPercent},
+            pairs < 2 ? TUndecided::OneRound : TUndecided::OneProcess);
+    // Never fewer than the one degree of freedom of two values, which two processes trim nothing of.
+    const double degrees = std::max(1.0, TrimmedDegreesShare * (trimmed->Kept - 1.0));
+    const double halfWidth = TMultiplier(boundary, degrees) * trimmed->StandardError;
+    return ChangeWithVerdict(Percent(trimmed->Mean), Percent(trimmed->Mean - halfWidth),
+                             Percent(trimmed->Mean + halfWidth), marginPercent);
 }
 
 TChange PairedChange(const TPairedLogs& logs, double boundary, double marginPercent)

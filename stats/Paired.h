@@ -13,6 +13,7 @@
 // each other.
 
 #include "stats/Change.h"
+#include "stats/Statistics.h"
 
 #include <cstddef>
 #include <optional>
@@ -30,6 +31,11 @@ using TProcessFigures = std::vector<std::optional<double>>;
 
 // The median of each process's logs.
 TProcessFigures ProcessMedians(const TPairedLogs& logs);
+
+// The fractional 20 % trimmed mean of the figures that are there (FractionalTrimmedMean), with
+// its standard error: a single figure is its own mean, with none. Nothing where no process has a
+// figure. Needs finite figures; throws std::invalid_argument otherwise.
+std::optional<TTrimmedMean> ProcessesTrimmedMean(const TProcessFigures& figures);
 
 // Process by process, a - b, where both have a figure: a way's change over its floor's, say.
 TProcessFigures Difference(const TProcessFigures& a, const TProcessFigures& b);

@@ -1,74 +1,26 @@
 #include "stats/Sequential.h"
 
+#include <boost/math/distributions/normal.hpp>
+#include <boost/math/distributions/students_t.hpp>
+#include <boost/math/quadrature/gauss.hpp>
+#include <boost/math/tools/toms748_solve.hpp>
+
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
-#include <numbers>
+#include <optional>
 #include <stdexcept>
 
 namespace varnel {
 
 namespace {
 
-double NormalDensity(double x)
-{
-    return std::exp(-0.5 * x * x) / std::sqrt(2.0 * std::numbers::pi);
-}
-
-// The continued fraction of the regularized incomplete beta function I_x(a, b), by the modified
-// method of Lentz; it converges fast for x < (a + 1) / (a + b + 2).
-double BetaFraction(double a, double b, double x)
-{
-    constexpr double Tiny = 1e-300;
-    constexpr double Epsilon = 1e-15;
-    double c = 1.0;
-    double d = 1.0 - (a + b) * x / (a + 1.0);
-    d = 1.0 / (std::fabs(d) < Tiny ? Tiny : d);
-    double fraction = d;
-    for (int m = 1; m <= 500; ++m) {
-        const double evenTerm = m * (b - m) * x / ((a + 2 * m - 1) * (a + 2 * m));
-        d = 1.0 + evenTerm * d;
-        c = 1.0 + evenTerm / c;
-        d = 1.0 / (std::fabs(d) < Tiny ? Tiny : d);
-        c = std::fabs(c) < Tiny ? Tiny : c;
-        fraction *= d * c;
-        const double oddTerm = -(a + m) * (a + b + m) * x / ((a + 2 * m) * (a + 2 * m + 1));
-        d = 1.0 + oddTerm * d;
-        c = 1.0 + oddTerm / c;
-        d = 1.0 / (std::fabs(d) < Tiny ? Tiny : d);
-        c = std::fabs(c) < Tiny ? Tiny : c;
-        const double step = d * c;
-        fraction *= step;
-        if (std::fabs(step - 1.0) < Epsilon)
-            break;
-    }
-    return fraction;
-}
-
-// I_x(a, b), 0 <= x <= 1.
-double RegularizedBeta(double a, double b, double x)
-{
-    if (x <= 0.0)
-        return 0.0;
-    if (x >= 1.0)
-        return 1.0;
-    const double front =
-        std::exp(std::lgamma(a + b) - std::lgamma(a) - std::lgamma(b) + a * std::log(x) + b * std::log1p(-x));
-    if (x < (a + 1.0) / (a + b + 2.0))
-        return front * BetaFraction(a, b, x) / a;
-    return 1.0 - front * BetaFraction(b, a, 1.0 - x) / b;
-}
-
-// The x at which an increasing `cdf` reaches p, by bisection between low and high.
-template <typename Cdf>
-double Inverse(const Cdf& cdf, double p, double low, double high)
-{
-    for (int step = 0; step < 200 && high - low > 1e-12 * (1.0 + std::fabs(low)); ++step) {
-        const double middle = 0.5 * (low + high);
-        (cdf(middle) < p ? low : high) = middle;
-    }
-    return 0.5 * (low + high);
-}
+// Errors are ours to raise: Boost's policy would otherwise throw its own on a probability of 0.
+using TPolicy = boost::math::policies::policy<boost::math::policies::domain_error<boost::math::policies::errno_on_error>,
+                                              boost::math::policies::overflow_error<boost::math::policies::errno_on_error>>;
+using TNormal = boost::math::normal_distribution<double, TPolicy>;
+using TStudent = boost::math::students_t_distribution<double, TPolicy>;
 
 void CheckProbability(double p)
 {
@@ -76,121 +28,148 @@ void CheckProbability(double p)
         throw std::invalid_argument("a quantile needs a probability between 0 and 1");
 }
 
-// Points of the integration grid over a look's region of going on.
-constexpr int GridPoints = 401;
+void CheckDegrees(double df)
+{
+    if (!(df > 0.0))
+        throw std::invalid_argument("a t distribution needs degrees of freedom above 0");
+}
+
+// The chance that a standard normal lies beyond x.
+double Upper(double x)
+{
+    return boost::math::cdf(boost::math::complement(TNormal(), x));
+}
+
+double Density(double x)
+{
+    return boost::math::pdf(TNormal(), x);
+}
+
+// The nodes of the integration over a look's region of going on: the density there is smooth
+// (a normal convolved with what went on before), which Gauss-Legendre integrates well.
+using TRule = boost::math::quadrature::gauss<double, 40>;
 // A boundary that no estimate reaches: where a look spends nothing.
 constexpr double NoBoundary = 12.0;
 
-// The chance of leaving at boundary `b` (on the scale of the sum) of a sum whose density over
-// the last region of going on is `density` at `points`, after a step of variance `step`.
-double ExitChance(const std::vector<double>& points, const std::vector<double>& density, double b, double step)
+// The sum S = Z * sqrt(t) at the nodes of the last region of going on, with the weights that
+// integrate its density there.
+struct TRegion {
+    std::vector<double> Points;
+    std::vector<double> Weights; // density times the rule's weight
+};
+
+// The chance of leaving at boundary `b` (on the scale of the sum) after a step of variance `step`
+// from `region`.
+double ExitChance(const TRegion& region, double b, double step)
 {
     const double spread = std::sqrt(step);
-    const double width = points[1] - points[0];
     double chance = 0.0;
-    for (std::size_t k = 0; k < points.size(); ++k) {
-        const double weight = (k == 0 || k + 1 == points.size()) ? 0.5 : 1.0;
-        chance += weight * density[k] *
-                  (NormalCdf((-b - points[k]) / spread) + 1.0 - NormalCdf((b - points[k]) / spread));
-    }
-    return chance * width;
+    for (std::size_t k = 0; k < region.Points.size(); ++k)
+        chance += region.Weights[k] * (Upper((b + region.Points[k]) / spread) + Upper((b - region.Points[k]) / spread));
+    return chance;
+}
+
+// The boundary (on the scale of Z) of a look at fraction t after `region` at fraction `last` that
+// spends `target`; the first look (no region) in closed form.
+double BoundarySpending(const TRegion* region, double t, double last, double target)
+{
+    if (!region)
+        return std::min(NoBoundary, NormalQuantile(1.0 - target / 2.0));
+    if (!(target > 1e-14))
+        return NoBoundary;
+    const auto excess = [&](double boundary) { return ExitChance(*region, boundary * std::sqrt(t), t - last) - target; };
+    if (excess(NoBoundary) >= 0.0)
+        return NoBoundary;
+    std::uintmax_t iterations = 100;
+    const auto [low, high] =
+        boost::math::tools::toms748_solve(excess, 0.0, NoBoundary, boost::math::tools::eps_tolerance<double>(48), iterations);
+    return 0.5 * (low + high);
+}
+
+// The region of going on at a look at fraction t with boundary `boundary`, after `region` at
+// fraction `last` (none before the first look).
+TRegion RegionAfter(const TRegion* region, double t, double last, double boundary)
+{
+    const double b = boundary * std::sqrt(t);
+    TRegion next;
+    const auto& abscissa = TRule::abscissa();
+    const auto& weight = TRule::weights();
+    // The rule holds the nodes of [0, 1] by their distance from the middle, each but 0 for both
+    // signs.
+    for (std::size_t k = 0; k < abscissa.size(); ++k)
+        for (double sign : {-1.0, 1.0}) {
+            if (abscissa[k] == 0.0 && sign < 0.0)
+                continue;
+            const double x = sign * abscissa[k] * b;
+            double density = 0.0;
+            if (!region) {
+                density = Density(x / std::sqrt(t)) / std::sqrt(t);
+            } else {
+                const double spread = std::sqrt(t - last);
+                for (std::size_t j = 0; j < region->Points.size(); ++j)
+                    density += region->Weights[j] * Density((x - region->Points[j]) / spread) / spread;
+            }
+            next.Points.push_back(x);
+            next.Weights.push_back(density * weight[k] * b);
+        }
+    return next;
 }
 
 } // namespace
 
 double NormalCdf(double x)
 {
-    return 0.5 * std::erfc(-x / std::numbers::sqrt2);
+    return boost::math::cdf(TNormal(), x);
 }
 
 double NormalQuantile(double p)
 {
     CheckProbability(p);
-    return Inverse([](double x) { return NormalCdf(x); }, p, -40.0, 40.0);
+    return boost::math::quantile(TNormal(), p);
 }
 
 double StudentCdf(double t, double df)
 {
-    if (!(df > 0.0))
-        throw std::invalid_argument("a t distribution needs degrees of freedom above 0");
-    const double tail = 0.5 * RegularizedBeta(0.5 * df, 0.5, df / (df + t * t));
-    return t > 0.0 ? 1.0 - tail : tail;
+    CheckDegrees(df);
+    return boost::math::cdf(TStudent(df), t);
 }
 
 double StudentQuantile(double p, double df)
 {
     CheckProbability(p);
-    double bound = 2.0;
-    while (StudentCdf(bound, df) < std::max(p, 1.0 - p) && bound < 1e12)
-        bound *= 2.0;
-    return Inverse([df](double t) { return StudentCdf(t, df); }, p, -bound, bound);
+    CheckDegrees(df);
+    return boost::math::quantile(TStudent(df), p);
 }
 
-std::vector<double> SpendingBoundaries(const std::vector<double>& fractions, double alpha)
+TLookBoundaries SpendingBoundaries(const std::vector<double>& fractions, double alpha)
 {
     if (!(alpha > 0.0 && alpha < 1.0) || fractions.empty())
         throw std::invalid_argument("boundaries need an alpha between 0 and 1 and a look");
     const auto spent = [alpha](double t) { return alpha * t * t * t; };
-    std::vector<double> boundaries;
-    // The density of the sum S_k = Z_k * sqrt(t_k) over the region where the looks so far went on.
-    std::vector<double> points(GridPoints);
-    std::vector<double> density(GridPoints);
+    TLookBoundaries boundaries;
+    std::optional<TRegion> region;
     double last = 0.0;
-    for (std::size_t look = 0; look < fractions.size(); ++look) {
-        const double t = fractions[look];
+    for (const double t : fractions) {
         if (!(t > last && t <= 1.0))
             throw std::invalid_argument("the fractions of the looks must increase within (0, 1]");
-        const double target = spent(t) - spent(last);
-        double boundary = NoBoundary;
-        if (look == 0) {
-            boundary = std::min(NoBoundary, NormalQuantile(1.0 - target / 2.0));
-        } else if (target > 1e-14) {
-            double low = 0.0;
-            double high = NoBoundary;
-            for (int step = 0; step < 60; ++step) {
-                const double middle = 0.5 * (low + high);
-                (ExitChance(points, density, middle * std::sqrt(t), t - last) > target ? low : high) = middle;
-            }
-            boundary = 0.5 * (low + high);
-        }
-        boundaries.push_back(boundary);
-        // The density over this look's region of going on, for the next look.
-        const double b = boundary * std::sqrt(t);
-        std::vector<double> next(GridPoints);
-        std::vector<double> nextPoints(GridPoints);
-        for (int k = 0; k < GridPoints; ++k)
-            nextPoints[k] = -b + 2.0 * b * k / (GridPoints - 1);
-        if (look == 0) {
-            for (int k = 0; k < GridPoints; ++k)
-                next[k] = NormalDensity(nextPoints[k] / std::sqrt(t)) / std::sqrt(t);
-        } else {
-            const double spread = std::sqrt(t - last);
-            const double width = points[1] - points[0];
-            for (int k = 0; k < GridPoints; ++k) {
-                double sum = 0.0;
-                for (int j = 0; j < GridPoints; ++j) {
-                    const double weight = (j == 0 || j + 1 == GridPoints) ? 0.5 : 1.0;
-                    sum += weight * density[j] * NormalDensity((nextPoints[k] - points[j]) / spread);
-                }
-                next[k] = sum * width / spread;
-            }
-        }
-        points = std::move(nextPoints);
-        density = std::move(next);
+        const TRegion* before = region ? &*region : nullptr;
+        const double planned = BoundarySpending(before, t, last, spent(t) - spent(last));
+        boundaries.Planned.push_back(planned);
+        boundaries.Last.push_back(t == 1.0 ? planned : BoundarySpending(before, t, last, alpha - spent(last)));
+        region = RegionAfter(before, t, last, planned);
         last = t;
     }
     return boundaries;
 }
 
-double TMultiplier(double boundary, int count)
+double TMultiplier(double boundary, double df)
 {
-    if (count < 2)
-        throw std::invalid_argument("a t-interval needs two estimates");
+    CheckDegrees(df);
     // A tail beyond what a double tells from 1 belongs to a look that spends nothing.
-    const double tail = 0.5 * std::erfc(boundary / std::numbers::sqrt2);
+    const double tail = Upper(boundary);
     if (!(tail > 1e-15))
         return std::numeric_limits<double>::infinity();
-    return StudentQuantile(1.0 - tail, count - 1);
+    return boost::math::quantile(boost::math::complement(TStudent(df), tail));
 }
 
 } // namespace varnel

@@ -16,23 +16,32 @@ namespace varnel {
 double NormalCdf(double x);
 double NormalQuantile(double p);
 
-// Student's t distribution with `df` degrees of freedom (df >= 1): its CDF and its inverse
-// (0 < p < 1).
+// Student's t distribution with `df` degrees of freedom (df > 0, not necessarily whole): its
+// CDF and its inverse (0 < p < 1).
 double StudentCdf(double t, double df);
 double StudentQuantile(double p, double df);
 
-// The two-sided normal boundaries c_k of looks at the information fractions `fractions`
+// The two-sided normal boundaries of looks at the information fractions `fractions`
 // (increasing, in (0, 1]), such that under no change the chance that some look's |Z_k| reaches
 // its boundary is alpha * t^3 by fraction t: little is spent early, and the last look's boundary
 // stays near a single look's (2.14 at the 12th of 12 looks where a single look has 1.96). Z_k
 // is the estimate at look k over its standard error, and the estimates at two looks are those
-// of Brownian motion at the two fractions, as sums of independent estimates are. Needs
-// 0 < alpha < 1 and at least one fraction; throws std::invalid_argument otherwise.
-std::vector<double> SpendingBoundaries(const std::vector<double>& fractions, double alpha);
+// of Brownian motion at the two fractions, as sums of independent estimates are.
+//
+// Planned[k] is look k's boundary where more looks may follow; Last[k] its boundary where it is
+// the last look after all (a run whose budget ran out before its plan did), which spends all
+// that the looks before it left: alpha - alpha * t_{k-1}^3. The planned last look (fraction 1)
+// has the same boundary either way. Needs 0 < alpha < 1 and at least one fraction; throws
+// std::invalid_argument otherwise.
+struct TLookBoundaries {
+    std::vector<double> Planned;
+    std::vector<double> Last;
+};
+TLookBoundaries SpendingBoundaries(const std::vector<double>& fractions, double alpha);
 
-// The multiplier of a t-interval over `count` independent estimates (count - 1 degrees of
-// freedom) whose two tails hold as much as the normal's beyond `boundary`: 2.26 for 1.96 and
-// ten estimates. Needs count >= 2.
-double TMultiplier(double boundary, int count);
+// The multiplier of a t-interval with `df` degrees of freedom (above 0) whose two tails hold as
+// much as the normal's beyond `boundary`: 2.26 for 1.96 and 9 degrees of freedom; infinite
+// where that tail is beyond what a double holds.
+double TMultiplier(double boundary, double df);
 
 } // namespace varnel

@@ -137,4 +137,51 @@ TInterval Interval95(std::vector<double> estimates)
     return {Percentile(estimates, 0.025), Percentile(estimates, 0.975)};
 }
 
+TTrimmedMean FractionalTrimmedMean(const std::vector<double>& sorted, double share)
+{
+    const std::size_t count = sorted.size();
+    if (count < 2 || !(share >= 0.0 && share < 0.5))
+        throw std::invalid_argument("a trimmed mean needs two values and a share below a half");
+    const double n = static_cast<double>(count);
+    const double trimmed = share * n;
+    const std::size_t whole = static_cast<std::size_t>(trimmed);
+    const double part = trimmed - static_cast<double>(whole);
+    const std::size_t low = whole;
+    const std::size_t high = count - 1 - whole;
+    // The weight of each value in the trimmed mean, and its mass once winsorized.
+    std::vector<double> weight(count, 0.0);
+    std::vector<double> mass(count, 0.0);
+    for (std::size_t k = low; k <= high; ++k) {
+        weight[k] = 1.0;
+        mass[k] = 1.0;
+    }
+    weight[low] -= part;
+    weight[high] -= part;
+    mass[low] += static_cast<double>(whole);
+    mass[high] += static_cast<double>(whole);
+    // The edge and the values moved onto it give the fractional part of each onwards.
+    const double moved = high > low ? static_cast<double>(whole + 1) * part : 0.0;
+    mass[low] -= moved;
+    mass[std::min(low + 1, high)] += moved;
+    mass[high] -= moved;
+    mass[std::max(high - 1, low)] += moved;
+    TTrimmedMean result;
+    result.Kept = n - 2.0 * trimmed;
+    // About the edge of what is kept, so that equal values read their value and no spread at all.
+    const double reference = sorted[low];
+    double mean = 0.0;
+    double winsorizedMean = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+        mean += weight[k] * (sorted[k] - reference);
+        winsorizedMean += mass[k] * (sorted[k] - reference);
+    }
+    result.Mean = reference + mean / result.Kept;
+    winsorizedMean /= n;
+    double squares = 0.0;
+    for (std::size_t k = 0; k < count; ++k)
+        squares += mass[k] * (sorted[k] - reference - winsorizedMean) * (sorted[k] - reference - winsorizedMean);
+    result.StandardError = std::sqrt(squares / (n - 1.0)) * std::sqrt(n) / result.Kept;
+    return result;
+}
+
 } // namespace varnel

@@ -86,4 +86,19 @@ TInterval BootstrapRoundRatioInterval(const std::vector<double>& numerators, con
 // median absolute deviation does not see. Needs at least one value.
 std::size_t CountAboveMedian(const std::vector<double>& values, double factor);
 
+// The trimmed mean of `sorted` (ascending, at least two values) that leaves out the share `share`
+// (0 <= share < 0.5) of them at each end, g = share * n values, fractionally where g is not
+// whole: the value at the edge of what is kept counts for the whole part that is not trimmed of
+// it. So the mean, its standard error and the count kept (h = n - 2g) move smoothly with n,
+// without the jump where a whole value more is trimmed. The standard error is Tukey and
+// McLaughlin's, sqrt(n) s_w / h, s_w the standard deviation of the values winsorized alike: the
+// trimmed moved to the edge of what is kept, the fractional part of the edge's share onwards to
+// the next value in.
+struct TTrimmedMean {
+    double Mean = 0.0;
+    double StandardError = 0.0;
+    double Kept = 0.0;
+};
+TTrimmedMean FractionalTrimmedMean(const std::vector<double>& sorted, double share);
+
 } // namespace varnel

@@ -307,6 +307,10 @@ TRunAgainstCopy RunAgainstACopy(const QTemporaryDir& folder, QStringList options
         return {};
     options << "--against" << copy << "--json" << folder.filePath(json);
     QProcess program;
+    // This machine's calibration, where the test keeps one, is the test's own.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", folder.path());
+    program.setProcessEnvironment(environment);
     program.start(QStringLiteral(VARNEL_PROGRAM), options);
     TRunAgainstCopy run;
     run.Finished = program.waitForFinished(120000);
@@ -376,6 +380,61 @@ TEST(AgainstItself, ForABudget)
     // (how many more depends on the build: under the sanitizers Scan Lines is no longer cheap).
     const QJsonArray ways = against["ways"].toArray();
     EXPECT_GE(ways[1].toObject()["pairs"].toInt(), ways[0].toObject()["pairs"].toInt());
+}
+
+// --calibrate with a tiny budget: two runs of 5 s of the real program against a copy of itself,
+// each way's offset printed and kept for this machine in $XDG_CACHE_HOME/varnel/, and nothing
+// left in TMPDIR. A later run against a copy on the same machine says in one line that it was
+// calibrated and records the calibration in its JSON; a damaged file is warned of and not used.
+TEST(Calibrate, TheRealProgramWithATinyBudget)
+{
+    QTemporaryDir folder;
+    QTemporaryDir temporary;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("XDG_CACHE_HOME", folder.path());
+    environment.insert("TMPDIR", temporary.path());
+    QProcess program;
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(VARNEL_PROGRAM), {"--bench", "--calibrate", "--time", "10", "--ways", "canvas,scan"});
+    ASSERT_TRUE(program.waitForFinished(120000));
+    const std::string out = program.readAllStandardOutput().toStdString();
+    ASSERT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_EQ(out.rfind("calibrated this machine (", 0), 0u) << out;
+    EXPECT_NE(out.find(": 2 runs of 5 s of this build against a copy of itself\n"), std::string::npos) << out;
+    EXPECT_NE(out.find("\nCanvas.Lines "), std::string::npos) << out;
+    EXPECT_NE(out.find(" of 2\nScan Lines "), std::string::npos) << out;
+    EXPECT_NE(out.find("kept in " + folder.path().toStdString() + "/varnel/calibration-"), std::string::npos) << out;
+    EXPECT_TRUE(QDir(temporary.path()).isEmpty());
+    const QStringList kept = QDir(folder.filePath("varnel")).entryList(QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    const QString file = folder.filePath("varnel/" + kept.first());
+
+    const TRunAgainstCopy calibrated = RunAgainstACopy(folder, {"--bench", "--time", "5", "--ways", "scan"}, "c.json");
+    ASSERT_TRUE(calibrated.Finished);
+    ASSERT_EQ(calibrated.ExitCode, 0) << calibrated.Err.toStdString();
+    EXPECT_TRUE(calibrated.Out.contains("\ncalibrated on this machine on ")) << calibrated.Out.toStdString();
+    EXPECT_TRUE(calibrated.Out.contains(" at Canvas.Lines, ")) << calibrated.Out.toStdString();
+    QFile json(folder.filePath("c.json"));
+    ASSERT_TRUE(json.open(QIODevice::ReadOnly));
+    const QJsonObject used =
+        QJsonDocument::fromJson(json.readAll()).object()["against"].toObject()["calibration"].toObject();
+    EXPECT_EQ(used["ways"].toArray().size(), 2);
+    EXPECT_EQ(used["ways"].toArray()[0].toObject()["runs"].toInt(), 2);
+
+    QFile damaged(file);
+    ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    damaged.write("varnel calibration 1\nkey another machine\n");
+    damaged.close();
+    ASSERT_TRUE(QFile::remove(folder.filePath("other-varnel")));
+    const TRunAgainstCopy ignored = RunAgainstACopy(folder, {"--bench", "--time", "5", "--ways", "scan"}, "d.json");
+    ASSERT_TRUE(ignored.Finished);
+    ASSERT_EQ(ignored.ExitCode, 0) << ignored.Err.toStdString();
+    EXPECT_TRUE(ignored.Err.contains("warning: this machine's calibration is not used: " + file +
+                                     ": it is damaged (its key or date)"))
+        << ignored.Err.toStdString();
+    EXPECT_TRUE(ignored.Out.contains("\nnot calibrated on this machine: nothing widened; varnel --bench --calibrate "
+                                     "measures how far unchanged runs differ here\n"))
+        << ignored.Out.toStdString();
 }
 
 // A sweep of the real program against a copy of itself: each length's batches paired.

@@ -204,7 +204,15 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
     UsageCase{{"--bench", "--sweep", "--metric", "cpu"},
               "--metric cpu does not go with --sweep, whose batches are timed on the wall."},
     UsageCase{{"--worker", "--bench"}, "--worker takes no other option."},
-    UsageCase{{"--bench", "--time", "30"}, "--time needs --against."},
+    UsageCase{{"--bench", "--time", "30"}, "--time needs --against or --calibrate."},
+    UsageCase{{"--calibrate"}, "--calibrate needs --bench."},
+    UsageCase{{"--bench", "--calibrate", "--against", "x"},
+              "--against does not go with --calibrate, which times this build against a copy of itself and keeps "
+              "only what it finds of the machine."},
+    UsageCase{{"--bench", "--calibrate", "--json", "a.json"},
+              "--json does not go with --calibrate, which times this build against a copy of itself and keeps only "
+              "what it finds of the machine."},
+    UsageCase{{"--bench", "--calibrate", "--time", "4"}, "--time takes a whole number from 5 to 3600, not '4'."},
     UsageCase{{"--bench", "--against", "o", "--runs", "9", "--time", "30"},
               "--time does not go with --runs: a run of a fixed number of rounds has no budget."},
     UsageCase{{"--bench", "--against", "o", "--time", "4"}, "--time takes a whole number from 5 to 3600, not '4'."},
@@ -263,6 +271,21 @@ TEST(CommandLine, ABudgetOrRoundsAndTheMargin)
         EXPECT_EQ(margin.Plan.MarginPercent, percent);
     }
     EXPECT_FALSE(compared.BudgetSeconds.has_value());
+}
+
+// --calibrate times for a budget of its own, 300 s unless --time tells; a plain run or a run
+// against another build does not calibrate.
+TEST(CommandLine, CalibrateForItsOwnBudget)
+{
+    const TCommandLine calibrate = ParseCommandLine({"varnel", "--bench", "--calibrate"});
+    ASSERT_EQ(calibrate.Action, TAction::Headless) << calibrate.Text.toStdString();
+    EXPECT_TRUE(calibrate.Calibrate);
+    EXPECT_EQ(calibrate.BudgetSeconds, 300.0);
+    const TCommandLine told = ParseCommandLine({"varnel", "--bench", "--calibrate", "--time", "20"});
+    ASSERT_EQ(told.Action, TAction::Headless) << told.Text.toStdString();
+    EXPECT_EQ(told.BudgetSeconds, 20.0);
+    EXPECT_FALSE(ParseCommandLine({"varnel", "--bench", "--against", "o"}).Calibrate);
+    EXPECT_FALSE(ParseCommandLine({"varnel", "--bench"}).Calibrate);
 }
 
 // A sweep is measured over several rounds unless told otherwise: one round would leave its

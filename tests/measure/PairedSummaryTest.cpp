@@ -45,9 +45,10 @@ double Draw(std::mt19937_64& generator)
     return static_cast<double>(generator() >> 11) * 0x1.0p-52 - 1.0;
 }
 
-// Scan Lines 5 % slower and Canvas.Lines unchanged, each pair within 1 %: a look after four
-// processes decides Scan Lines and leaves Canvas.Lines to the later looks, which call it the
-// same once its interval lies within the margin.
+// Scan Lines 5 % slower and Canvas.Lines unchanged, each pair within 1 %: the look after four
+// processes of twenty spends too little to decide anything, that after eight decides Scan Lines
+// and leaves Canvas.Lines to the later looks, which call it the same once its interval lies
+// within the margin.
 TEST(PairedLooks, DecideAWayOnceItsIntervalAllows)
 {
     std::mt19937_64 generator(3);
@@ -58,7 +59,8 @@ TEST(PairedLooks, DecideAWayOnceItsIntervalAllows)
     EXPECT_GT(looks.Boundary(4), looks.Boundary(20));
     EXPECT_GT(looks.Boundary(20), NormalQuantile(0.975));
     EXPECT_EQ(UndecidedWays(run, looks, FirstLook - 1, run.Plan.Ways), run.Plan.Ways);
-    EXPECT_EQ(UndecidedWays(run, looks, 4, run.Plan.Ways), (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines}));
+    EXPECT_EQ(UndecidedWays(run, looks, 4, run.Plan.Ways), run.Plan.Ways);
+    EXPECT_EQ(UndecidedWays(run, looks, 8, run.Plan.Ways), (std::vector<TMeasuredWay>{TMeasuredWay::CanvasLines}));
     EXPECT_TRUE(UndecidedWays(run, looks, 20, {TMeasuredWay::CanvasLines}).empty());
 
     // A fixed run looks once, at 95 %.
@@ -74,17 +76,65 @@ TEST(PairedSummary, ReadsAWayAtTheLookThatDecidedIt)
         return (way == TMeasuredWay::ScanLines ? 1.05 : 1.0) * (1.0 + 0.01 * Draw(generator));
     }, 60.0);
     const TPairedSummary atTheEnd = Summarize(run);
-    run.DecidedAfterProcesses[IndexOf(TMeasuredWay::ScanLines)] = 4;
+    run.DecidedAfterProcesses[IndexOf(TMeasuredWay::ScanLines)] = 8;
     run.DecidedAfterSeconds[IndexOf(TMeasuredWay::ScanLines)] = 12.0;
     const TPairedSummary decided = Summarize(run);
     const TPairedWaySummary& scan = decided.Of(TMeasuredWay::ScanLines);
-    EXPECT_EQ(scan.Processes, 4);
-    EXPECT_EQ(scan.Pairs, 32);
+    EXPECT_EQ(scan.Processes, 8);
+    EXPECT_EQ(scan.Pairs, 64);
     EXPECT_EQ(scan.DecidedAfterSeconds, 12.0);
     EXPECT_EQ(scan.Change.Verdict, TVerdict::Slower);
     EXPECT_NEAR(scan.Change.Percent, 5.0, 0.3);
     const TChange& last = atTheEnd.Of(TMeasuredWay::ScanLines).Change;
     EXPECT_GT(scan.Change.High95 - scan.Change.Low95, last.High95 - last.Low95);
+}
+
+// A run planned for 40 processes whose budget ran out after 6 (--time 5 --processes 40) reads its
+// ways at a last look that spends what the earlier looks left: an interval as narrow as that of a
+// run planned for 6, not the far wider one of the 6th look of 40.
+TEST(PairedSummary, TheLookThatEndsTheRunSpendsWhatIsLeft)
+{
+    std::mt19937_64 generator(13);
+    TPairedRun run = RunOf(6, 8, [&](TMeasuredWay way, int, int) {
+        return (way == TMeasuredWay::ScanLines ? 1.03 : 1.0) * (1.0 + 0.01 * Draw(generator));
+    }, 5.0);
+    const TChange planned = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    run.Schedule.PlannedProcesses = 40;
+    const TChange early = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    run.BudgetSpent = true;
+    const TChange spent = Summarize(run).Of(TMeasuredWay::ScanLines).Change;
+    EXPECT_GT(early.High95 - early.Low95, 3.0 * (spent.High95 - spent.Low95));
+    // The looks before it spent less than a plan of 6 processes spends at its 4th and 5th: the
+    // last has more left, and its interval is no wider than that plan's.
+    EXPECT_LE(spent.High95 - spent.Low95, planned.High95 - planned.Low95);
+    EXPECT_EQ(spent.Verdict, TVerdict::Slower);
+    EXPECT_TRUE(IsLastLook(run, 6));
+    EXPECT_FALSE(IsLastLook(run, 5));
+}
+
+// A run that used this machine's calibration widens each calibrated way's interval by its run
+// offset, in the looks that decide it and in its summary: Scan Lines 1 % slower in every pair,
+// decided slower without it, is undecided with an offset of 2 %; Canvas.Lines, not calibrated,
+// reads as before.
+TEST(PairedSummary, ACalibratedWayIsWidenedByItsRunOffset)
+{
+    std::mt19937_64 generator(9);
+    TPairedRun run = RunOf(12, 8, [&](TMeasuredWay way, int, int) {
+        return (way == TMeasuredWay::ScanLines ? 1.01 : 1.0) * (1.0 + 0.002 * Draw(generator));
+    }, 36.0);
+    const TPairedSummary plain = Summarize(run);
+    const TPairedLooks looks(run.Schedule);
+    EXPECT_EQ(plain.Of(TMeasuredWay::ScanLines).Change.Verdict, TVerdict::Slower);
+    EXPECT_EQ(UndecidedWays(run, looks, 12, {TMeasuredWay::ScanLines}), std::vector<TMeasuredWay>{});
+    run.Calibration.Looked = true;
+    run.Calibration.Used = TCalibration{"a machine", "2027-01-04", {{TMeasuredWay::ScanLines, 2.0, 3, 10}}};
+    const TPairedSummary widened = Summarize(run);
+    const TChange& scan = widened.Of(TMeasuredWay::ScanLines).Change;
+    EXPECT_EQ(scan.Verdict, TVerdict::Undecided);
+    EXPECT_EQ(scan.Percent, plain.Of(TMeasuredWay::ScanLines).Change.Percent);
+    EXPECT_LT(scan.Low95, 0.0);
+    EXPECT_EQ(UndecidedWays(run, looks, 12, {TMeasuredWay::ScanLines}), std::vector<TMeasuredWay>{TMeasuredWay::ScanLines});
+    EXPECT_EQ(widened.Of(TMeasuredWay::CanvasLines).Change, plain.Of(TMeasuredWay::CanvasLines).Change);
 }
 
 // Pairs that spread by far more than 5 % about their process's median make a busy way: its

@@ -152,6 +152,37 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
               "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n");
 }
 
+// A run that looked for this machine's calibration says in one line, after the margin of the same,
+// what the calibration said of each way and when it was made, or that there is none and how to
+// make one; the widened interval of Canvas.Lines no longer excludes 0.
+TEST(FormatPairedReport, TheCalibrationOfTheMachine)
+{
+    TPairedRun run = testing::PairedRunOf();
+    run.Calibration.Looked = true;
+    const std::string none = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_NE(none.find("reads the same\nnot calibrated on this machine: nothing widened; varnel --bench --calibrate "
+                        "measures how far unchanged runs differ here\npairs and procs: "),
+              std::string::npos)
+        << none;
+    run.Calibration.Used = TCalibration{"a machine",
+                                        "2027-01-04",
+                                        {{TMeasuredWay::CanvasLines, 3.0, 1, 10}, {TMeasuredWay::ScanLines, 0.25, 0, 10}}};
+    const std::string used = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_NE(used.find("reads the same\ncalibrated on this machine on 2027-01-04: unchanged runs differ by ±3.0 % at "
+                        "Canvas.Lines, ±0.2 % at Scan Lines\npairs and procs: "),
+              std::string::npos)
+        << used;
+    EXPECT_NE(used.find("\nCanvas.Lines      4     2  102.0 ms  100.0 ms  -2.0 % (-"), std::string::npos) << used;
+    EXPECT_EQ(used.find("-2.0 % (-2.0 .. -2.0) faster"), std::string::npos) << used;
+    // A calibration of none of the run's ways widens nothing, and says so.
+    run.Calibration.Used->Ways = {{TMeasuredWay::PainterFloor, 0.5, 0, 10}};
+    const std::string other = FormatPairedReport(TPairedResult{run, Summarize(run)});
+    EXPECT_NE(other.find("\ncalibrated on this machine on 2027-01-04, at none of this run's ways: nothing widened\n"),
+              std::string::npos)
+        << other;
+    EXPECT_NE(other.find("-2.0 % (-2.0 .. -2.0) faster"), std::string::npos) << other;
+}
+
 // A run with a budget says how long it ran, when a look decided a figure, and about how much
 // longer would decide one that it left undecided; a machine that changed state is named beside
 // the figure.

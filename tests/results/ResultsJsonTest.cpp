@@ -321,6 +321,23 @@ TEST(ResultsJson, TheMetricIsWrittenWhereItIsNotWallTime)
     EXPECT_EQ(ReadBack<TMeasurement>(cpu).Plan.Metric, TMetric::Cpu);
 }
 
+// The calibration of the machine that widened a run's intervals is recorded as it was used, and
+// whether the run's budget ended it.
+TEST(ResultsJson, TwoBuildsKeepTheCalibrationUsed)
+{
+    TPairedRun run = testing::PairedRunOf();
+    run.BudgetSpent = true;
+    run.Calibration.Looked = true;
+    run.Calibration.Used = TCalibration{"a machine", "2027-01-04", {{TMeasuredWay::CanvasLines, 0.25, 1, 10}}};
+    const QJsonObject against = Parsed(PairedJson(TPairedResult{run, Summarize(run)}))["against"].toObject();
+    EXPECT_TRUE(against["budget_spent"].toBool());
+    EXPECT_EQ(against["calibration"].toObject(),
+              (QJsonObject{{"key", "a machine"},
+                           {"date", "2027-01-04"},
+                           {"ways", QJsonArray{QJsonObject{
+                                        {"key", "canvas"}, {"offset_percent", 0.25}, {"called", 1}, {"runs", 10}}}}}));
+}
+
 // Two builds: every round's pair of samples is kept, with its process, its round and which build
 // went first, so that anyone can make the figures again; which way a change reads, and the
 // margin; the pixels where they differ; and such a file is no base for --compare.
@@ -334,9 +351,11 @@ TEST(ResultsJson, TwoBuildsKeepEveryRoundsPair)
     EXPECT_EQ(root["schema"].toInt(), ResultsSchema);
     EXPECT_EQ(root["varnel_version"].toString(), "1666385-dirty.0123abc");
     const QJsonObject against = root["against"].toObject();
-    EXPECT_EQ(against.keys(), (QStringList{"budget_seconds", "change", "margin_percent", "metric", "other",
-                                           "other_version", "processes", "protocol", "ratio", "seconds", "this_version",
-                                           "ways"}));
+    EXPECT_EQ(against.keys(), (QStringList{"budget_seconds", "budget_spent", "calibration", "change", "margin_percent",
+                                           "metric", "other", "other_version", "processes", "protocol", "ratio",
+                                           "seconds", "this_version", "ways"}));
+    EXPECT_EQ(against["budget_spent"].toBool(true), false);
+    EXPECT_TRUE(against["calibration"].isNull());
     EXPECT_EQ(against["change"].toString(), "this build's time over the other's, less 1");
     EXPECT_EQ(against["margin_percent"].toDouble(), 0.5);
     EXPECT_TRUE(against["budget_seconds"].isNull());

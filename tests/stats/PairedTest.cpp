@@ -192,9 +192,17 @@ INSTANTIATE_TEST_SUITE_P(Figures, ExactProcesses, ::testing::Values(
     ExactCase{"alike_the_same", {0.0, 0.0, 0.0}, 30, 0, 0, 0, TVerdict::Same},
     // Five figures: one trimmed at each end (-0.02 and 0.10); the mean of the rest 0.01; with the
     // trimmed ones moved to their neighbours the standard deviation is 0.01, the standard error
-    // 0.01 / (0.6 sqrt 5), and t at 97.5 % with 2 degrees of freedom 4.3027 (worked apart).
-    ExactCase{"one_trimmed_at_each_end", {-0.02, 0.0, 0.01, 0.02, 0.10}, 50, 1.0050167, -2.1828318, 4.2967567,
+    // 0.01 / (0.6 sqrt 5), and t at 97.5 % with 0.7 (3 - 1) = 1.4 degrees of freedom 6.6570026
+    // (worked apart).
+    ExactCase{"one_trimmed_at_each_end", {-0.02, 0.0, 0.01, 0.02, 0.10}, 50, 1.0050167, -3.8843822, 6.1431393,
               TVerdict::Undecided, TUndecided::Wide},
+    // Six figures: 1.2 trimmed at each end, so -0.03 and 0.12 wholly and a fifth of 0 and of 0.04:
+    // the mean (0.8 * 0 + 0.01 + 0.02 + 0.8 * 0.04) / 3.6 = 0.0172222. Winsorized: 0 and 0.04 hold
+    // 1.6 values each, 0.01 and 0.02 1.4 (the two moved to each edge and the edge give a fifth each
+    // onwards); their standard deviation over 5, times sqrt 6 / 3.6, is the standard error
+    // 0.0113339; t at 97.5 % with 0.7 (3.6 - 1) = 1.82 degrees of freedom 4.7373091 (worked apart).
+    ExactCase{"a_fifth_trimmed_of_the_edges", {0.04, -0.03, 0.0, 0.12, 0.01, 0.02}, 60, 1.7371380, -3.5812847,
+              7.3489230, TVerdict::Undecided, TUndecided::Wide},
     // A process that measured nothing of the figure adds nothing.
     ExactCase{"a_process_without_the_figure", {std::log(1.1), std::nullopt, std::log(1.1)}, 20, 10, 10, 10,
               TVerdict::Slower},
@@ -243,7 +251,7 @@ Decisions Sequential(double ratio, std::uint64_t firstSeed, int runs)
     std::vector<double> fractions;
     for (int processes = 4; processes <= Planned; ++processes)
         fractions.push_back(static_cast<double>(processes) / Planned);
-    const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05);
+    const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05).Planned;
     Decisions decisions;
     for (int run = 0; run < runs; ++run) {
         std::mt19937_64 generator(firstSeed + static_cast<std::uint64_t>(run));

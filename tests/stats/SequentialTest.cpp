@@ -42,11 +42,15 @@ TEST(Distributions, QuantilesAsTablesGiveThem)
 // A single look spends alpha at once; t-intervals widen for few estimates.
 TEST(SpendingBoundaries, OneLookIsTheFixedInterval)
 {
-    const std::vector<double> one = SpendingBoundaries({1.0}, 0.05);
-    ASSERT_EQ(one.size(), 1u);
-    EXPECT_NEAR(one[0], 1.959964, 1e-5);
-    EXPECT_NEAR(TMultiplier(1.959964, 10), 2.262157, 1e-5);
-    EXPECT_THROW(TMultiplier(1.96, 1), std::invalid_argument);
+    const TLookBoundaries one = SpendingBoundaries({1.0}, 0.05);
+    ASSERT_EQ(one.Planned.size(), 1u);
+    EXPECT_NEAR(one.Planned[0], 1.959964, 1e-5);
+    EXPECT_EQ(one.Last, one.Planned);
+    EXPECT_NEAR(TMultiplier(1.959964, 9), 2.262157, 1e-5);
+    // Degrees of freedom need not be whole: between those of the whole numbers about them.
+    EXPECT_GT(TMultiplier(1.959964, 8.5), TMultiplier(1.959964, 9));
+    EXPECT_LT(TMultiplier(1.959964, 8.5), TMultiplier(1.959964, 8));
+    EXPECT_THROW(TMultiplier(1.96, 0.0), std::invalid_argument);
     EXPECT_THROW(SpendingBoundaries({}, 0.05), std::invalid_argument);
     EXPECT_THROW(SpendingBoundaries({0.5, 0.4}, 0.05), std::invalid_argument);
     EXPECT_THROW(SpendingBoundaries({0.5, 1.2}, 0.05), std::invalid_argument);
@@ -61,7 +65,7 @@ TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
     std::vector<double> fractions;
     for (int k = 4; k <= 15; ++k)
         fractions.push_back(k / 15.0);
-    const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05);
+    const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05).Planned;
     ASSERT_EQ(boundaries.size(), fractions.size());
     for (std::size_t k = 1; k < boundaries.size(); ++k)
         EXPECT_LT(boundaries[k], boundaries[k - 1]);
@@ -89,6 +93,46 @@ TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
     EXPECT_NEAR(static_cast<double>(crossed) / Paths, 0.05, 0.004);
     // By the 7th process of 15 (t = 0.467), alpha t^3 = 0.0051.
     EXPECT_NEAR(static_cast<double>(crossedByHalf) / Paths, 0.05 * std::pow(7.0 / 15.0, 3), 0.0015);
+}
+
+// A run planned for 40 processes whose budget ran out after m of them: its looks at 4 .. m - 1
+// as planned, and the look at m spending all that they left. Brownian paths drawn at those
+// fractions cross some boundary as often as alpha says, wherever the run ended; the boundaries
+// of the last look lie below the planned ones, and the planned last look's is the same either way.
+TEST(SpendingBoundaries, TheLookThatEndsTheRunSpendsTheRest)
+{
+    std::vector<double> fractions;
+    for (int k = 4; k <= 40; ++k)
+        fractions.push_back(k / 40.0);
+    const TLookBoundaries boundaries = SpendingBoundaries(fractions, 0.05);
+    ASSERT_EQ(boundaries.Last.size(), fractions.size());
+    EXPECT_NEAR(boundaries.Last.front(), 1.959964, 1e-5);
+    EXPECT_EQ(boundaries.Last.back(), boundaries.Planned.back());
+    for (std::size_t k = 0; k + 1 < fractions.size(); ++k)
+        EXPECT_LT(boundaries.Last[k], boundaries.Planned[k]);
+    for (const int end : {4, 5, 8, 20}) {
+        SCOPED_TRACE(::testing::Message() << "ended after " << end << " of 40");
+        std::mt19937_64 generator(static_cast<std::uint64_t>(end));
+        std::normal_distribution<double> step;
+        constexpr int Paths = 40000;
+        int crossed = 0;
+        for (int path = 0; path < Paths; ++path) {
+            double sum = 0.0;
+            double last = 0.0;
+            for (int k = 0; k <= end - 4; ++k) {
+                const double t = fractions[static_cast<std::size_t>(k)];
+                sum += std::sqrt(t - last) * step(generator);
+                last = t;
+                const double boundary = (k == end - 4 ? boundaries.Last : boundaries.Planned)[static_cast<std::size_t>(k)];
+                if (std::fabs(sum / std::sqrt(t)) >= boundary) {
+                    ++crossed;
+                    break;
+                }
+            }
+        }
+        // 4 standard errors of a chance of 5 % in 40,000 paths.
+        EXPECT_NEAR(static_cast<double>(crossed) / Paths, 0.05, 0.0044);
+    }
 }
 
 } // namespace
