@@ -11,6 +11,8 @@
 #include <QProcessEnvironment>
 #include <QTemporaryDir>
 
+#include <memory>
+
 #include <sys/stat.h>
 
 #include <gtest/gtest.h>
@@ -43,8 +45,9 @@ QJsonObject Made(const QTemporaryDir& folder, const QStringList& arguments, cons
 
 const Bases& Good()
 {
-    static const Bases* bases = [] {
-        auto* made = new Bases;
+    // Held by a static owner, so that the folder goes when the tests end.
+    static const std::unique_ptr<Bases> bases = [] {
+        auto made = std::make_unique<Bases>();
         made->Measured = Made(made->Folder, {"--bench", "--runs", "2"}, "m.json");
         made->Swept = Made(made->Folder, {"--bench", "--sweep", "--ways", "scan", "--runs", "2"}, "s.json");
         return made;

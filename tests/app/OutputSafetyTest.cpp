@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <dirent.h>
+#include <filesystem>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -136,6 +137,9 @@ TEST_P(OutputSafety, NothingLostNothingMisleading)
     std::set<std::string> expected = c.Files;
     expected.insert({"p.png", "m.csv"});
     EXPECT_EQ(Listing(QFile::encodeName(folder.path()).toStdString()), expected);
+    // Qt cannot remove a name that is not UTF-8; the folder goes by the bytes of its names.
+    std::error_code ignored;
+    std::filesystem::remove_all(QFile::encodeName(folder.path()).toStdString(), ignored);
 }
 
 // Starts a measured run that takes seconds, with its private run-time directory in the
