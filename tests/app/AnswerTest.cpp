@@ -21,6 +21,11 @@ struct FailOnCase {
     std::vector<W> Ways{};
 };
 
+void PrintTo(const FailOnCase& c, std::ostream* os)
+{
+    *os << '\'' << c.Text << '\'';
+}
+
 class FailOnWords : public ::testing::TestWithParam<FailOnCase> {};
 
 TEST_P(FailOnWords, AreReadAsTheyAreMeant)

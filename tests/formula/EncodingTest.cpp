@@ -18,6 +18,27 @@ struct EncodingCase {
     std::string Encoded;
 };
 
+// A formula's bytes as a test's name can hold them: printable ASCII as it is, every other byte
+// (the symbol codes, Windows-1250 letters, controls) as \xHH.
+std::string Shown(std::string_view bytes)
+{
+    static constexpr char Digits[] = "0123456789abcdef";
+    std::string shown;
+    for (const char c : bytes) {
+        const auto byte = static_cast<unsigned char>(c);
+        if (byte >= 0x20 && byte < 0x7f)
+            shown += c;
+        else
+            shown += {'\\', 'x', Digits[byte >> 4], Digits[byte & 0xf]};
+    }
+    return shown.empty() ? std::string("(empty)") : shown;
+}
+
+void PrintTo(const EncodingCase& c, std::ostream* os)
+{
+    *os << Shown(c.Formula);
+}
+
 class EncodeFormulaTest : public ::testing::TestWithParam<EncodingCase> {};
 
 TEST_P(EncodeFormulaTest, EncodesAsTheRulesSay)
@@ -83,6 +104,11 @@ struct SymbolCase {
     std::size_t Length;
     std::optional<double> Value;
 };
+
+void PrintTo(const SymbolCase& c, std::ostream* os)
+{
+    *os << Shown(c.Encoded) << " at " << c.Position;
+}
 
 class NextSymbolTest : public ::testing::TestWithParam<SymbolCase> {};
 

@@ -84,6 +84,11 @@ struct WaysCase {
     std::optional<std::vector<TMeasuredWay>> Ways;
 };
 
+void PrintTo(const WaysCase& c, std::ostream* os)
+{
+    *os << '\'' << c.List << '\'';
+}
+
 class WaysList : public ::testing::TestWithParam<WaysCase> {};
 
 // Both buttons are always among the ways, each way once, in the report's order.

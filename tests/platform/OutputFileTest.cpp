@@ -216,6 +216,11 @@ struct SameFileCase {
     bool Same;
 };
 
+void PrintTo(const SameFileCase& c, std::ostream* os)
+{
+    *os << c.A << " and " << c.B;
+}
+
 class SameFileNames : public ::testing::TestWithParam<SameFileCase> {};
 
 TEST_P(SameFileNames, AreOneFileHoweverWritten)

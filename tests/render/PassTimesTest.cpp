@@ -31,6 +31,11 @@ struct RatioCase {
     std::optional<std::string> Text;
 };
 
+void PrintTo(const RatioCase& c, std::ostream* os)
+{
+    *os << c.ScanLinesMs << " ms over " << c.CanvasLinesMs << " ms";
+}
+
 class Ratio : public ::testing::TestWithParam<RatioCase> {};
 
 TEST_P(Ratio, Text)

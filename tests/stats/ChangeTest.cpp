@@ -304,6 +304,11 @@ struct NameCase {
     std::string_view Name;
 };
 
+void PrintTo(const NameCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class VerdictNames : public ::testing::TestWithParam<NameCase> {};
 
 TEST_P(VerdictNames, AsTheReportShowsThem)

@@ -17,6 +17,11 @@ struct MedianCase {
     double MadPercent;
 };
 
+void PrintTo(const MedianCase& c, std::ostream* os)
+{
+    *os << c.Values.size() << " values, median " << c.Median;
+}
+
 class MedianAndSpread : public ::testing::TestWithParam<MedianCase> {};
 
 TEST_P(MedianAndSpread, OfTheValues)
