@@ -2,13 +2,18 @@
 // and, with --json, writes it (tools/compare-layouts runs the pairs and calls it).
 //
 //   varnel-layouts [--json FILE] PAIR.json... [--base BASE.json...]
+//   varnel-layouts --plain RUN.json...
 //
 // Each PAIR.json is a run of `varnel --bench --against` of one layout pair, written with --json;
-// each BASE.json after --base one of two layouts of the base against each other. Exits with 0,
-// or 2 and the reason for a wrong command line or files that make no comparison.
+// each BASE.json after --base one of two layouts of the base against each other. With --plain,
+// each RUN.json is a plain measured run (`varnel --bench --runs N --json`) of one layout of one
+// source, and what is printed is each way's spread across the layouts (tools/layout-spread runs
+// them). Exits with 0, or 2 and the reason for a wrong command line or files that make no
+// comparison.
 
 #include "layouts/LayoutsJson.h"
 #include "layouts/LayoutsReport.h"
+#include "layouts/LayoutsSpread.h"
 #include "platform/InputFile.h"
 #include "platform/OutputFile.h"
 
@@ -30,10 +35,34 @@ int Refuse(const std::string& reason)
     return 2;
 }
 
+// Each way's spread across the layouts of plain runs.
+int PlainRuns(const std::vector<std::string>& files)
+{
+    std::vector<TMeasurement> runs;
+    for (const std::string& file : files) {
+        std::string contents;
+        if (const std::optional<std::string> failure = ReadInputFile(file, RunFileLimits, "run", contents))
+            return Refuse("cannot read " + file + ": " + *failure);
+        auto read = ReadResults(contents);
+        if (const TUnreadable* unreadable = std::get_if<TUnreadable>(&read))
+            return Refuse("cannot read " + file + ": " + unreadable->Reason);
+        if (!std::holds_alternative<TMeasurement>(read))
+            return Refuse("cannot read " + file + ": it is a sweep, not a measured run");
+        runs.push_back(std::move(std::get<TMeasurement>(read)));
+    }
+    const auto spread = SpreadOverLayouts(runs);
+    if (const std::string* reason = std::get_if<std::string>(&spread))
+        return Refuse(*reason);
+    std::cout << FormatSpreadOverLayouts(std::get<TSpreadOverLayouts>(spread));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    if (argc > 1 && std::string(argv[1]) == "--plain")
+        return PlainRuns(std::vector<std::string>(argv + 2, argv + argc));
     std::string json;
     std::vector<std::string> pairFiles;
     std::vector<std::string> baseFiles;

@@ -27,6 +27,19 @@ varnel_install_missing() {
     "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -q "${missing[@]}"
 }
 
+# varnel_tree_layout SEED: the tree at hand in the layout of SEED (docs/layouts.md), built in
+# build/layout-SEED/, again only where the tree changed; prints the path of its varnel. Its
+# build's output goes to standard error; a failure returns 1.
+varnel_tree_layout() {
+    local folder=$VARNEL_ROOT/build/layout-$1
+    if [ ! -f "$folder/CMakeCache.txt" ]; then
+        (cd "$VARNEL_ROOT" && cmake --preset default -B "$folder" -D VARNEL_LAYOUT_SEED="$1" \
+            -D VARNEL_BUILD_TESTS=OFF -D VARNEL_BUILD_BENCHMARKS=OFF) >&2 || return 1
+    fi
+    cmake --build "$folder" --target varnel >&2 || return 1
+    printf '%s\n' "$folder/app/varnel"
+}
+
 # varnel_build PRESET [CMAKE_BUILD_ARGS...]: configures with one of CMakePresets.json's
 # presets and builds incrementally; the arguments go to the build (--target NAME, say).
 varnel_build() {
