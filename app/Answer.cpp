@@ -18,10 +18,10 @@ std::optional<TFailOn> FailOnOf(std::string_view text)
     std::string_view keys = text.substr(colon + 1);
     while (true) {
         const std::size_t comma = keys.find(',');
-        const std::optional<TMeasuredWay> way = WayKeyed(keys.substr(0, comma));
-        if (!way || std::find(failOn.Ways.begin(), failOn.Ways.end(), *way) != failOn.Ways.end())
+        const std::string key(keys.substr(0, comma));
+        if (key.empty() || std::find(failOn.Keys.begin(), failOn.Keys.end(), key) != failOn.Keys.end())
             return std::nullopt;
-        failOn.Ways.push_back(*way);
+        failOn.Keys.push_back(key);
         if (comma == std::string_view::npos)
             return failOn;
         keys.remove_prefix(comma + 1);
@@ -31,7 +31,8 @@ std::optional<TFailOn> FailOnOf(std::string_view text)
 TExitStatus StatusOfAnswer(const std::vector<TWayVerdict>& answer, const TFailOn& failOn)
 {
     const auto watched = [&failOn](const TWayVerdict& each) {
-        return failOn.Ways.empty() || std::find(failOn.Ways.begin(), failOn.Ways.end(), each.Way) != failOn.Ways.end();
+        return failOn.Keys.empty() ||
+               std::find(failOn.Keys.begin(), failOn.Keys.end(), WayKey(each.Way)) != failOn.Keys.end();
     };
     const auto any = [&](TVerdict verdict) {
         return std::any_of(answer.begin(), answer.end(),
@@ -45,8 +46,8 @@ TExitStatus StatusOfAnswer(const std::vector<TWayVerdict>& answer, const TFailOn
         return TExitStatus::Busy;
     // A way named that the answer does not hold (a base that did not time it) was not told
     // apart either.
-    const bool unanswered = std::any_of(failOn.Ways.begin(), failOn.Ways.end(), [&answer](TMeasuredWay way) {
-        return std::none_of(answer.begin(), answer.end(), [way](const TWayVerdict& each) { return each.Way == way; });
+    const bool unanswered = std::any_of(failOn.Keys.begin(), failOn.Keys.end(), [&answer](const std::string& key) {
+        return std::none_of(answer.begin(), answer.end(), [&key](const TWayVerdict& each) { return WayKey(each.Way) == key; });
     });
     if (unanswered || any(TVerdict::Undecided))
         return TExitStatus::Undecided;

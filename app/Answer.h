@@ -8,21 +8,24 @@
 #include "stats/Change.h"
 
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
 namespace varnel {
 
 // What --fail-on asks to fail on: a way slower, a way faster, or either ("different"), at the ways
-// named after a colon ("slower:scan,fast"), or at every way the run compares where none are.
+// whose keys follow a colon ("slower:scan,fast", a drawer's key among them), or at every way the
+// run compares where none do. Keys, not ways: a drawer's way is made only once it is loaded.
 struct TFailOn {
     bool Slower = false;
     bool Faster = false;
-    std::vector<TMeasuredWay> Ways;
+    std::vector<std::string> Keys;
 };
 
-// The --fail-on of `text` ("slower", "faster:scan", "different:canvas,agg"); nothing where it is
-// none: another word, a key that is no way's, an empty or repeated key.
+// The --fail-on of `text` ("slower", "faster:scan", "different:canvas,mine"); nothing where it is
+// none: another word, an empty or repeated key. Whether each key is a way of the run is the
+// caller's to check.
 std::optional<TFailOn> FailOnOf(std::string_view text);
 
 // One verdict of the answer: a way's change, or one of its figures (a sweep's cost per call and

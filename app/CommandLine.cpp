@@ -310,11 +310,17 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
         command.Plan.Ways = chosen->Ways;
         command.Drawers = chosen->Drawers;
     }
+    // A key of --fail-on is a way of the run: a built-in one that it times, or a drawer that
+    // --ways names by that key.
     if (command.FailOn)
-        for (TMeasuredWay way : command.FailOn->Ways)
-            if (!command.Plan.Has(way))
+        for (const std::string& key : command.FailOn->Keys) {
+            const std::optional<TMeasuredWay> way = WayKeyed(key);
+            const bool drawer = std::any_of(command.Drawers.begin(), command.Drawers.end(),
+                                            [&key](const TDrawerChoice& each) { return each.Key == key; });
+            if (!(way && command.Plan.Has(*way)) && !drawer)
                 return usageError(QStringLiteral("--fail-on names %1, which the run does not time; add it to --ways.")
-                                      .arg(QString::fromUtf8(WayKey(way).data(), static_cast<qsizetype>(WayKey(way).size()))));
+                                      .arg(QString::fromStdString(key)));
+        }
     // An output written over the file that the results or the errors go to would be replaced
     // by them or garble them.
     const std::pair<int, QString> standardFiles[] = {

@@ -18,7 +18,7 @@ struct FailOnCase {
     bool Read;
     bool Slower = false;
     bool Faster = false;
-    std::vector<W> Ways{};
+    std::vector<std::string> Keys{};
 };
 
 void PrintTo(const FailOnCase& c, std::ostream* os)
@@ -37,22 +37,22 @@ TEST_P(FailOnWords, AreReadAsTheyAreMeant)
         return;
     EXPECT_EQ(failOn->Slower, c.Slower);
     EXPECT_EQ(failOn->Faster, c.Faster);
-    EXPECT_EQ(failOn->Ways, c.Ways);
+    EXPECT_EQ(failOn->Keys, c.Keys);
 }
 
 INSTANTIATE_TEST_SUITE_P(Answer, FailOnWords, ::testing::Values(
     FailOnCase{"slower", true, true, false},
     FailOnCase{"faster", true, false, true},
     FailOnCase{"different", true, true, true},
-    FailOnCase{"slower:scan,fast", true, true, false, {W::ScanLines, W::FastLines}},
-    FailOnCase{"different:agg", true, true, true, {W::Agg}},
+    FailOnCase{"slower:scan,fast", true, true, false, {"scan", "fast"}},
+    FailOnCase{"different:agg", true, true, true, {"agg"}},
+    FailOnCase{"slower:mine", true, true, false, {"mine"}},
     FailOnCase{"", false},
     FailOnCase{"Slower", false},
     FailOnCase{"same", false},
     FailOnCase{"slower:", false},
     FailOnCase{"slower:scan,", false},
     FailOnCase{"slower:scan,scan", false},
-    FailOnCase{"slower:gd", false},
     FailOnCase{"slower,scan", false}));
 
 struct StatusCase {

@@ -239,8 +239,23 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "'worse'."},
     UsageCase{{"--bench", "--compare", "b.json", "--fail-on", "slower:agg"},
               "--fail-on names agg, which the run does not time; add it to --ways."},
+    UsageCase{{"--bench", "--compare", "b.json", "--fail-on", "slower:gd"},
+              "--fail-on names gd, which the run does not time; add it to --ways."},
     UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
               "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
+
+// --fail-on reads its ways by their keys: a drawer's that --ways names by its key among them,
+// which becomes a way only once the drawer is loaded.
+TEST(CommandLine, FailOnTheKeyOfADrawer)
+{
+    const TCommandLine command = ParseCommandLine(
+        {"varnel", "--bench", "--ways", "scan,mine=./libmine.so", "--against", "o", "--fail-on", "slower:mine,scan"});
+    ASSERT_EQ(command.Action, TAction::Headless) << command.Text.toStdString();
+    ASSERT_TRUE(command.FailOn.has_value());
+    EXPECT_TRUE(command.FailOn->Slower);
+    EXPECT_FALSE(command.FailOn->Faster);
+    EXPECT_EQ(command.FailOn->Keys, (std::vector<std::string>{"mine", "scan"}));
+}
 
 // Against another build without --runs, a run goes on for a budget, 60 s unless told, with no
 // warm-up rounds; with --runs, for exactly its rounds. The margin of the same is 0.5 % unless
