@@ -109,8 +109,9 @@ TOptionTable MakeProgramOptions()
         {.Name = QStringLiteral("against"),
          .ValueName = QStringLiteral("program"),
          .Help = QStringLiteral("{with}: measure this build and another build's varnel program in the same rounds, "
-                                "each through worker processes of its own, and say round by round whether the other "
-                                "is faster or slower and whether it draws the same pixels. KEY=PATH measures "
+                                "each through worker processes of its own, and say whether this build is faster, "
+                                "slower or the same as the other at each way (read at the end of its processes, "
+                                "until each way is decided) and whether it draws the same pixels. KEY=PATH measures "
                                 "another version of the drawer KEY of --ways instead."),
          .Needs = TNeeds::Bench,
          .Excludes = {{{QStringLiteral("compare")},
