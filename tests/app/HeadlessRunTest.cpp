@@ -588,7 +588,8 @@ TEST(Sweep, ReportJsonAndChart)
 
 // --fail-on makes the answer of --compare the exit status: against a base whose every time was
 // made ten times as long, this run is faster at every way (4 with --fail-on faster, 0 with
-// --fail-on slower); against one of a tenth of its times, slower (3). A machine so busy that the
+// --fail-on slower); against one of a tenth of its times, slower (3). Each of the base's rounds
+// is made its median, so that the base cannot have been busy; a machine so busy now that the
 // spread of a way's rounds calls it inconclusive gives 6 and says so in a warning.
 TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
 {
@@ -601,9 +602,14 @@ TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
         for (QJsonValueRef way : ways) {
             QJsonObject object = way.toObject();
             for (const char* key : {"samples_ns", "cpu_ns"}) {
-                QJsonArray times;
+                std::vector<double> rounds;
                 for (const QJsonValue& time : object[key].toArray())
-                    times.append(std::max<double>(1.0, std::round(time.toDouble() * factor)));
+                    rounds.push_back(time.toDouble());
+                std::nth_element(rounds.begin(), rounds.begin() + static_cast<std::ptrdiff_t>(rounds.size() / 2), rounds.end());
+                const double median = std::max(1.0, std::round(rounds[rounds.size() / 2] * factor));
+                QJsonArray times;
+                for (std::size_t k = 0; k < rounds.size(); ++k)
+                    times.append(median);
                 object[key] = times;
             }
             way = object;
