@@ -156,6 +156,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     const TOptionRow& margin = table.Row(u"margin");
     const TOptionRow& metric = table.Row(u"metric");
     const TOptionRow& failOn = table.Row(u"fail-on");
+    const TOptionRow& format = table.Row(u"format");
     const TOptionRow& worker = table.Row(u"worker");
     const auto given = [&parser](const TOptionRow& row) { return parser.isSet(row.Name); };
     const auto value = [&parser](const TOptionRow& row) { return parser.value(row.Name); };
@@ -282,6 +283,13 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(QStringLiteral("--fail-on takes slower, faster or different, and the ways after a colon "
                                              "(slower:scan,fast); not '%1'.")
                                   .arg(value(failOn)));
+    }
+    if (given(format)) {
+        if (const std::optional<QString> error = unmet(format))
+            return usageError(*error);
+        if (value(format) != QStringLiteral("text") && value(format) != QStringLiteral("markdown"))
+            return usageError(QStringLiteral("--format takes text or markdown, not '%1'.").arg(value(format)));
+        command.Markdown = value(format) == QStringLiteral("markdown");
     }
     if (given(metric)) {
         const std::optional<TMetric> chosen = MetricOfKey(value(metric).toStdString());

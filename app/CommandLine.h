@@ -51,6 +51,8 @@ struct TCommandLine {
     // What the answer of --against or --compare makes the exit status (--fail-on); nothing
     // where it is not asked.
     std::optional<TFailOn> FailOn;
+    // The report of --against or --compare as Markdown (--format markdown) rather than text.
+    bool Markdown = false;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

@@ -155,6 +155,11 @@ TOptionTable MakeProgramOptions()
                                 "way; then a way not yet told apart exits with 5, one that the busy machine kept from "
                                 "being told apart with 6."),
          .Needs = TNeeds::AgainstOrCompare},
+        {.Name = QStringLiteral("format"),
+         .ValueName = QStringLiteral("text|markdown"),
+         .Help = QStringLiteral("{with}: write the report as text (text, the default) or as Markdown to paste into a "
+                                "review (markdown): the first line a paragraph, the changes a table."),
+         .Needs = TNeeds::AgainstOrCompare},
         {.Name = QStringLiteral("metric"),
          .ValueName = QStringLiteral("wall|cpu"),
          .Help = QStringLiteral("{with}: what the statistics and verdicts read, the time on the wall (wall, the "

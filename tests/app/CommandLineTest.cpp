@@ -231,6 +231,8 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "'worse'."},
     UsageCase{{"--bench", "--compare", "b.json", "--fail-on", "slower:agg"},
               "--fail-on names agg, which the run does not time; add it to --ways."},
+    UsageCase{{"--bench", "--format", "markdown"}, "--format needs --against or --compare."},
+    UsageCase{{"--bench", "--compare", "b.json", "--format", "md"}, "--format takes text or markdown, not 'md'."},
     UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
               "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
 

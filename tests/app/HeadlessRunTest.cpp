@@ -632,6 +632,26 @@ TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
     }
 }
 
+// --format markdown writes the comparison as a Markdown table under a paragraph that names the
+// base, and the run's own table of times in a fenced block; text, the default, is as without it.
+TEST(Compare, AsMarkdown)
+{
+    QTemporaryDir dir;
+    const QString measured = dir.filePath("m.json");
+    ASSERT_EQ(RunProgram({"--bench", "--runs", "2", "--json", measured}).ExitCode, 0);
+    const ProgramRun markdown = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "markdown"});
+    ASSERT_EQ(markdown.ExitCode, 0) << markdown.Err.toStdString();
+    EXPECT_TRUE(markdown.Out.startsWith("```\nway ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("\n```\n\ncompared with ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("| way | figure | change (95 %) |\n| --- | --- | --- |\n| Canvas.Lines | median | "))
+        << markdown.Out.toStdString();
+    const ProgramRun text = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "text"});
+    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
+    EXPECT_TRUE(text.Out.startsWith("way ")) << text.Out.toStdString();
+    EXPECT_TRUE(text.Out.contains("\ncompared with ")) << text.Out.toStdString();
+    EXPECT_FALSE(text.Out.contains("|")) << text.Out.toStdString();
+}
+
 // The comparison as a user makes it: a run kept as JSON, a later run held against it, and
 // the bases that it refuses.
 TEST(Compare, ALaterRunAgainstAnEarlierOne)
