@@ -10,7 +10,7 @@ VARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # shuffles a layout's functions).
 VARNEL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
                  libbenchmark-dev fonts-dejavu-core desktop-file-utils locales help2man
-                 libgd-dev libcairo2-dev libsdl2-dev libagg-dev xvfb xdotool lld)
+                 libgd-dev libcairo2-dev libsdl2-dev libagg-dev xvfb xdotool lld git jq)
 
 # Installs, non-interactively, those of the given Debian packages that are not installed.
 varnel_install_missing() {

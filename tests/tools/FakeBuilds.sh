@@ -1,0 +1,101 @@
+# Sourced by the tests of tools/bisect and tools/history: a scripted git repository whose
+# "builds" are fake varnel programs, and a stub for tools/build-revision that makes them.
+#
+# A commit's file `cost` says how long its fake program takes, in the fake's units, and
+# optionally the least --time at which it decides ("103 20": undecided below 20 s) and "sleep"
+# (it sleeps before it answers, for a test that stops the tool). A commit with a file `broken`
+# does not build. A fake program against another answers as varnel --fail-on slower:KEY does:
+# 3 where its cost is over the base's by more than the margin, 0 otherwise, 5 below its least
+# --time; it writes a JSON of the change as varnel --against does, and logs each run.
+
+# make_repo DIR SOURCE_ROOT: an empty repository at DIR with the tools under test.
+make_repo() {
+    mkdir -p "$1/tools"
+    cp "$2/tools/common.sh" "$1/tools/"
+    for tool in bisect history; do
+        [ ! -f "$2/tools/$tool" ] || cp "$2/tools/$tool" "$1/tools/"
+    done
+    git -C "$1" init -q
+    git -C "$1" config user.name tester
+    git -C "$1" config user.email tester@example.org
+    git -C "$1" config commit.gpgsign false
+    git -C "$1" add -A
+    git -C "$1" commit -qm "the tools"
+}
+
+# commit_cost DIR COST SUBJECT [broken]: a commit whose program costs COST.
+commit_cost() {
+    echo "$2" >"$1/cost"
+    if [ "${4:-}" = broken ]; then touch "$1/broken"; else rm -f "$1/broken"; fi
+    git -C "$1" add -A
+    git -C "$1" commit -q --allow-empty -m "$3"
+}
+
+# make_stub DIR REPO: writes DIR/build-revision, which logs each build to DIR/builds.log and
+# prints the path of the fake program of the commit it is given.
+make_stub() {
+    cat >"$1/build-revision" <<STUB
+#!/usr/bin/env bash
+set -eu
+commit=\$(git -C "$2" rev-parse --verify "\$1^{commit}")
+echo "\$commit" >>"$1/builds.log"
+if git -C "$2" cat-file -e "\$commit:broken" 2>/dev/null; then
+    echo "error: the build of \$commit failed" >&2
+    exit 1
+fi
+folder="$1/builds/\$commit"
+mkdir -p "\$folder"
+git -C "$2" show "\$commit:cost" >"\$folder/cost"
+echo "\$commit" >"\$folder/commit"
+cp "$1/fake-varnel" "\$folder/varnel"
+echo "\$folder/varnel"
+STUB
+    cat >"$1/fake-varnel" <<'FAKE'
+#!/usr/bin/env bash
+set -eu
+here=$(dirname "$0")
+against= json= budget= failon= ways= margin=0.5
+while [ $# -gt 0 ]; do
+    case "$1" in
+        --bench) shift ;;
+        --against) against=$2; shift 2 ;;
+        --json) json=$2; shift 2 ;;
+        --time) budget=$2; shift 2 ;;
+        --fail-on) failon=$2; shift 2 ;;
+        --ways) ways=$2; shift 2 ;;
+        --margin) margin=$2; shift 2 ;;
+        --format) shift 2 ;;
+        *) echo "error: the fake varnel does not take '$1'" >&2; exit 2 ;;
+    esac
+done
+[ -n "$against" ] && [ -f "$(dirname "$against")/cost" ] || { echo "error: no fake base '$against'" >&2; exit 2; }
+read -r cost least sleep <"$here/cost" || true
+read -r base _ <"$(dirname "$against")/cost" || true
+echo "$(cat "$here/commit") $(cat "$(dirname "$against")/commit") ${budget:-none} ${failon:-none} ${ways:-none}" >>"$here/../../runs.log"
+[ "${sleep:-}" != sleep ] || sleep 30
+percent=$(awk -v c="$cost" -v b="$base" 'BEGIN { printf "%.3f", (c / b - 1) * 100 }')
+low=$(awk -v p="$percent" 'BEGIN { printf "%.3f", p - 0.9 }')
+high=$(awk -v p="$percent" 'BEGIN { printf "%.3f", p + 0.9 }')
+status=0
+verdict="the same"
+if [ -n "${least:-}" ] && [ "${budget:-0}" -lt "$least" ]; then
+    verdict=undecided; status=5
+elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p > m) }'; then
+    verdict=slower; status=3
+elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p < -m) }'; then
+    verdict=faster
+fi
+key=${failon#*:}
+[ "$key" != "$failon" ] || key=scan
+cat >"$json" <<JSON
+{"started_at": "2027-01-04T05:00:0$(( RANDOM % 10 ))Z", "load_at_end": [0.5, 0.5, 0.5],
+ "against": {"other": "$against", "ways": [
+  {"key": "$key", "name": "Way $key", "change_percent": $percent, "low95": $low, "high95": $high,
+   "verdict": "$verdict", "state_change": false}]}}
+JSON
+echo "this build is $verdict at Way $key"
+[ "${failon:-none}" != none ] || status=0
+exit "$status"
+FAKE
+    chmod +x "$1/build-revision" "$1/fake-varnel"
+}
