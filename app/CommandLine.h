@@ -21,7 +21,7 @@ inline constexpr int MostProcesses = 10;
 
 // What the command line asks for.
 struct TCommandLine {
-    enum class TAction { Window, Headless, Worker, Help, Version, UsageError };
+    enum class TAction { Window, Headless, Worker, History, Help, Version, UsageError };
 
     TAction Action = TAction::Window;
     // For the headless run: the formula to type into the formula box, and the rounds (Runs
@@ -51,8 +51,11 @@ struct TCommandLine {
     // What the answer of --against or --compare makes the exit status (--fail-on); nothing
     // where it is not asked.
     std::optional<TFailOn> FailOn;
-    // The report of --against or --compare as Markdown (--format markdown) rather than text.
+    // The report of --against, --compare or --history as Markdown (--format markdown) rather
+    // than text.
     bool Markdown = false;
+    // The index of a history's store to print (--history; empty: none).
+    std::string HistoryIndex;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

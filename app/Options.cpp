@@ -165,6 +165,11 @@ TOptionTable MakeProgramOptions()
          .Help = QStringLiteral("{with}: what the statistics and verdicts read, the time on the wall (wall, the "
                                 "default) or the measuring thread's CPU time (cpu)."),
          .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("history"),
+         .ValueName = QStringLiteral("index"),
+         .Help = QStringLiteral("Print the history of commits whose store's index.json tools/history wrote: each "
+                                "way's paired change from the range's first commit at each commit. It takes --chart "
+                                "to draw it as a PNG, and --format markdown, and no other option.")},
         {.Name = QStringLiteral("worker"),
          .Help = QStringLiteral(
              "Serve another Varnel's --against on standard input and output; it takes no other option.")},

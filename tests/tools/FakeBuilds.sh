@@ -69,32 +69,42 @@ while [ $# -gt 0 ]; do
     esac
 done
 [ -n "$against" ] && [ -f "$(dirname "$against")/cost" ] || { echo "error: no fake base '$against'" >&2; exit 2; }
-read -r cost least sleep <"$here/cost" || true
+read -r cost least sleep state <"$here/cost" || true
 read -r base _ <"$(dirname "$against")/cost" || true
 echo "$(cat "$here/commit") $(cat "$(dirname "$against")/commit") ${budget:-none} ${failon:-none} ${ways:-none}" >>"$here/../../runs.log"
 [ "${sleep:-}" != sleep ] || sleep 30
-percent=$(awk -v c="$cost" -v b="$base" 'BEGIN { printf "%.3f", (c / b - 1) * 100 }')
-low=$(awk -v p="$percent" 'BEGIN { printf "%.3f", p - 0.9 }')
-high=$(awk -v p="$percent" 'BEGIN { printf "%.3f", p + 0.9 }')
-status=0
-verdict="the same"
-if [ -n "${least:-}" ] && [ "${budget:-0}" -lt "$least" ]; then
-    verdict=undecided; status=5
-elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p > m) }'; then
-    verdict=slower; status=3
-elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p < -m) }'; then
-    verdict=faster
-fi
 key=${failon#*:}
 [ "$key" != "$failon" ] || key=scan
+status=0
+entries=
+for way in ${ways//,/ }; do
+    # Only Scan Lines costs what the commit says; every other way stays as it was.
+    if [ "$way" = scan ]; then mine=$cost; theirs=$base; else mine=1; theirs=1; fi
+    percent=$(awk -v c="$mine" -v b="$theirs" 'BEGIN { printf "%.3f", (c / b - 1) * 100 }')
+    verdict="the same"
+    if [ "$way" = scan ] && [ -n "${least:-}" ] && [ "${budget:-0}" -lt "$least" ]; then
+        verdict=undecided
+    elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p > m) }'; then
+        verdict=slower
+    elif awk -v p="$percent" -v m="$margin" 'BEGIN { exit !(p < -m) }'; then
+        verdict=faster
+    fi
+    if [ "$way" = "$key" ] && [ "${failon:-none}" != none ]; then
+        case $verdict in slower) status=3 ;; undecided) status=5 ;; esac
+    fi
+    changed=false
+    [ "$way" != scan ] || [ "${state:-}" != state ] || changed=true
+    entries+="${entries:+,}
+  {\"key\": \"$way\", \"name\": \"$way\", \"change_percent\": $percent, \"low95\": $(awk -v p="$percent" 'BEGIN { printf "%.3f", p - 0.9 }'),
+   \"high95\": $(awk -v p="$percent" 'BEGIN { printf "%.3f", p + 0.9 }'), \"verdict\": \"$verdict\", \"margin_percent\": $margin,
+   \"pixels\": {\"same_picture\": true}, \"state_changed\": $changed}"
+done
 cat >"$json" <<JSON
-{"started_at": "2027-01-04T05:00:0$(( RANDOM % 10 ))Z", "load_at_end": [0.5, 0.5, 0.5],
- "against": {"other": "$against", "ways": [
-  {"key": "$key", "name": "Way $key", "change_percent": $percent, "low95": $low, "high95": $high,
-   "verdict": "$verdict", "state_change": false}]}}
+{"schema": 2, "against": {"other": "$against", "this_version": "fake", "other_version": "fake", "metric": "wall",
+ "ways": [$entries],
+ "ratio": {"change_percent": 0.0, "low95": -0.5, "high95": 0.5, "verdict": "the same", "margin_percent": $margin}}}
 JSON
-echo "this build is $verdict at Way $key"
-[ "${failon:-none}" != none ] || status=0
+echo "this build is $verdict at $key"
 exit "$status"
 FAKE
     chmod +x "$1/build-revision" "$1/fake-varnel"
