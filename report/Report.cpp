@@ -304,8 +304,9 @@ std::optional<TMeasuredWay> DrawerOfTheBase(const TPairedRun& run)
 std::string BaseNameOf(const TPairedRun& run)
 {
     // A base of a long path (a build of tools/build-revision's cache runs to some 250
-    // characters) would bury the answer in a CI log; the next line names the path once.
-    if (run.OtherProgram.size() > LongestBasePathNamed && !run.OtherVersion.empty())
+    // characters) would bury the answer in a CI log; the next line names the path once. Another
+    // version of a drawer is named by its library, which the program's version does not tell.
+    if (run.OtherProgram.size() > LongestBasePathNamed && !run.OtherVersion.empty() && !DrawerOfTheBase(run))
         return "Varnel " + VisibleText(run.OtherVersion);
     return VisibleText(run.OtherProgram);
 }

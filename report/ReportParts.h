@@ -17,7 +17,8 @@ namespace varnel {
 inline constexpr std::size_t LongestBasePathNamed = 40;
 
 // How the first line names the base: its program's path, or "Varnel <version>" where the path
-// is longer than LongestBasePathNamed and the base said its version.
+// is longer than LongestBasePathNamed and the base said its version; another version of a
+// drawer (KEY=PATH) always by its path, which names the library.
 std::string BaseNameOf(const TPairedRun& run);
 
 // "this build is 3.0 % slower than ../old/varnel at Scan Lines (+2.1 .. +3.9 %), and the same at
