@@ -8,20 +8,7 @@ set -euo pipefail
 source_root=$1
 . "$source_root/tests/tools/FakeBuilds.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/bisect-test.XXXXXX")
-trap 'rm -rf -- "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-# expect_eq WHAT ACTUAL EXPECTED
-expect_eq() {
-    [ "$2" = "$3" ] || fail "$1: got
-$2
-expected
-$3"
-}
+start_test bisect
 
 repo=$work/repo
 stub=$work/stub
@@ -166,5 +153,5 @@ expect_eq "the status when stopped" "$status" 143
 expect_eq "no work tree left when stopped" "$(git -C "$repo2" worktree list | wc -l)" 1
 expect_eq "no temporary folder left when stopped" "$(ls -A "$work/tmp")" ""
 
-[ "$failures" -eq 0 ] || exit 1
+end_test
 echo "tools/bisect: all checks passed"

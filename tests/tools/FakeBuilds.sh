@@ -109,3 +109,28 @@ exit "$status"
 FAKE
     chmod +x "$1/build-revision" "$1/fake-varnel"
 }
+
+# start_test NAME: a temporary folder, $work, removed at the end, and the count of failed checks.
+start_test() {
+    work=$(mktemp -d "${TMPDIR:-/tmp}/$1-test.XXXXXX")
+    trap 'rm -rf -- "$work"' EXIT
+    failures=0
+}
+
+fail() {
+    echo "FAILED: $*" >&2
+    failures=$((failures + 1))
+}
+
+# expect_eq WHAT ACTUAL EXPECTED
+expect_eq() {
+    [ "$2" = "$3" ] || fail "$1: got
+$2
+expected
+$3"
+}
+
+# Fails the test where a check failed.
+end_test() {
+    [ "$failures" -eq 0 ] || exit 1
+}

@@ -10,19 +10,7 @@ source_root=$1
 varnel=$2
 . "$source_root/tests/tools/FakeBuilds.sh"
 
-work=$(mktemp -d "${TMPDIR:-/tmp}/history-test.XXXXXX")
-trap 'rm -rf -- "$work"' EXIT
-failures=0
-fail() {
-    echo "FAILED: $*" >&2
-    failures=$((failures + 1))
-}
-expect_eq() {
-    [ "$2" = "$3" ] || fail "$1: got
-$2
-expected
-$3"
-}
+start_test history
 
 repo=$work/repo
 stub=$work/stub
@@ -105,5 +93,5 @@ expect_eq "another store's first commit" "$status" 2
 history --store "$store" "$first"
 expect_eq "no range" "$status" 2
 
-[ "$failures" -eq 0 ] || exit 1
+end_test
 echo "tools/history: all checks passed"
