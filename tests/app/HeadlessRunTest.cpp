@@ -632,28 +632,8 @@ TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
     }
 }
 
-// --format markdown writes the comparison as a Markdown table under a paragraph that names the
-// base, and the run's own table of times in a fenced block; text, the default, is as without it.
-TEST(Compare, AsMarkdown)
-{
-    QTemporaryDir dir;
-    const QString measured = dir.filePath("m.json");
-    ASSERT_EQ(RunProgram({"--bench", "--runs", "2", "--json", measured}).ExitCode, 0);
-    const ProgramRun markdown = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "markdown"});
-    ASSERT_EQ(markdown.ExitCode, 0) << markdown.Err.toStdString();
-    EXPECT_TRUE(markdown.Out.startsWith("```\nway ")) << markdown.Out.toStdString();
-    EXPECT_TRUE(markdown.Out.contains("\n```\n\ncompared with ")) << markdown.Out.toStdString();
-    EXPECT_TRUE(markdown.Out.contains("| way | figure | change (95 %) |\n| --- | --- | --- |\n| Canvas.Lines | median | "))
-        << markdown.Out.toStdString();
-    const ProgramRun text = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "text"});
-    ASSERT_EQ(text.ExitCode, 0) << text.Err.toStdString();
-    EXPECT_TRUE(text.Out.startsWith("way ")) << text.Out.toStdString();
-    EXPECT_TRUE(text.Out.contains("\ncompared with ")) << text.Out.toStdString();
-    EXPECT_FALSE(text.Out.contains("|")) << text.Out.toStdString();
-}
-
-// The comparison as a user makes it: a run kept as JSON, a later run held against it, and
-// the bases that it refuses.
+// The comparison as a user makes it: a run kept as JSON, a later run held against it (as text,
+// and as Markdown with --format markdown), and the bases that it refuses.
 TEST(Compare, ALaterRunAgainstAnEarlierOne)
 {
     QTemporaryDir dir;
@@ -685,6 +665,14 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
               (QStringList{"high95", "key", "low95", "margin_percent", "median_change_percent", "name", "verdict",
                            "vs_floor"}));
     EXPECT_TRUE(block["ratio"].toObject().contains("verdict"));
+
+    // As Markdown: the run's table of times in a fenced block, then the comparison as a table.
+    const ProgramRun markdown = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "markdown"});
+    ASSERT_EQ(markdown.ExitCode, 0) << markdown.Err.toStdString();
+    EXPECT_TRUE(markdown.Out.startsWith("```\nway ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("\n```\n\ncompared with ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("| way | figure | change (95 %) |\n| --- | --- | --- |\n| Canvas.Lines | median | "))
+        << markdown.Out.toStdString();
 
     const ProgramRun sweepAgain = RunProgram({"--bench", "--sweep", "--runs", "2", "--compare", swept});
     ASSERT_EQ(sweepAgain.ExitCode, 0) << sweepAgain.Err.toStdString();
