@@ -157,7 +157,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     const TOptionRow& margin = table.Row(u"margin");
     const TOptionRow& metric = table.Row(u"metric");
     const TOptionRow& failOn = table.Row(u"fail-on");
+    const TOptionRow& format = table.Row(u"format");
     const TOptionRow& worker = table.Row(u"worker");
+    const TOptionRow& history = table.Row(u"history");
     const auto given = [&parser](const TOptionRow& row) { return parser.isSet(row.Name); };
     const auto value = [&parser](const TOptionRow& row) { return parser.value(row.Name); };
 
@@ -193,6 +195,11 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
                     return ExclusionError(exclusion, row.Name, other);
         return std::nullopt;
     };
+    // Text or Markdown, as --format says; false where it says neither.
+    const auto readFormat = [&] {
+        command.Markdown = value(format) == QStringLiteral("markdown");
+        return command.Markdown || value(format) == QStringLiteral("text");
+    };
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
     const QStringList found = parser.optionNames(); // one entry per occurrence
@@ -224,6 +231,26 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
         if (found.size() > 1)
             return usageError(QStringLiteral("--worker takes no other option."));
         command.Action = TCommandLine::TAction::Worker;
+        return command;
+    }
+    if (given(history)) {
+        for (const QString& name : found)
+            if (name != history.Name && name != chart.Name && name != format.Name)
+                return usageError(QStringLiteral("--history takes --chart and --format and no other option; not --%1.")
+                                      .arg(name));
+        command.Action = TCommandLine::TAction::History;
+        command.HistoryIndex = RawValue(rawArguments, history.Name);
+        if (command.HistoryIndex.empty())
+            return usageError(QStringLiteral("--history needs a file name, not an empty one."));
+        if (given(chart)) {
+            command.ChartFile = RawValue(rawArguments, chart.Name);
+            if (command.ChartFile.empty())
+                return usageError(QStringLiteral("--chart needs a file name, not an empty one."));
+        }
+        if (given(format)) {
+            if (!readFormat())
+                return usageError(QStringLiteral("--format takes text or markdown, not '%1'.").arg(value(format)));
+        }
         return command;
     }
     if (!given(bench)) {
@@ -286,6 +313,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
             return usageError(QStringLiteral("--fail-on takes slower, faster or different, and the ways after a colon "
                                              "(slower:scan,fast); not '%1'.")
                                   .arg(value(failOn)));
+    }
+    if (given(format)) {
+        if (const std::optional<QString> error = unmet(format))
+            return usageError(*error);
+        if (!readFormat())
+            return usageError(QStringLiteral("--format takes text or markdown, not '%1'.").arg(value(format)));
     }
     if (given(metric)) {
         const std::optional<TMetric> chosen = MetricOfKey(value(metric).toStdString());

@@ -21,7 +21,7 @@ inline constexpr int MostProcesses = 10;
 
 // What the command line asks for.
 struct TCommandLine {
-    enum class TAction { Window, Headless, Worker, Help, Version, UsageError };
+    enum class TAction { Window, Headless, Worker, History, Help, Version, UsageError };
 
     TAction Action = TAction::Window;
     // For the headless run: the formula to type into the formula box, and the rounds (Runs
@@ -53,6 +53,11 @@ struct TCommandLine {
     std::optional<TFailOn> FailOn;
     // Whether to calibrate this machine (--calibrate), for BudgetSeconds in all.
     bool Calibrate = false;
+    // The report of --against, --compare or --history as Markdown (--format markdown) rather
+    // than text.
+    bool Markdown = false;
+    // The index of a history's store to print (--history; empty: none).
+    std::string HistoryIndex;
     // The folder for each way's picture of one pass and its difference from Scan Lines'
     // (empty: none written).
     std::string PicturesFolder;

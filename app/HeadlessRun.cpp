@@ -16,6 +16,7 @@
 #include "platform/Processor.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
+#include "report/MarkdownReport.h"
 #include "report/MeasurementChart.h"
 #include "report/Report.h"
 #include "report/SweepChart.h"
@@ -128,7 +129,7 @@ int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console
             console.ShowWarning(VisibleText(ending.Comparison->BaseFile) +
                                 " was measured on another machine (processor, system, Qt or compiler): its times "
                                 "compare with these even less than two runs on one machine do");
-        out << FormatComparison(*ending.Comparison);
+        out << (command.Markdown ? FormatComparisonMarkdown(*ending.Comparison) : FormatComparison(*ending.Comparison));
     }
     bool written = true;
     const bool picturesFolder = !ending.Pictures || MakePicturesFolder(command.PicturesFolder, err);
@@ -207,7 +208,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         // warnings of a measurement are said wherever it goes, its chart among them.
         ending.Warnings = result->Summary.Warnings;
         if (measured)
-            ending.Report = FormatReport(*result);
+            ending.Report = command.Markdown ? MarkdownBlock(FormatReport(*result)) : FormatReport(*result);
         if (result->Comparison) {
             ending.Comparison = &*result->Comparison;
             ending.Answer = AnswerOf(*result->Comparison);
@@ -286,7 +287,7 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
 
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
-    ending.Report = FormatSweepReport(result);
+    ending.Report = command.Markdown ? MarkdownBlock(FormatSweepReport(result)) : FormatSweepReport(result);
     if (result.Comparison) {
         ending.Comparison = &*result.Comparison;
         ending.Answer = AnswerOf(*result.Comparison);
@@ -425,7 +426,7 @@ int AgainstRun(const TCommandLine& command, std::ostream& out, std::ostream& err
     result.Summary = Summarize(result.Run);
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
-    ending.Report = FormatPairedReport(result);
+    ending.Report = command.Markdown ? FormatPairedMarkdown(result) : FormatPairedReport(result);
     for (TMeasuredWay way : command.Plan.Ways)
         ending.Answer.push_back({way, result.Summary.Of(way).Change.Verdict});
     ending.JsonWhat = "measurement";
@@ -452,7 +453,7 @@ int AgainstSweepRun(const TCommandLine& command, std::ostream& out, std::ostream
     result.Summary = Summarize(result.Run);
     TEnding ending;
     ending.Warnings = result.Summary.Warnings;
-    ending.Report = FormatPairedSweepReport(result);
+    ending.Report = command.Markdown ? MarkdownBlock(FormatPairedSweepReport(result)) : FormatPairedSweepReport(result);
     for (TMeasuredWay way : command.Plan.Ways)
         for (const TChange* figure : {&result.Summary.Of(way).NsPerCall, &result.Summary.Of(way).NsPerPixel})
             ending.Answer.push_back({way, figure->Verdict});

@@ -169,11 +169,21 @@ TOptionTable MakeProgramOptions()
                                 "way; then a way not yet told apart exits with 5, one that the busy machine kept from "
                                 "being told apart with 6."),
          .Needs = TNeeds::AgainstOrCompare},
+        {.Name = QStringLiteral("format"),
+         .ValueName = QStringLiteral("text|markdown"),
+         .Help = QStringLiteral("{with}: write the report as text (text, the default) or as Markdown to paste into a "
+                                "review (markdown): the first line a paragraph, the changes a table."),
+         .Needs = TNeeds::AgainstOrCompare},
         {.Name = QStringLiteral("metric"),
          .ValueName = QStringLiteral("wall|cpu"),
          .Help = QStringLiteral("{with}: what the statistics and verdicts read, the time on the wall (wall, the "
                                 "default) or the measuring thread's CPU time (cpu)."),
          .Needs = TNeeds::Bench},
+        {.Name = QStringLiteral("history"),
+         .ValueName = QStringLiteral("index"),
+         .Help = QStringLiteral("Print the history of commits whose store's index.json tools/history wrote: each "
+                                "way's paired change from the range's first commit at each commit. It takes --chart "
+                                "to draw it as a PNG, and --format markdown, and no other option.")},
         {.Name = QStringLiteral("worker"),
          .Help = QStringLiteral(
              "Serve another Varnel's --against on standard input and output; it takes no other option.")},

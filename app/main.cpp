@@ -2,6 +2,7 @@
 #include "app/ExitStatus.h"
 #include "app/GuardedRun.h"
 #include "app/HeadlessRun.h"
+#include "app/HistoryRun.h"
 #include "app/Worker.h"
 #include "platform/OutputFile.h"
 #include "platform/RunTimeDirectory.h"
@@ -14,6 +15,7 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -96,16 +98,8 @@ int Main(int argc, char* argv[])
         std::cerr << "error: cannot write the results: standard output is closed\n";
         return ExitCode(TExitStatus::Failure);
     };
-    switch (command.Action) {
-    case TCommandLine::TAction::Help:
-    case TCommandLine::TAction::Version:
-        if (outputClosed)
-            return resultsCannotBeWritten();
-        return ExitCode(WriteResults(command.Text.toStdString()) ? TExitStatus::Success : TExitStatus::Failure);
-    case TCommandLine::TAction::UsageError:
-        std::cerr << command.Text.toStdString();
-        return ExitCode(TExitStatus::Refused);
-    case TCommandLine::TAction::Headless: {
+    // A run on the offscreen platform whose results are written once it is over.
+    const auto withoutDisplay = [&](const std::function<int(std::ostream&)>& run) {
         if (outputClosed)
             return resultsCannotBeWritten();
         const varnel::TRunTimeDirectory runTimeDirectory;
@@ -115,10 +109,26 @@ int Main(int argc, char* argv[])
         int status = ExitCode(TExitStatus::Success);
         {
             QApplication application(argc, argv);
-            status = varnel::RunHeadless(command, results, std::cerr, isatty(STDERR_FILENO) == 1);
+            status = run(results);
         }
         return WriteResults(results.str()) ? status : ExitCode(TExitStatus::Failure);
-    }
+    };
+    switch (command.Action) {
+    case TCommandLine::TAction::Help:
+    case TCommandLine::TAction::Version:
+        if (outputClosed)
+            return resultsCannotBeWritten();
+        return ExitCode(WriteResults(command.Text.toStdString()) ? TExitStatus::Success : TExitStatus::Failure);
+    case TCommandLine::TAction::UsageError:
+        std::cerr << command.Text.toStdString();
+        return ExitCode(TExitStatus::Refused);
+    case TCommandLine::TAction::Headless:
+        return withoutDisplay([&](std::ostream& results) {
+            return varnel::RunHeadless(command, results, std::cerr, isatty(STDERR_FILENO) == 1);
+        });
+    // The chart is drawn with Qt's fonts, which need an application but no display.
+    case TCommandLine::TAction::History:
+        return withoutDisplay([&](std::ostream& results) { return varnel::RunHistory(command, results, std::cerr); });
     case TCommandLine::TAction::Worker: {
         // Another Varnel reads the answers as they come: nothing may wait in a buffer.
         const varnel::TRunTimeDirectory runTimeDirectory;

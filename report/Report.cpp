@@ -1,6 +1,8 @@
 #include "report/Report.h"
 
 #include "report/CalibrationReport.h"
+#include "report/ReportParts.h"
+
 #include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"
 
@@ -173,6 +175,8 @@ std::string Signed(double percent)
     return SignedFixedText(percent, 1);
 }
 
+} // namespace
+
 // "median", "vs floor", "ns/call", "ns/pixel vs Scan Lines".
 std::string FigureLabel(const TFigureChange& figure)
 {
@@ -195,6 +199,8 @@ std::string FigureLabel(const TFigureChange& figure)
     }
     return label;
 }
+
+namespace {
 
 std::string MarginText(double marginPercent)
 {
@@ -223,7 +229,7 @@ std::string FormatChange(const TChange& change)
     return ChangeText(change);
 }
 
-std::string FormatComparison(const TComparison& comparison)
+std::string ComparisonTitle(const TComparison& comparison)
 {
     // The base's name, version and time come from outside the program: a line break or an
     // escape sequence in them must neither split the report nor reach the terminal.
@@ -232,20 +238,31 @@ std::string FormatComparison(const TComparison& comparison)
         text += " (Varnel " + VisibleText(comparison.BaseVersion) + ", " + VisibleText(comparison.BaseStartedAt) + ")";
     if (comparison.Metric != TMetric::Wall)
         text += ", by " + std::string(MetricName(comparison.Metric));
-    text += ":\n";
+    return text + ":";
+}
+
+std::string VariantsText(const std::pair<std::string, std::string>& variants)
+{
+    return "the base drew with " + VisibleText(variants.first) + ", this run with " + VisibleText(variants.second);
+}
+
+const char* const AcrossRunsAdvice = "A ratio measured in the same rounds holds across runs better than an absolute "
+                                     "time, which the machine's drift between runs moves too.";
+
+std::string FormatComparison(const TComparison& comparison)
+{
+    std::string text = ComparisonTitle(comparison) + '\n';
     for (const TWayComparison& way : comparison.Ways) {
         text += "  " + std::string(WayName(way.Way)) + ": ";
         for (std::size_t k = 0; k < way.Changes.size(); ++k)
             text += (k == 0 ? "" : "; ") + FigureLabel(way.Changes[k]) + " " + ChangeText(way.Changes[k].Change);
         if (way.Variants)
-            text += "; the base drew with " + VisibleText(way.Variants->first) + ", this run with " +
-                    VisibleText(way.Variants->second);
+            text += "; " + VariantsText(*way.Variants);
         text += '\n';
     }
     if (comparison.Ratio)
         text += "  Speed Ratio: " + ChangeText(*comparison.Ratio) + '\n';
-    text += "A ratio measured in the same rounds holds across runs better than an absolute time, which the "
-            "machine's drift between runs moves too.\n";
+    text += std::string(AcrossRunsAdvice) + '\n';
     return text;
 }
 
@@ -285,9 +302,19 @@ std::optional<TMeasuredWay> DrawerOfTheBase(const TPairedRun& run)
     return way;
 }
 
+std::string BaseNameOf(const TPairedRun& run)
+{
+    // A base of a long path (a build of tools/build-revision's cache runs to some 250
+    // characters) would bury the answer in a CI log; the next line names the path once. Another
+    // version of a drawer is named by its library, which the program's version does not tell.
+    if (run.OtherProgram.size() > LongestBasePathNamed && !run.OtherVersion.empty() && !DrawerOfTheBase(run))
+        return "Varnel " + VisibleText(run.OtherVersion);
+    return VisibleText(run.OtherProgram);
+}
+
 std::string Headline(const TPairedRun& run, const TPairedSummary& summary)
 {
-    const std::string base = VisibleText(run.OtherProgram);
+    const std::string base = BaseNameOf(run);
     const std::optional<TMeasuredWay> drawer = DrawerOfTheBase(run);
     std::string line =
         drawer ? std::string(WayKey(*drawer)) + " from " + VisibleText(WayOf(*drawer).Loaded->Path) + " is " +
@@ -332,6 +359,9 @@ std::string WhenDecided(const TPairedWaySummary& of)
     return "; about " + FixedText(std::max(1.0, std::ceil(*of.MoreSeconds)), 0) + " s more would probably decide it";
 }
 
+const char* const PairedColumnsLine = "pairs and procs: the pairs of the way and the processes that timed them; base: "
+                                      "the base's median; this: the base's median times the change";
+
 std::string FormatPairedReport(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
@@ -340,37 +370,44 @@ std::string FormatPairedReport(const TPairedResult& result)
     report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
     report += CalibrationLine(run.Calibration, run.Plan.Ways);
-    report += "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; "
-              "this: the base's median times the change\n";
+    report += std::string(PairedColumnsLine) + '\n';
     report += PadRight("way", NameWidth) + PadLeft("pairs", 6) + PadLeft("procs", 6) + PadLeft("base", 10) +
               PadLeft("this", 10) +
               "  change (95 %)\n";
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
-        const double changed = of.BaseMedianNs * (1.0 + of.Change.Percent / 100.0);
-        std::string line = PadRight(std::string(WayName(way)), NameWidth) + PadLeft(std::to_string(of.Pairs), 6) +
-                           PadLeft(std::to_string(of.Processes), 6) +
-                           PadLeft(FormatMilliseconds(of.BaseMedianNs), 10) +
-                           PadLeft(std::isfinite(changed) ? FormatMilliseconds(changed) : std::string("-"), 10) + "  " +
-                           ChangeText(of.Change) + WhenDecided(of);
-        if (of.StateChange)
-            line += "; the machine changed state during it";
-        if (of.VsReference)
-            line += "; " + FigureLabel(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}) + " " +
-                    ChangeText(*of.VsReference);
-        if (run.SamePicture[IndexOf(way)]) {
-            line += "; the same pixels";
-        } else if (const std::optional<TPixelAgreement>& pixels = run.Pixels[IndexOf(way)]) {
-            if (pixels->Extra == 0 && pixels->Missing == 0)
-                line += "; the same pixels, though the two builds' checksums of them differed";
-            else
-                line += "; other pixels: " + std::to_string(pixels->Same) + " the same, " +
-                        std::to_string(pixels->Extra) + " extra, " + std::to_string(pixels->Missing) + " missing";
-        }
-        report += line + '\n';
+        report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(std::to_string(of.Pairs), 6) +
+                  PadLeft(std::to_string(of.Processes), 6) + PadLeft(FormatMilliseconds(of.BaseMedianNs), 10) +
+                  PadLeft(ChangedMedianText(of), 10) + "  " + PairedChangeText(run, of, way) + '\n';
     }
     report += "Speed Ratio: " + ChangeText(result.Summary.Ratio) + '\n';
     return report;
+}
+
+std::string ChangedMedianText(const TPairedWaySummary& of)
+{
+    const double changed = of.BaseMedianNs * (1.0 + of.Change.Percent / 100.0);
+    return std::isfinite(changed) ? FormatMilliseconds(changed) : std::string("-");
+}
+
+std::string PairedChangeText(const TPairedRun& run, const TPairedWaySummary& of, TMeasuredWay way)
+{
+    std::string line = ChangeText(of.Change) + WhenDecided(of);
+    if (of.StateChange)
+        line += "; the machine changed state during it";
+    if (of.VsReference)
+        line += "; " + FigureLabel(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}) + " " +
+                ChangeText(*of.VsReference);
+    if (run.SamePicture[IndexOf(way)]) {
+        line += "; the same pixels";
+    } else if (const std::optional<TPixelAgreement>& pixels = run.Pixels[IndexOf(way)]) {
+        if (pixels->Extra == 0 && pixels->Missing == 0)
+            line += "; the same pixels, though the two builds' checksums of them differed";
+        else
+            line += "; other pixels: " + std::to_string(pixels->Same) + " the same, " +
+                    std::to_string(pixels->Extra) + " extra, " + std::to_string(pixels->Missing) + " missing";
+    }
+    return line;
 }
 
 // The mark of a change in a table of changes: * where it is faster or slower, = where it is the

@@ -117,6 +117,7 @@ const QString Seconds = QStringLiteral("seconds");
 const QString Pairs = QStringLiteral("pairs");
 const QString DecidedAfterS = QStringLiteral("decided_after_s");
 const QString PairSpreadPercent = QStringLiteral("pair_spread_percent");
+const QString StateChanged = QStringLiteral("state_changed");
 const QString Round = QStringLiteral("round");
 const QString BudgetSpent = QStringLiteral("budget_spent");
 const QString Calibration = QStringLiteral("calibration");
@@ -652,6 +653,9 @@ QByteArray PairedJson(const TPairedResult& result)
         object.insert(key::Processes, of.Processes);
         object.insert(key::DecidedAfterS, Seconds(of.DecidedAfterSeconds));
         object.insert(key::PairSpreadPercent, of.PairSpreadPercent);
+        // Only where it did, so that a run on a steady machine writes what it always wrote.
+        if (of.StateChange)
+            object.insert(key::StateChanged, true);
         if (of.VsReference)
             object.insert(FigureKey(TFigureChange{TQuantity::Median, of.Against, *of.VsReference}),
                           ChangeJson(*of.VsReference, key::ChangePercent));
@@ -825,7 +829,8 @@ std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view byt
         const std::optional<TChange> change = ChangeOfJson(object);
         if (!change)
             return TUnreadable{"its change of " + std::string(WayName(*way)) + " is no change in per cent with a verdict"};
-        changes.Ways.push_back(TPairedWayChange{*way, *change, object[key::Pixels].toObject()[key::SamePicture].toBool()});
+        changes.Ways.push_back(TPairedWayChange{*way, *change, object[key::Pixels].toObject()[key::SamePicture].toBool(),
+                                                object[key::StateChanged].toBool()});
     }
     const std::optional<TChange> ratio = ChangeOfJson(against[key::Ratio].toObject());
     if (changes.Ways.empty() || !ratio)

@@ -68,11 +68,14 @@ std::variant<TMeasurement, TSweep, TUnreadable> ReadResults(std::string_view byt
 
 // What a file of a measured run --against another build says of the change, read back as it
 // was written (the rounds stay in the file): the two versions, the metric, each way's change
-// with whether the two builds drew the same pixels, and the speed ratio's change.
+// with whether the two builds drew the same pixels and whether the machine changed state during
+// it, and the speed ratio's change.
 struct TPairedWayChange {
     TMeasuredWay Way = TMeasuredWay::ScanLines;
     TChange Change;
     bool SamePicture = false;
+    // The machine changed state during the way's rounds (state_changed).
+    bool StateChanged = false;
 };
 
 struct TPairedChanges {

@@ -7,10 +7,11 @@ VARNEL_ROOT=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 # test makes a locale with a decimal comma; libgd, Cairo, SDL2 and AGG: the peer libraries
 # that the measured run holds the program's own rasteriser against; Xvfb and xdotool: a test
 # that starts the window on a display of its own and clicks its Exit; lld: the linker that
-# shuffles a layout's functions; Boost: the distributions and the integration of the statistics).
+# shuffles a layout's functions; Boost: the distributions and the integration of the statistics;
+# git and jq: the bisection and the history of tools/).
 VARNEL_PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-qpa-plugins libgtest-dev libgmock-dev
                  libbenchmark-dev fonts-dejavu-core desktop-file-utils locales help2man
-                 libgd-dev libcairo2-dev libsdl2-dev libagg-dev libboost-dev xvfb xdotool lld)
+                 libgd-dev libcairo2-dev libsdl2-dev libagg-dev libboost-dev xvfb xdotool lld git jq)
 
 # Installs, non-interactively, those of the given Debian packages that are not installed.
 varnel_install_missing() {

@@ -241,6 +241,11 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
               "--fail-on names agg, which the run does not time; add it to --ways."},
     UsageCase{{"--bench", "--compare", "b.json", "--fail-on", "slower:gd"},
               "--fail-on names gd, which the run does not time; add it to --ways."},
+    UsageCase{{"--bench", "--format", "markdown"}, "--format needs --against or --compare."},
+    UsageCase{{"--history", "i.json", "--bench"}, "--history takes --chart and --format and no other option; not --bench."},
+    UsageCase{{"--history", ""}, "--history needs a file name, not an empty one."},
+    UsageCase{{"--history", "i.json", "--format", "html"}, "--format takes text or markdown, not 'html'."},
+    UsageCase{{"--bench", "--compare", "b.json", "--format", "md"}, "--format takes text or markdown, not 'md'."},
     UsageCase{{"--bench", "--compare", "b.json", "--margin", "."},
               "--margin takes a number of per cent from 0.05 to 20, not '.'."}));
 
@@ -361,6 +366,21 @@ TEST(CommandLine, AgainstAndMetric)
     EXPECT_EQ(chosen.Plan.Metric, TMetric::Wall);
     EXPECT_EQ(ParseCommandLine({"varnel", "--bench", "--sweep", "--metric", "wall"}).Plan.Metric, TMetric::Wall);
     EXPECT_EQ(ParseCommandLine({"varnel", "--worker"}).Action, TAction::Worker);
+}
+
+// --history reads a store's index, and takes a chart to draw and a format.
+TEST(CommandLine, History)
+{
+    const TCommandLine plain = ParseCommandLine({"varnel", "--history", "store/index.json"});
+    EXPECT_EQ(plain.Action, TAction::History);
+    EXPECT_EQ(plain.HistoryIndex, "store/index.json");
+    EXPECT_EQ(plain.ChartFile, "");
+    EXPECT_FALSE(plain.Markdown);
+    const TCommandLine drawn =
+        ParseCommandLine({"varnel", "--history", "i.json", "--chart", "h.png", "--format", "markdown"});
+    EXPECT_EQ(drawn.Action, TAction::History);
+    EXPECT_EQ(drawn.ChartFile, "h.png");
+    EXPECT_TRUE(drawn.Markdown);
 }
 
 // A limit or a default changed in the table of options is the one that the help shows and the

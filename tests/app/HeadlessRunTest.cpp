@@ -638,8 +638,8 @@ TEST(Compare, FailOnMakesTheAnswerTheExitStatus)
     }
 }
 
-// The comparison as a user makes it: a run kept as JSON, a later run held against it, and
-// the bases that it refuses.
+// The comparison as a user makes it: a run kept as JSON, a later run held against it (as text,
+// and as Markdown with --format markdown), and the bases that it refuses.
 TEST(Compare, ALaterRunAgainstAnEarlierOne)
 {
     QTemporaryDir dir;
@@ -671,6 +671,14 @@ TEST(Compare, ALaterRunAgainstAnEarlierOne)
               (QStringList{"high95", "key", "low95", "margin_percent", "median_change_percent", "name", "verdict",
                            "vs_floor"}));
     EXPECT_TRUE(block["ratio"].toObject().contains("verdict"));
+
+    // As Markdown: the run's table of times in a fenced block, then the comparison as a table.
+    const ProgramRun markdown = RunProgram({"--bench", "--runs", "2", "--compare", measured, "--format", "markdown"});
+    ASSERT_EQ(markdown.ExitCode, 0) << markdown.Err.toStdString();
+    EXPECT_TRUE(markdown.Out.startsWith("```\nway ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("\n```\n\ncompared with ")) << markdown.Out.toStdString();
+    EXPECT_TRUE(markdown.Out.contains("| way | figure | change (95 %) |\n| --- | --- | --- |\n| Canvas.Lines | median | "))
+        << markdown.Out.toStdString();
 
     const ProgramRun sweepAgain = RunProgram({"--bench", "--sweep", "--runs", "2", "--compare", swept});
     ASSERT_EQ(sweepAgain.ExitCode, 0) << sweepAgain.Err.toStdString();

@@ -1,0 +1,58 @@
+#pragma once
+
+// The pieces of the reports that more than one form of a report writes: the text of
+// report/Report.h and the Markdown of report/MarkdownReport.h say the same words.
+
+#include "measure/Results.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace varnel {
+
+// The longest path of a base that the first line of a run against it names; a longer one is
+// named there by its version, and by its path once, in the line after.
+inline constexpr std::size_t LongestBasePathNamed = 40;
+
+// How the first line names the base: its program's path, or "Varnel <version>" where the path
+// is longer than LongestBasePathNamed and the base said its version; another version of a
+// drawer (KEY=PATH) always by its path, which names the library.
+std::string BaseNameOf(const TPairedRun& run);
+
+// "this build is 3.0 % slower than ../old/varnel at Scan Lines (+2.1 .. +3.9 %), and the same at
+// Canvas.Lines (within ±0.5 %); the same pixels", with its line break.
+std::string Headline(const TPairedRun& run, const TPairedSummary& summary);
+
+// The lines above the table of two builds: both versions, how long it ran in how many
+// processes, what the times are, which way a change points, and the margin of "the same".
+std::string PairedHeader(const std::string& thisVersion, const std::string& otherProgram, const std::string& otherVersion,
+                         const TPairedSchedule& schedule, int runs, int processes, double seconds, std::string_view metric,
+                         double marginPercent);
+
+// The line under the headers that says what the columns of pairs, procs, base and this are.
+extern const char* const PairedColumnsLine;
+
+// The base's median times the change, as the column "this" shows it; "-" where it has none.
+std::string ChangedMedianText(const TPairedWaySummary& of);
+
+// The last column of a way's row: its change with its interval and verdict, when it was
+// decided, a change of the machine's state, the change of its ratio to its reference, and its
+// pixels.
+std::string PairedChangeText(const TPairedRun& run, const TPairedWaySummary& of, TMeasuredWay way);
+
+// "median", "vs floor", "ns/call", "ns/pixel vs Scan Lines": the label of a figure's change.
+std::string FigureLabel(const TFigureChange& figure);
+
+// "compared with before.json (Varnel 4d1cc24, 2026-12-15T16:31:13Z):", the first line of a
+// comparison with a base.
+std::string ComparisonTitle(const TComparison& comparison);
+
+// "the base drew with avx2, this run with avx512": what a way's code chose in each run.
+std::string VariantsText(const std::pair<std::string, std::string>& variants);
+
+// The advice that ends a comparison with a base.
+extern const char* const AcrossRunsAdvice;
+
+} // namespace varnel
