@@ -8,6 +8,13 @@
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
 //   BM_StoreFloor        Scan Lines' pixels stored from a list of their offsets made before the
 //                        clock starts: what the stores alone cost, the floor of every way
+//   BM_DistinctFloor     each distinct pixel of Scan Lines' picture stored once, from a list in
+//                        row order made before the clock starts, its offsets loaded with the
+//                        widest lanes here: the floor of a drawer that stores each place once
+//   BM_DistinctFloorIn/<set>
+//                        the same with its offsets loaded by one instruction set (scalar, avx2,
+//                        avx512); a set that this processor lacks is skipped with a message
+//                        (each floor counts its stores a pass, stores_per_pass)
 //   BM_FastLines         the same pixels by our fastest line drawer, Fast Lines in the widest
 //                        lanes that this processor has (render/FastLanes.h)
 //   BM_FastLinesIn/<set>_<order>
@@ -29,6 +36,7 @@
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
+#include "render/DistinctFloor.h"
 #include "render/FastLanes.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
@@ -137,6 +145,28 @@ void BM_StoreFloor(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
+    state.counters["stores_per_pass"] = static_cast<double>(floor.Offsets().size());
+}
+
+void BM_DistinctFloorIn(benchmark::State& state, TLaneSet set)
+{
+    if (!LaneSetSupported(set)) {
+        state.SkipWithError("this processor has no such instructions");
+        return;
+    }
+    TDistinctFloor floor(shared->scratch, set);
+    floor.Prepare(*shared->scene);
+    for (auto _ : state) {
+        floor.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, shared->scratch.Pixels());
+    state.counters["stores_per_pass"] = static_cast<double>(floor.Offsets().size());
+}
+
+void BM_DistinctFloor(benchmark::State& state)
+{
+    BM_DistinctFloorIn(state, FastestLaneSet());
 }
 
 void BM_FastLines(benchmark::State& state)
@@ -216,6 +246,10 @@ BENCHMARK(BM_CanvasLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, scalar, TLaneSet::Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, avx2, TLaneSet::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, avx512, TLaneSet::Avx512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, scalar, TLaneSet::Scalar, TEdgeOrder::AsMeshed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_sorted, TLaneSet::Avx2, TEdgeOrder::BySteps)->Unit(benchmark::kMillisecond);

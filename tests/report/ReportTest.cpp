@@ -125,6 +125,37 @@ TEST(FormatReport, EveryRowOverTheStoreFloor)
     EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
 }
 
+// Where the distinct floor was timed too, every row gains its median over the distinct floor's,
+// after the store floor's column.
+TEST(FormatReport, EveryRowOverTheDistinctFloor)
+{
+    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor,
+                             TMeasuredWay::DistinctFloor, TMeasuredWay::FastLines};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
+    measurement.SamplesNs[IndexOf(TMeasuredWay::StoreFloor)] = {3'200'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::DistinctFloor)] = {1'600'000};
+    measurement.SamplesNs[IndexOf(TMeasuredWay::FastLines)] = {2'400'000};
+    measurement.Pixels[IndexOf(TMeasuredWay::FastLines)] = TPixelAgreement{33095, 0, 0};
+    const std::string expected =
+        "way                median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor"
+        "  vs distinct floor    pixels\n"
+        "Canvas.Lines     175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49           54.75"
+        "             109.50\n"
+        "Scan Lines        7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00            2.33"
+        "               4.66\n"
+        "store floor       3.20 ms   3.20 ms   3.20 ms   0.0 %       4.3    1553.3                     0.43            1.00"
+        "               2.00\n"
+        "distinct floor    1.60 ms   1.60 ms   1.60 ms   0.0 %       2.2    3106.5                     0.21            0.50"
+        "               1.00\n"
+        "Fast Lines        2.40 ms   2.40 ms   2.40 ms   0.0 %       3.2    2071.0                     0.32            0.75"
+        "               1.50   100.0 %\n"
+        "Fast Lines: 33095 of Scan Lines' 33095 pixels, 0 extra, 0 missing\n"
+        "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
+    EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
+}
+
 // The report of two builds opens with a line a user can act on, then says both builds, how long
 // it ran, which way a change points and the margin of "the same"; then each way's base median,
 // that median times the change, the change with its interval and verdict, the same of its ratio
