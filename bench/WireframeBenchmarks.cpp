@@ -140,9 +140,9 @@ void BM_PainterBaseline(benchmark::State& state)
     Finish(state, shared->scratch.Pixels());
 }
 
-void BM_StoreFloor(benchmark::State& state)
+// A floor that stores from its list, the list made before the clock starts.
+void TimeListedFloor(benchmark::State& state, TListedFloor& floor)
 {
-    TStoreFloor floor(shared->scratch);
     floor.Prepare(*shared->scene);
     for (auto _ : state) {
         floor.DrawPasses(*shared->scene, WireframePassCount);
@@ -152,6 +152,12 @@ void BM_StoreFloor(benchmark::State& state)
     state.counters["stores_per_pass"] = static_cast<double>(floor.Offsets().size());
 }
 
+void BM_StoreFloor(benchmark::State& state)
+{
+    TStoreFloor floor(shared->scratch);
+    TimeListedFloor(state, floor);
+}
+
 void BM_DistinctFloorIn(benchmark::State& state, TLaneSet set)
 {
     if (!LaneSetSupported(set)) {
@@ -159,13 +165,7 @@ void BM_DistinctFloorIn(benchmark::State& state, TLaneSet set)
         return;
     }
     TDistinctFloor floor(shared->scratch, set);
-    floor.Prepare(*shared->scene);
-    for (auto _ : state) {
-        floor.DrawPasses(*shared->scene, WireframePassCount);
-        benchmark::ClobberMemory();
-    }
-    Finish(state, shared->scratch.Pixels());
-    state.counters["stores_per_pass"] = static_cast<double>(floor.Offsets().size());
+    TimeListedFloor(state, floor);
 }
 
 void BM_DistinctFloor(benchmark::State& state)

@@ -14,7 +14,7 @@ void KeepDistinct(std::vector<std::uint32_t>& offsets)
     offsets.erase(std::unique(offsets.begin(), offsets.end()), offsets.end());
 }
 
-TDistinctFloor::TDistinctFloor(TScratchBitmap& bitmap, TLaneSet set) : TUncheckedScanLines(bitmap), set_(set)
+TDistinctFloor::TDistinctFloor(TScratchBitmap& bitmap, TLaneSet set) : TListedFloor(bitmap), set_(set)
 {
     if (!LaneSetSupported(set))
         throw std::invalid_argument("the distinct floor cannot load with instructions that this processor does not have");
@@ -27,38 +27,14 @@ TLibrary TDistinctFloor::Library() const
     return library;
 }
 
-void TDistinctFloor::Prepare(const TSceneState& scene)
+void TDistinctFloor::Listed(std::vector<std::uint32_t>& offsets)
 {
-    offsets_.clear();
-    listedLines_ = {};
-    ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
-        AppendScanLinesOffsets(offsets_, ImageWidth, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY});
-    });
-    KeepDistinct(offsets_);
+    KeepDistinct(offsets);
 }
 
-void TDistinctFloor::PrepareLines(std::span<const TPixelLine> lines)
+void TDistinctFloor::StoreAt(std::uint8_t* pixels, std::span<const std::uint32_t> offsets) const
 {
-    if (lines.data() == listedLines_.data() && lines.size() == listedLines_.size())
-        return;
-    offsets_.clear();
-    for (const TPixelLine& line : lines)
-        AppendScanLinesOffsets(offsets_, ImageWidth, line.From, line.To);
-    KeepDistinct(offsets_);
-    listedLines_ = lines;
-}
-
-void TDistinctFloor::DrawPasses(const TSceneState&, int passes)
-{
-    std::uint8_t* const pixels = Pixels();
-    for (int pass = 0; pass < passes; ++pass)
-        distinctfloor::StoreAt(set_, pixels, offsets_, ScanLineColor);
-}
-
-void TDistinctFloor::DrawLines(std::span<const TPixelLine> lines)
-{
-    PrepareLines(lines);
-    distinctfloor::StoreAt(set_, Pixels(), offsets_, ScanLineColor);
+    distinctfloor::StoreAt(set_, pixels, offsets, ScanLineColor);
 }
 
 namespace distinctfloor {

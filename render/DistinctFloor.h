@@ -18,7 +18,7 @@
 
 namespace varnel {
 
-class TDistinctFloor : public TUncheckedScanLines {
+class TDistinctFloor : public TListedFloor {
 public:
     explicit TDistinctFloor(TScratchBitmap& bitmap, TLaneSet set = FastestLaneSet());
 
@@ -26,21 +26,13 @@ public:
     // The program's own, in the lanes that load its offsets.
     TLibrary Library() const override;
 
-    void Prepare(const TSceneState& scene) override;
-    void PrepareLines(std::span<const TPixelLine> lines) override;
-    // Stores the pixels that Prepare listed, `passes` times over.
-    void DrawPasses(const TSceneState& scene, int passes) override;
-    // Stores the distinct pixels of the lines that PrepareLines listed; lines that it did not list
-    // are listed first, so that what is stored is always theirs.
-    void DrawLines(std::span<const TPixelLine> lines) override;
-
-    // The offsets that Prepare or PrepareLines listed last: each pixel once, in increasing order.
-    const std::vector<std::uint32_t>& Offsets() const { return offsets_; }
+protected:
+    // Each pixel once, in increasing order: by row, then by column.
+    void Listed(std::vector<std::uint32_t>& offsets) override;
+    void StoreAt(std::uint8_t* pixels, std::span<const std::uint32_t> offsets) const override;
 
 private:
     TLaneSet set_;
-    std::vector<std::uint32_t> offsets_;
-    std::span<const TPixelLine> listedLines_;
 };
 
 // Sorts the offsets and keeps each once.

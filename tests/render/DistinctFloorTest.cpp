@@ -23,17 +23,6 @@
 namespace varnel {
 namespace {
 
-std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
-{
-    TImage image;
-    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
-    for (std::int32_t y = 0; y < ImageHeight; ++y)
-        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
-    DrawScanLinePasses(image, scene);
-    const std::uint8_t* const first = image.Picture().Bitmap().ScanLine(0);
-    return {first, first + std::size_t{ImageWidth} * ImageHeight};
-}
-
 class DistinctFloor : public ::testing::TestWithParam<TLaneSet> {
 protected:
     void SetUp() override
@@ -47,7 +36,7 @@ protected:
     // column). Returns how many pixels the picture holds.
     long ExpectThePicture(const TSceneState& scene)
     {
-        const std::vector<std::uint8_t> scanned = ScanLinePassesOf(scene);
+        const std::vector<std::uint8_t> scanned = corpusmeshes::ScanLinePassesOf(scene);
         TScratchBitmap stored;
         TDistinctFloor floor(stored, GetParam());
         EXPECT_TRUE(floor.CanDraw(scene));

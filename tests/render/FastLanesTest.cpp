@@ -294,23 +294,12 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnAWideBitmap)
     EXPECT_TRUE(pair.Draw(batch));
 }
 
-std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
-{
-    TImage image;
-    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
-    for (std::int32_t y = 0; y < ImageHeight; ++y)
-        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
-    DrawScanLinePasses(image, scene);
-    const std::uint8_t* const first = image.Picture().Bitmap().ScanLine(0);
-    return {first, first + std::size_t{ImageWidth} * ImageHeight};
-}
-
 // The fast way's click, its edges sorted by their steps or in the mesh's order, against the
 // scan-line passes: the same bytes after 101 passes, and the same pixels after one. Returns how
 // many pixels the passes drew.
 long ExpectClickDrawnAlike(TLaneSet set, TEndPixels ends, const TSceneState& scene)
 {
-    const std::vector<std::uint8_t> scanned = ScanLinePassesOf(scene);
+    const std::vector<std::uint8_t> scanned = corpusmeshes::ScanLinePassesOf(scene);
     for (TEdgeOrder order : {TEdgeOrder::BySteps, TEdgeOrder::AsMeshed}) {
         TScratchBitmap raw;
         TFastLines fast(raw, set, order, ends);

@@ -102,18 +102,27 @@ TEST(Reports, SayWhatFastLinesDrewWith)
         << FormatComparison(comparison);
 }
 
-// Where the store floor was timed, every row gains its median over the store floor's; Fast
-// Lines, held against Scan Lines as a peer is, gets its line of pixels.
-TEST(FormatReport, EveryRowOverTheStoreFloor)
+// The two buttons, the store floor at 3.2 ms and Fast Lines at 2.4 ms with Scan Lines' pixels,
+// and the ways given beside them.
+TMeasurement WithTheStoreFloor(std::vector<TMeasuredWay> more)
 {
     TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
-    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor,
-                             TMeasuredWay::FastLines};
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor};
+    measurement.Plan.Ways.insert(measurement.Plan.Ways.end(), more.begin(), more.end());
+    measurement.Plan.Ways.push_back(TMeasuredWay::FastLines);
     measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
     measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
     measurement.SamplesNs[IndexOf(TMeasuredWay::StoreFloor)] = {3'200'000};
     measurement.SamplesNs[IndexOf(TMeasuredWay::FastLines)] = {2'400'000};
     measurement.Pixels[IndexOf(TMeasuredWay::FastLines)] = TPixelAgreement{33095, 0, 0};
+    return measurement;
+}
+
+// Where the store floor was timed, every row gains its median over the store floor's; Fast
+// Lines, held against Scan Lines as a peer is, gets its line of pixels.
+TEST(FormatReport, EveryRowOverTheStoreFloor)
+{
+    const TMeasurement measurement = WithTheStoreFloor({});
     const std::string expected =
         "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor    pixels\n"
         "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49           54.75\n"
@@ -129,15 +138,8 @@ TEST(FormatReport, EveryRowOverTheStoreFloor)
 // after the store floor's column.
 TEST(FormatReport, EveryRowOverTheDistinctFloor)
 {
-    TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
-    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor,
-                             TMeasuredWay::DistinctFloor, TMeasuredWay::FastLines};
-    measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
-    measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
-    measurement.SamplesNs[IndexOf(TMeasuredWay::StoreFloor)] = {3'200'000};
+    TMeasurement measurement = WithTheStoreFloor({TMeasuredWay::DistinctFloor});
     measurement.SamplesNs[IndexOf(TMeasuredWay::DistinctFloor)] = {1'600'000};
-    measurement.SamplesNs[IndexOf(TMeasuredWay::FastLines)] = {2'400'000};
-    measurement.Pixels[IndexOf(TMeasuredWay::FastLines)] = TPixelAgreement{33095, 0, 0};
     const std::string expected =
         "way                median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor"
         "  vs distinct floor    pixels\n"
