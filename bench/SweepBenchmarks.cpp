@@ -4,6 +4,10 @@
 //
 //   Sweep/RawLine/<n>      the raw floor: the rasteriser's stepping through a raw pointer
 //   Sweep/StoreFloor/<n>   the same pixels stored from a list made before the clock starts
+//   Sweep/DistinctFloor/<n>
+//                          the distinct pixels of the batch's lines, each stored once, from a
+//                          list in row order made before the clock starts (ns_per_pixel still
+//                          counts every pixel of every line, as for the others)
 //   Sweep/FastLines/<n>    the same pixels by our fastest line drawer, in the widest lanes here
 //   Sweep/FastLines/<set>/<n>
 //                          the same with one instruction set (scalar, avx2, avx512), at more
@@ -17,6 +21,7 @@
 // --benchmark_enable_random_interleaving, and read medians.
 
 #include "measure/Sweep.h"
+#include "render/DistinctFloor.h"
 #include "render/FastLanes.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
@@ -99,6 +104,7 @@ void SweepLengths(benchmark::internal::Benchmark* benchmark)
 
 BENCHMARK(BM_Sweep<TRawFloor>)->Name("Sweep/RawLine")->Apply(SweepLengths);
 BENCHMARK(BM_Sweep<TStoreFloor>)->Name("Sweep/StoreFloor")->Apply(SweepLengths);
+BENCHMARK(BM_Sweep<TDistinctFloor>)->Name("Sweep/DistinctFloor")->Apply(SweepLengths);
 BENCHMARK(BM_Sweep<TFastLines>)->Name("Sweep/FastLines")->Apply(SweepLengths);
 
 // Every length of --sweep, to find where the lanes stop paying, if anywhere.

@@ -8,12 +8,23 @@
 //   BM_PainterBaseline   the same lines by a bare QPainter::drawLine: the floor for the canvas
 //   BM_StoreFloor        Scan Lines' pixels stored from a list of their offsets made before the
 //                        clock starts: what the stores alone cost, the floor of every way
+//   BM_DistinctFloor     each distinct pixel of Scan Lines' picture stored once, from a list in
+//                        row order made before the clock starts, its offsets loaded with the
+//                        widest lanes here: the floor of a drawer that stores each place once
+//   BM_DistinctFloorIn/<set>
+//                        the same with its offsets loaded by one instruction set (scalar, avx2,
+//                        avx512); a set that this processor lacks is skipped with a message
+//                        (each floor counts its stores a pass, stores_per_pass)
 //   BM_FastLines         the same pixels by our fastest line drawer, Fast Lines in the widest
-//                        lanes that this processor has (render/FastLanes.h)
+//                        lanes that this processor has (render/FastLanes.h), storing the ends
+//                        as it does with them (EndPixelsFor)
 //   BM_FastLinesIn/<set>_<order>
 //                        Fast Lines with one instruction set (scalar, avx2, avx512), the edges
-//                        sorted by their steps or drawn in the mesh's order; a set that this
-//                        processor lacks is skipped with a message
+//                        sorted by their steps or drawn in the mesh's order, each with its two
+//                        ends; a set that this processor lacks is skipped with a message
+//   BM_FastLinesIn/<set>_nodes_once
+//                        the same, sorted, each edge drawn without its two ends and each node of
+//                        the mesh stored once: the same picture with fewer stores
 //   BM_FastLinesSort     what a click of Fast Lines spends on gathering its edges and sorting
 //                        them by their steps, once for its 101 passes
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
@@ -29,6 +40,7 @@
 #include "peers/CairoPeer.h"
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
+#include "render/DistinctFloor.h"
 #include "render/FastLanes.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
@@ -128,15 +140,37 @@ void BM_PainterBaseline(benchmark::State& state)
     Finish(state, shared->scratch.Pixels());
 }
 
-void BM_StoreFloor(benchmark::State& state)
+// A floor that stores from its list, the list made before the clock starts.
+void TimeListedFloor(benchmark::State& state, TListedFloor& floor)
 {
-    TStoreFloor floor(shared->scratch);
     floor.Prepare(*shared->scene);
     for (auto _ : state) {
         floor.DrawPasses(*shared->scene, WireframePassCount);
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
+    state.counters["stores_per_pass"] = static_cast<double>(floor.Offsets().size());
+}
+
+void BM_StoreFloor(benchmark::State& state)
+{
+    TStoreFloor floor(shared->scratch);
+    TimeListedFloor(state, floor);
+}
+
+void BM_DistinctFloorIn(benchmark::State& state, TLaneSet set)
+{
+    if (!LaneSetSupported(set)) {
+        state.SkipWithError("this processor has no such instructions");
+        return;
+    }
+    TDistinctFloor floor(shared->scratch, set);
+    TimeListedFloor(state, floor);
+}
+
+void BM_DistinctFloor(benchmark::State& state)
+{
+    BM_DistinctFloorIn(state, FastestLaneSet());
 }
 
 void BM_FastLines(benchmark::State& state)
@@ -147,20 +181,23 @@ void BM_FastLines(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
+    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, fast.EndPixels()));
 }
 
-void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order)
+void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order,
+                    TEndPixels ends = TEndPixels::WithEachEdge)
 {
     if (!LaneSetSupported(set)) {
         state.SkipWithError("this processor has no such instructions");
         return;
     }
-    TFastLines fast(shared->scratch, set, order);
+    TFastLines fast(shared->scratch, set, order, ends);
     for (auto _ : state) {
         fast.DrawPasses(*shared->scene, WireframePassCount);
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
+    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, ends));
 }
 
 // The gathering and the counting sort as TFastLines::DrawPasses makes them, once an iteration.
@@ -216,12 +253,22 @@ BENCHMARK(BM_CanvasLinesPass)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RawLinesBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PainterBaseline)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StoreFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DistinctFloor)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, scalar, TLaneSet::Scalar)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, avx2, TLaneSet::Avx2)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DistinctFloorIn, avx512, TLaneSet::Avx512)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLines)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, scalar, TLaneSet::Scalar, TEdgeOrder::AsMeshed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_sorted, TLaneSet::Avx2, TEdgeOrder::BySteps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_unsorted, TLaneSet::Avx2, TEdgeOrder::AsMeshed)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_sorted, TLaneSet::Avx512, TEdgeOrder::BySteps)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_unsorted, TLaneSet::Avx512, TEdgeOrder::AsMeshed)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, scalar_nodes_once, TLaneSet::Scalar, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_nodes_once, TLaneSet::Avx2, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_nodes_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);

@@ -155,6 +155,8 @@ TMeasurementSummary Summarize(const TMeasurement& measurement)
         s.VsScanLines = s.MedianNs / summary.Of(TMeasuredWay::ScanLines).MedianNs;
         if (plan.Has(TMeasuredWay::StoreFloor))
             s.VsStoreFloor = s.MedianNs / summary.Of(TMeasuredWay::StoreFloor).MedianNs;
+        if (plan.Has(TMeasuredWay::DistinctFloor))
+            s.VsDistinctFloor = s.MedianNs / summary.Of(TMeasuredWay::DistinctFloor).MedianNs;
     }
 
     summary.Ratio = summary.Of(TMeasuredWay::ScanLines).MedianNs / summary.Of(TMeasuredWay::CanvasLines).MedianNs;

@@ -110,6 +110,9 @@ struct TWaySummary {
     // The way's median over the store floor's: how far from merely storing its pixels. None
     // where the store floor was not timed.
     std::optional<double> VsStoreFloor;
+    // The way's median over the distinct floor's: how far from storing each pixel of the picture
+    // once. None where the distinct floor was not timed.
+    std::optional<double> VsDistinctFloor;
     // The rounds that took more than SlowFactor times the median.
     std::size_t SlowRounds = 0;
     // The pixels that the way and Scan Lines both cover, in percent of those that either

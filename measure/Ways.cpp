@@ -5,6 +5,7 @@
 #include "peers/GdPeer.h"
 #include "peers/SdlPeer.h"
 #include "render/ButtonDrawers.h"
+#include "render/DistinctFloor.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
 
@@ -38,6 +39,8 @@ constexpr std::array<TWayFacts, BuiltInWayCount> Table = {{
      MakeFloor<TPainterFloor>},
     {TMeasuredWay::StoreFloor, "store-floor", "store floor", TWayKind::Floor, std::nullopt, 0x8c7800,
      MakeFloor<TStoreFloor>},
+    {TMeasuredWay::DistinctFloor, "distinct-floor", "distinct floor", TWayKind::Floor, std::nullopt, 0x5a6e28,
+     MakeFloor<TDistinctFloor>},
     {TMeasuredWay::FastLines, "fast", "Fast Lines", TWayKind::Peer, TMeasuredWay::ScanLines, 0xd2468c,
      MakeFloor<TFastLines>},
     {TMeasuredWay::Gd, "libgd", "libgd", TWayKind::Peer, TMeasuredWay::ScanLines, 0x28963c, Make<TGdPeer>},

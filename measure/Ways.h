@@ -22,12 +22,13 @@ namespace varnel {
 
 class TScratchBitmap;
 
-// In the order of the reports: the two buttons, the floor of each and the store floor of every
-// way (render/Floors.h), our fastest line drawer, then the peer libraries (peers/). These are
+// In the order of the reports: the two buttons, the floor of each, the store floor of every
+// way (render/Floors.h) and the distinct floor of the picture (render/DistinctFloor.h), our
+// fastest line drawer, then the peer libraries (peers/). These are
 // built in; the ways added while the program runs (a drawer of the user's, loaded from its
 // library: AddLoadedWay) follow them, numbered on from BuiltInWayCount.
-enum class TMeasuredWay : std::uint8_t { CanvasLines, ScanLines, RawFloor, PainterFloor, StoreFloor, FastLines, Gd, Cairo, Sdl, Agg };
-inline constexpr std::size_t BuiltInWayCount = 10;
+enum class TMeasuredWay : std::uint8_t { CanvasLines, ScanLines, RawFloor, PainterFloor, StoreFloor, DistinctFloor, FastLines, Gd, Cairo, Sdl, Agg };
+inline constexpr std::size_t BuiltInWayCount = 11;
 // How many drawers a run may load beside the built-in ways.
 inline constexpr std::size_t MostLoadedWays = 6;
 // The room of every array indexed by TMeasuredWay: the built-in ways and the loaded ones.

@@ -59,25 +59,46 @@ TLaneSet FastestLaneSet()
 
 namespace fastlanes {
 
-void DrawLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
-               std::uint8_t color)
+namespace {
+
+// The lines in groups of the set's lanes, with their ends or (inner) without them.
+void DrawInGroups(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+                  std::uint8_t color, bool inner)
 {
     const auto lanes = static_cast<std::size_t>(LaneCount(set));
     // The lines left over from whole groups go first, one at a time: in a span sorted by steps
     // they are the shortest, which cost the scalar drawing least.
     const std::size_t single = set == TLaneSet::Scalar ? lines.size() : lines.size() % lanes;
-    for (const TPixelLine& line : lines.first(single))
-        FastLine(pixels, stride, line.From.X, line.From.Y, line.To.X, line.To.Y, color);
+    for (const TPixelLine& line : lines.first(single)) {
+        if (inner)
+            DrawInnerAlone(pixels, stride, line, color);
+        else
+            FastLine(pixels, stride, line.From.X, line.From.Y, line.To.X, line.To.Y, color);
+    }
     const std::size_t groups = (lines.size() - single) / lanes;
     if (groups == 0)
         return;
 #if defined(__x86_64__)
     const TPixelLine* const grouped = lines.data() + single;
     if (set == TLaneSet::Avx512)
-        DrawGroupsAvx512(pixels, stride, grouped, groups, color);
+        (inner ? DrawInnerGroupsAvx512 : DrawGroupsAvx512)(pixels, stride, grouped, groups, color);
     else
-        DrawGroupsAvx2(pixels, stride, grouped, groups, color);
+        (inner ? DrawInnerGroupsAvx2 : DrawGroupsAvx2)(pixels, stride, grouped, groups, color);
 #endif
+}
+
+} // namespace
+
+void DrawLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+               std::uint8_t color)
+{
+    DrawInGroups(set, pixels, stride, lines, color, false);
+}
+
+void DrawInnerLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+                    std::uint8_t color)
+{
+    DrawInGroups(set, pixels, stride, lines, color, true);
 }
 
 std::span<const TPixelLine> TLinesBySteps::BySteps()

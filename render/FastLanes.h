@@ -59,6 +59,12 @@ namespace fastlanes {
 void DrawLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
                std::uint8_t color);
 
+// The same without each line's two ends: every pixel that the rasteriser stores for the line but
+// its first and its last, and so nothing for a line of one or two pixels. Where the ends are
+// stored otherwise (a mesh's nodes, each once), the picture is the same with fewer stores.
+void DrawInnerLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
+                    std::uint8_t color);
+
 // The steps of a line along its longer axis: one less than its pixels.
 inline std::int32_t StepsOf(const TPixelLine& line)
 {
@@ -121,12 +127,37 @@ inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight,
     }
 }
 
+// One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
+// its steps but the last.
+inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
+{
+    // From the left end, as the rasteriser draws it.
+    if (line.To.X < line.From.X) {
+        const TPixelPoint end = line.To;
+        line.To = line.From;
+        line.From = end;
+    }
+    const std::int32_t across = line.To.X - line.From.X;
+    const std::int32_t down = line.To.Y - line.From.Y;
+    const std::int32_t rise = down < 0 ? -down : down;
+    const std::int32_t longer = across > rise ? across : rise;
+    const std::int32_t twiceShorter = 2 * (across > rise ? rise : across);
+    const std::int32_t row = down < 0 ? -stride : stride;
+    StepAlone(pixels + std::ptrdiff_t{line.From.Y} * stride + line.From.X, longer - twiceShorter,
+              rise > across ? row : 1, row + 1, -twiceShorter, 2 * longer - twiceShorter, longer - 1, color);
+}
+
 // The kernels of the wide sets, each built for its instructions; `groups` groups of 8 or 16
 // lines from `lines`. Only DrawLines calls them, once the processor is known to run them.
 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                     std::uint8_t color);
 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                       std::uint8_t color);
+// The same without each line's two ends (DrawInnerLines).
+void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
+                         std::uint8_t color);
+void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
+                           std::uint8_t color);
 
 } // namespace fastlanes
 

@@ -139,10 +139,10 @@ VARNEL_AVX2_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes, _
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 
-} // namespace
-
-VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
-                                std::uint8_t color)
+// The groups with each line's every pixel, or (Inner) without its two ends.
+template <bool Inner>
+VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
+                                     std::size_t groups, std::uint8_t color)
 {
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
@@ -193,13 +193,18 @@ VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const
         lanes.StraightLean = _mm256_sub_epi32(zero, twiceShorter);
         lanes.DiagonalLean = _mm256_add_epi32(lanes.StraightLean, _mm256_slli_epi32(longer, 1));
 
+        // The steps that store: all of them, or, without the ends, all but the last (and none
+        // for a line of one or two pixels, whose every pixel is an end).
+        const __m256i count = Inner ? _mm256_max_epi32(_mm256_sub_epi32(longer, one), zero) : longer;
+
         // The steps of the group's shortest and longest lines. In a click's sorted edges most
         // groups are of one length, which one comparison tells.
-        const int first = _mm256_cvtsi256_si32(longer);
-        const bool alike = _mm256_movemask_epi8(_mm256_cmpeq_epi32(longer, _mm256_set1_epi32(first))) == -1;
-        const int shortest = alike ? first : Smallest(longer);
-        const int longest = alike ? first : Largest(longer);
-        Store(pixels, lanes.Offset, color);
+        const int first = _mm256_cvtsi256_si32(count);
+        const bool alike = _mm256_movemask_epi8(_mm256_cmpeq_epi32(count, _mm256_set1_epi32(first))) == -1;
+        const int shortest = alike ? first : Smallest(count);
+        const int longest = alike ? first : Largest(count);
+        if constexpr (!Inner)
+            Store(pixels, lanes.Offset, color);
         for (int k = shortest; k > 0; --k) {
             Step(lanes);
             Store(pixels, lanes.Offset, color);
@@ -211,17 +216,31 @@ VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const
         __m256i stepped = _mm256_set1_epi32(shortest);
         int k = shortest;
         for (; k < longest; ++k) {
-            const __m256i running = _mm256_cmpgt_epi32(longer, stepped);
+            const __m256i running = _mm256_cmpgt_epi32(count, stepped);
             if (__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(running)))) <
                 FewestRunning)
                 break;
             Step(lanes);
             stepped = _mm256_add_epi32(stepped, one);
-            StoreUnlessEnded(base, lanes.Offset, _mm256_cmpgt_epi32(stepped, longer), scratchAddress, color);
+            StoreUnlessEnded(base, lanes.Offset, _mm256_cmpgt_epi32(stepped, count), scratchAddress, color);
         }
         if (k < longest)
-            FinishAlone(pixels, lanes, longer, k, color);
+            FinishAlone(pixels, lanes, count, k, color);
     }
+}
+
+} // namespace
+
+VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
+                                std::uint8_t color)
+{
+    DrawGroupsIn<false>(pixels, stride, lines, groups, color);
+}
+
+VARNEL_AVX2 void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
+                                     std::size_t groups, std::uint8_t color)
+{
+    DrawGroupsIn<true>(pixels, stride, lines, groups, color);
 }
 
 } // namespace varnel::fastlanes

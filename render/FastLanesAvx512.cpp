@@ -121,10 +121,10 @@ VARNEL_AVX512_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes,
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 
-} // namespace
-
-VARNEL_AVX512 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
-                                    std::size_t groups, std::uint8_t color)
+// The groups with each line's every pixel, or (Inner) without its two ends.
+template <bool Inner>
+VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
+                                       std::size_t groups, std::uint8_t color)
 {
     const __m512i zero = _mm512_setzero_si512();
     const __m512i one = _mm512_set1_epi32(1);
@@ -176,13 +176,18 @@ VARNEL_AVX512 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, c
         lanes.StraightLean = _mm512_sub_epi32(zero, twiceShorter);
         lanes.DiagonalLean = _mm512_add_epi32(lanes.StraightLean, _mm512_slli_epi32(longer, 1));
 
+        // The steps that store: all of them, or, without the ends, all but the last (and none
+        // for a line of one or two pixels, whose every pixel is an end).
+        const __m512i count = Inner ? _mm512_max_epi32(_mm512_sub_epi32(longer, one), zero) : longer;
+
         // The steps of the group's shortest and longest lines. In a click's sorted edges most
         // groups are of one length, which one comparison tells.
-        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(longer));
-        const bool alike = _mm512_cmpneq_epi32_mask(longer, _mm512_set1_epi32(first)) == 0;
-        const int shortest = alike ? first : _mm512_reduce_min_epi32(longer);
-        const int longest = alike ? first : _mm512_reduce_max_epi32(longer);
-        Store(pixels, lanes.Offset, color);
+        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(count));
+        const bool alike = _mm512_cmpneq_epi32_mask(count, _mm512_set1_epi32(first)) == 0;
+        const int shortest = alike ? first : _mm512_reduce_min_epi32(count);
+        const int longest = alike ? first : _mm512_reduce_max_epi32(count);
+        if constexpr (!Inner)
+            Store(pixels, lanes.Offset, color);
         for (int k = shortest; k > 0; --k) {
             Step(lanes);
             Store(pixels, lanes.Offset, color);
@@ -194,15 +199,29 @@ VARNEL_AVX512 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, c
         __m512i stepped = _mm512_set1_epi32(shortest);
         int k = shortest;
         for (; k < longest; ++k) {
-            if (__builtin_popcount(_mm512_cmpgt_epi32_mask(longer, stepped)) < FewestRunning)
+            if (__builtin_popcount(_mm512_cmpgt_epi32_mask(count, stepped)) < FewestRunning)
                 break;
             Step(lanes);
             stepped = _mm512_add_epi32(stepped, one);
-            StoreUnlessEnded(base, lanes.Offset, _mm512_cmpgt_epi32_mask(stepped, longer), scratchAddress, color);
+            StoreUnlessEnded(base, lanes.Offset, _mm512_cmpgt_epi32_mask(stepped, count), scratchAddress, color);
         }
         if (k < longest)
-            FinishAlone(pixels, lanes, longer, k, color);
+            FinishAlone(pixels, lanes, count, k, color);
     }
+}
+
+} // namespace
+
+VARNEL_AVX512 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
+                                    std::size_t groups, std::uint8_t color)
+{
+    DrawGroupsIn<false>(pixels, stride, lines, groups, color);
+}
+
+VARNEL_AVX512 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
+                                         std::size_t groups, std::uint8_t color)
+{
+    DrawGroupsIn<true>(pixels, stride, lines, groups, color);
 }
 
 } // namespace varnel::fastlanes

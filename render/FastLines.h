@@ -20,12 +20,30 @@ namespace varnel {
 // the order of the mesh (which the benchmarks measure, to show what the sort buys).
 enum class TEdgeOrder { BySteps, AsMeshed };
 
+// Whether a click stores each edge's two end pixels with the edge, as Scan Lines does (so a node of
+// four edges is stored four times), or each edge without its ends and then each node of the mesh
+// once: the same picture, with 22 % fewer stores over the default mesh (38,293 a pass against
+// 49,212).
+enum class TEndPixels { WithEachEdge, EachNodeOnce };
+
+// How Fast Lines stores the ends with a set: each node once in the lanes, where it paid (about a
+// tenth off a click of the default mesh, in screens on a busy machine), and with each edge in
+// the scalar drawing, where it did not (the scalar FastLine places a long line's pixels in fixed
+// point, which the drawing without ends does not).
+TEndPixels EndPixelsFor(TLaneSet set);
+
+// The bytes that one pass of a click stores over the scene with the ends stored so: each edge's
+// pixels, or each edge's but its two ends and each node once.
+std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends);
+
 class TFastLines : public TUncheckedScanLines {
 public:
     explicit TFastLines(TScratchBitmap& bitmap, TLaneSet set = FastestLaneSet(),
                         TEdgeOrder order = TEdgeOrder::BySteps);
+    TFastLines(TScratchBitmap& bitmap, TLaneSet set, TEdgeOrder order, TEndPixels ends);
 
     TLaneSet LaneSet() const { return set_; }
+    TEndPixels EndPixels() const { return ends_; }
     // The program's own, in the lanes that it draws with.
     TLibrary Library() const override;
 
@@ -35,9 +53,15 @@ public:
     void DrawLines(std::span<const TPixelLine> lines) override;
 
 private:
+    // A click that stores each node once: the edges of more than two pixels, without their ends,
+    // then the nodes.
+    void DrawPassesByNodes(const TSceneState& scene, int passes);
+
     TLaneSet set_;
     TEdgeOrder order_;
+    TEndPixels ends_;
     fastlanes::TLinesBySteps edges_;
+    std::vector<std::uint32_t> nodes_;
 };
 
 } // namespace varnel

@@ -77,12 +77,6 @@ private:
     std::uint32_t rowStart_ = 0;
 };
 
-void StoreAt(std::uint8_t* pixels, const std::vector<std::uint32_t>& offsets)
-{
-    for (const std::uint32_t offset : offsets)
-        pixels[offset] = ScanLineColor;
-}
-
 } // namespace
 
 void AppendScanLinesOffsets(std::vector<std::uint32_t>& offsets, std::int32_t width, TPixelPoint from, TPixelPoint to)
@@ -93,36 +87,44 @@ void AppendScanLinesOffsets(std::vector<std::uint32_t>& offsets, std::int32_t wi
     raster::PlotLine(TOffsetList(offsets, width), from, to, to.X - from.X);
 }
 
-void TStoreFloor::Prepare(const TSceneState& scene)
+void TListedFloor::Prepare(const TSceneState& scene)
 {
     offsets_.clear();
     listedLines_ = {};
     ForEachEdge(scene, [this](const TMeshNode& a, const TMeshNode& b) {
         AppendScanLinesOffsets(offsets_, ImageWidth, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY});
     });
+    Listed(offsets_);
 }
 
-void TStoreFloor::PrepareLines(std::span<const TPixelLine> lines)
+void TListedFloor::PrepareLines(std::span<const TPixelLine> lines)
 {
     if (lines.data() == listedLines_.data() && lines.size() == listedLines_.size())
         return;
     offsets_.clear();
     for (const TPixelLine& line : lines)
         AppendScanLinesOffsets(offsets_, ImageWidth, line.From, line.To);
+    Listed(offsets_);
     listedLines_ = lines;
 }
 
-void TStoreFloor::DrawPasses(const TSceneState&, int passes)
+void TListedFloor::DrawPasses(const TSceneState&, int passes)
 {
     std::uint8_t* const pixels = Pixels();
     for (int pass = 0; pass < passes; ++pass)
         StoreAt(pixels, offsets_);
 }
 
-void TStoreFloor::DrawLines(std::span<const TPixelLine> lines)
+void TListedFloor::DrawLines(std::span<const TPixelLine> lines)
 {
     PrepareLines(lines);
     StoreAt(Pixels(), offsets_);
+}
+
+void TStoreFloor::StoreAt(std::uint8_t* pixels, std::span<const std::uint32_t> offsets) const
+{
+    for (const std::uint32_t offset : offsets)
+        pixels[offset] = ScanLineColor;
 }
 
 TPainterFloor::TPainterFloor(TScratchBitmap& bitmap)

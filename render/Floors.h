@@ -66,12 +66,11 @@ public:
     void DrawLines(std::span<const TPixelLine> lines) override;
 };
 
-// The pixels that Scan Lines stores, and nothing else: Prepare lists their byte offsets in the
-// bitmap, in the order Scan Lines stores them, before the clock starts, and the timed passes
-// store ScanLineColor at each offset and do no line logic at all. What storing the pixels
-// costs on this machine, the floor of every way. It pays a load of an offset for each store,
-// so a drawer that writes a run of pixels at once can go below it.
-class TStoreFloor : public TUncheckedScanLines {
+// What the floors that store from a list share: Prepare lists the byte offsets in the bitmap of
+// the pixels that Scan Lines stores, in the order it stores them, before the clock starts; the
+// floor makes of the list what it will (Listed), and the timed passes store ScanLineColor at each
+// offset of it (StoreAt) and do no line logic at all.
+class TListedFloor : public TUncheckedScanLines {
 public:
     using TUncheckedScanLines::TUncheckedScanLines;
 
@@ -83,13 +82,30 @@ public:
     // listed first, so that what is stored is always theirs.
     void DrawLines(std::span<const TPixelLine> lines) override;
 
-    // The offsets that Prepare or PrepareLines listed last.
+    // The offsets that Prepare or PrepareLines listed last, as the floor made them.
     const std::vector<std::uint32_t>& Offsets() const { return offsets_; }
+
+protected:
+    // What the floor makes of Scan Lines' stores once they are listed: they stay as they are.
+    virtual void Listed(std::vector<std::uint32_t>&) {}
+    // ScanLineColor at each offset.
+    virtual void StoreAt(std::uint8_t* pixels, std::span<const std::uint32_t> offsets) const = 0;
 
 private:
     std::vector<std::uint32_t> offsets_;
     // The lines that offsets_ are of, where PrepareLines listed them.
     std::span<const TPixelLine> listedLines_;
+};
+
+// The pixels that Scan Lines stores, and nothing else, in the order it stores them, one at a
+// time. What storing the pixels costs on this machine, the floor of every way. It pays a load of
+// an offset for each store, so a drawer that writes a run of pixels at once can go below it.
+class TStoreFloor : public TListedFloor {
+public:
+    using TListedFloor::TListedFloor;
+
+protected:
+    void StoreAt(std::uint8_t* pixels, std::span<const std::uint32_t> offsets) const override;
 };
 
 // The byte offsets in a bitmap `width` pixels wide of the pixels that Scan Lines stores for the

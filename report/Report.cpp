@@ -46,14 +46,13 @@ std::string VariantLines(const std::vector<TMeasuredWay>& ways, const std::array
     return lines;
 }
 
-// The width of the column of the ways' names: 13, or wider where the name of a loaded way
-// needs it and a blank after it.
+// The width of the column of the ways' names: 13, or wider where a name needs it (a loaded way's
+// with a blank after it).
 std::size_t NameWidthOf(const std::vector<TMeasuredWay>& ways)
 {
     std::size_t width = 13;
     for (TMeasuredWay way : ways)
-        if (IsLoaded(way))
-            width = std::max(width, WayName(way).size() + 1);
+        width = std::max(width, WayName(way).size() + (IsLoaded(way) ? 1 : 0));
     return width;
 }
 
@@ -87,10 +86,13 @@ std::string FormatReport(const TMeasuredResult& result)
     // Every way over the store floor, where it was timed: how far from merely storing the pixels.
     const bool storeFloor = std::find(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end(),
                                       TMeasuredWay::StoreFloor) != measurement.Plan.Ways.end();
+    const bool distinctFloor = std::find(measurement.Plan.Ways.begin(), measurement.Plan.Ways.end(),
+                                         TMeasuredWay::DistinctFloor) != measurement.Plan.Ways.end();
     report += PadRight("way", NameWidth) + PadLeft("median", 11) + PadLeft("min", 10) +
                          PadLeft("max", 10) + PadLeft("spread", 8) + PadLeft("ns/line", 10) +
                          PadLeft("Mpixel/s", 10) + PadLeft("vs floor", 10) + PadLeft("vs Scan Lines", 15) +
-                         (storeFloor ? PadLeft("vs store floor", 16) : "") + PadLeft("pixels", 10) + "\n";
+                         (storeFloor ? PadLeft("vs store floor", 16) : "") +
+                         (distinctFloor ? PadLeft("vs distinct floor", 19) : "") + PadLeft("pixels", 10) + "\n";
     for (TMeasuredWay way : measurement.Plan.Ways) {
         const TWaySummary& s = summary.Of(way);
         report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(FormatMilliseconds(s.MedianNs), 11) +
@@ -99,6 +101,7 @@ std::string FormatReport(const TMeasuredResult& result)
                   PadLeft(FixedText(s.MpixelPerS, 1), 10) +
                   PadLeft(s.VsFloor ? FixedText(*s.VsFloor, 2) : "", 10) + PadLeft(FixedText(s.VsScanLines, 2), 15) +
                   (s.VsStoreFloor ? PadLeft(FixedText(*s.VsStoreFloor, 2), 16) : "") +
+                  (s.VsDistinctFloor ? PadLeft(FixedText(*s.VsDistinctFloor, 2), 19) : "") +
                   PadLeft(s.PixelsPercent ? FixedText(*s.PixelsPercent, 1) + " %" : "", 10);
         while (!report.empty() && report.back() == ' ')
             report.pop_back();

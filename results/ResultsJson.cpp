@@ -61,6 +61,7 @@ const QString MpixelPerS = QStringLiteral("mpixel_per_s");
 const QString VsScanLines = QStringLiteral("vs_scan_lines");
 const QString VsFloor = QStringLiteral("vs_floor");
 const QString VsStoreFloor = QStringLiteral("vs_store_floor");
+const QString VsDistinctFloor = QStringLiteral("vs_distinct_floor");
 const QString Pixels = QStringLiteral("pixels");
 const QString Same = QStringLiteral("same");
 const QString Extra = QStringLiteral("extra");
@@ -290,6 +291,8 @@ QJsonObject WayJson(TMeasuredWay way, const TMeasurement& measurement, const TWa
         object.insert(key::VsFloor, *summary.VsFloor);
     if (summary.VsStoreFloor)
         object.insert(key::VsStoreFloor, *summary.VsStoreFloor);
+    if (summary.VsDistinctFloor)
+        object.insert(key::VsDistinctFloor, *summary.VsDistinctFloor);
     if (const std::optional<TPixelAgreement>& pixels = measurement.Pixels[IndexOf(way)])
         object.insert(key::Pixels, QJsonObject{{key::Same, static_cast<qint64>(pixels->Same)},
                                                {key::Extra, static_cast<qint64>(pixels->Extra)},

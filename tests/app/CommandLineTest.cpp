@@ -167,10 +167,12 @@ INSTANTIATE_TEST_SUITE_P(Arguments, UsageErrors, ::testing::Values(
     UsageCase{{"--warmup", "2"}, "--warmup needs --bench."},
     UsageCase{{"--bench", "--runs", "0"}, "--runs takes a whole number from 1 to 1000, not '0'."},
     UsageCase{{"--bench", "--ways", "libgd,gd"},
-              "--ways takes names from canvas, scan, raw-floor, painter-floor, store-floor, fast, libgd, cairo, sdl2, agg and all, "
+              "--ways takes names from canvas, scan, raw-floor, painter-floor, store-floor, distinct-floor, fast, libgd, cairo, "
+              "sdl2, agg and all, "
               "separated by commas; not 'libgd,gd'."},
     UsageCase{{"--bench", "--ways", ""},
-              "--ways takes names from canvas, scan, raw-floor, painter-floor, store-floor, fast, libgd, cairo, sdl2, agg and all, "
+              "--ways takes names from canvas, scan, raw-floor, painter-floor, store-floor, distinct-floor, fast, libgd, cairo, "
+              "sdl2, agg and all, "
               "separated by commas; not ''."},
     UsageCase{{"--ways", "all"}, "--ways needs --bench."},
     UsageCase{{"--bench", "--pictures", ""}, "--pictures needs a folder name, not an empty one."},

@@ -384,25 +384,29 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
                                        "--chart", dir.filePath("c.png"), "--pictures", pictures});
     ASSERT_EQ(run.ExitCode, 0) << run.Err.toStdString();
     const QStringList names = {"Canvas.Lines", "Scan Lines", "raw floor", "painter floor", "store floor",
-                               "Fast Lines",   "libgd",      "Cairo",     "SDL2",          "AGG"};
+                               "distinct floor", "Fast Lines", "libgd",     "Cairo",         "SDL2",
+                               "AGG"};
     const QStringList lines = run.Out.split('\n', Qt::SkipEmptyParts);
-    // The header, a row a way, five lines of pixels, the lanes that drew Fast Lines, the ratio.
-    ASSERT_EQ(lines.size(), 1 + 10 + 5 + 1 + 1) << run.Out.toStdString();
-    EXPECT_TRUE(lines[0].contains("vs Scan Lines  vs store floor")) << lines[0].toStdString();
-    for (int k = 0; k < 10; ++k)
+    // The header, a row a way, five lines of pixels, the lanes that drew the distinct floor and
+    // Fast Lines, the ratio.
+    ASSERT_EQ(lines.size(), 1 + 11 + 5 + 2 + 1) << run.Out.toStdString();
+    EXPECT_TRUE(lines[0].contains("vs Scan Lines  vs store floor  vs distinct floor")) << lines[0].toStdString();
+    for (int k = 0; k < 11; ++k)
         EXPECT_TRUE(lines[1 + k].startsWith(names[k])) << lines[1 + k].toStdString();
     // Fast Lines draws exactly Scan Lines' pixels; the libraries round their own way.
-    EXPECT_TRUE(Matches("Fast Lines: ([0-9]+) of Scan Lines' \\1 pixels, 0 extra, 0 missing", lines[11])) << lines[11].toStdString();
+    EXPECT_TRUE(Matches("Fast Lines: ([0-9]+) of Scan Lines' \\1 pixels, 0 extra, 0 missing", lines[12])) << lines[12].toStdString();
     for (int k = 0; k < 4; ++k)
-        EXPECT_TRUE(Matches(names[6 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
-                            lines[12 + k]))
-            << lines[12 + k].toStdString();
-    EXPECT_TRUE(Matches("Fast Lines drew with (avx512|avx2|scalar)", lines[16])) << lines[16].toStdString();
+        EXPECT_TRUE(Matches(names[7 + k] + ": [0-9]+ of Scan Lines' [0-9]+ pixels, [0-9]+ extra, [0-9]+ missing",
+                            lines[13 + k]))
+            << lines[13 + k].toStdString();
+    EXPECT_TRUE(Matches("distinct floor drew with (avx512|avx2|scalar)", lines[17])) << lines[17].toStdString();
+    EXPECT_TRUE(Matches("Fast Lines drew with (avx512|avx2|scalar)", lines[18])) << lines[18].toStdString();
 
     const QJsonArray ways = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["ways"].toArray();
-    ASSERT_EQ(ways.size(), 10);
-    const QStringList libraries = {"Qt", "Varnel", "Varnel", "Qt", "Varnel", "Varnel", "libgd", "Cairo", "SDL2", "AGG"};
-    for (int k = 0; k < 10; ++k) {
+    ASSERT_EQ(ways.size(), 11);
+    const QStringList libraries = {"Qt",     "Varnel", "Varnel", "Qt",   "Varnel", "Varnel",
+                                   "Varnel", "libgd",  "Cairo",  "SDL2", "AGG"};
+    for (int k = 0; k < 11; ++k) {
         const QJsonObject way = ways[k].toObject();
         EXPECT_EQ(way["name"].toString(), names[k]);
         EXPECT_EQ(way["library"].toString(), libraries[k]);
@@ -410,9 +414,10 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
             << way["library_version"].toString().toStdString();
         EXPECT_GT(way["pixels"].toObject()["same"].toInt(), 20000) << names[k].toStdString();
         EXPECT_GT(way["vs_store_floor"].toDouble(), 0.0) << names[k].toStdString();
+        EXPECT_GT(way["vs_distinct_floor"].toDouble(), 0.0) << names[k].toStdString();
     }
-    // The store floor and Fast Lines store exactly Scan Lines' pixels.
-    for (int k : {4, 5})
+    // The store floor, the distinct floor and Fast Lines store exactly Scan Lines' pixels.
+    for (int k : {4, 5, 6})
         EXPECT_EQ(ways[k].toObject()["pixels"].toObject(),
                   (QJsonObject{{"same", ways[4].toObject()["pixels"].toObject()["same"]}, {"extra", 0}, {"missing", 0}}))
             << names[k].toStdString();
@@ -421,13 +426,14 @@ TEST(MeasuredRun, EveryWayWithItsPixelsAndPictures)
     const auto warnings = QJsonDocument::fromJson(Contents(dir.filePath("m.json"))).object()["warnings"].toArray().size();
     EXPECT_EQ(chart.width(), 1000);
     if (warnings == 0)
-        EXPECT_EQ(chart.height(), 148 + 10 * 93);
+        EXPECT_EQ(chart.height(), 148 + 11 * 93);
     else
-        EXPECT_GE(chart.height(), 148 + 10 * 93 + static_cast<int>(warnings - 1) * 18);
+        EXPECT_GE(chart.height(), 148 + 11 * 93 + static_cast<int>(warnings - 1) * 18);
 
     // Each way's picture of one pass, and how it differs from Scan Lines'.
     for (const char* key :
-         {"canvas", "scan", "raw-floor", "painter-floor", "store-floor", "fast", "libgd", "cairo", "sdl2", "agg"}) {
+         {"canvas", "scan", "raw-floor", "painter-floor", "store-floor", "distinct-floor", "fast", "libgd", "cairo",
+          "sdl2", "agg"}) {
         const QImage picture(pictures + "/" + key + ".png");
         ASSERT_EQ(picture.size(), QSize(600, 550)) << key;
         EXPECT_TRUE(picture.isGrayscale()) << key;

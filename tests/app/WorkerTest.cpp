@@ -33,7 +33,8 @@ std::vector<std::string> ScriptAnswers(const std::string& script)
 // The worker's answers to `commands`, one line each, after its greeting.
 std::vector<std::string> Answers(const std::string& formula, const std::vector<std::string>& commands)
 {
-    std::string script = "measure canvas,scan,raw-floor,painter-floor,store-floor,fast " + HexOf(formula) + "\n";
+    std::string script =
+        "measure canvas,scan,raw-floor,painter-floor,store-floor,distinct-floor,fast " + HexOf(formula) + "\n";
     for (const std::string& command : commands)
         script += command + "\n";
     const std::vector<std::string> lines = ScriptAnswers(script);
@@ -57,7 +58,7 @@ std::string ChecksumOf(const std::string& answer)
 TEST(Worker, EveryWayDrawsTheFormulasSceneWhateverGoesFirst)
 {
     const std::string formula = "-4*exp(-x^2-y^2)";
-    const std::vector<std::string> ways = {"raw-floor", "painter-floor", "store-floor", "fast"};
+    const std::vector<std::string> ways = {"raw-floor", "painter-floor", "store-floor", "distinct-floor", "fast"};
     std::map<std::string, std::string> afterClicks;
     {
         std::vector<std::string> commands = {"time canvas", "time scan"};

@@ -15,9 +15,9 @@
 namespace varnel {
 namespace {
 
-// The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw, painter and store
-// floor, Fast Lines, then the peers libgd, Cairo, SDL2 and AGG.
-constexpr char Letters[] = {'C', 'S', 'R', 'P', 'F', 'f', 'g', 'c', 's', 'a'};
+// The letter of each way in a log of calls: Canvas.Lines, Scan Lines, raw, painter, store and
+// distinct floor, Fast Lines, then the peers libgd, Cairo, SDL2 and AGG.
+constexpr char Letters[] = {'C', 'S', 'R', 'P', 'F', 'D', 'f', 'g', 'c', 's', 'a'};
 static_assert(std::size(Letters) == BuiltInWayCount);
 
 // Ways that log their calls, a space between rounds, and answer call n (from 1) with
@@ -104,7 +104,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, RoundsOrder, ::testing::Values(
     OrderCase{"one run goes on after a failure", 1, 0, true, false, 1, "CS", true},
     OrderCase{"a failure in the last round's canvas click", 2, 0, true, false, 8, "CSRP SRPC", true},
     // Chosen ways rotate among themselves alone.
-    OrderCase{"every way", 2, 1, true, true, std::nullopt, "CSRPFfgcsa SRPFfgcsaC RPFfgcsaCS", false,
+    OrderCase{"every way", 2, 1, true, true, std::nullopt, "CSRPFDfgcsa SRPFDfgcsaC RPFDfgcsaCS", false,
               *ParseWays("all")},
     OrderCase{"buttons and two peers", 3, 0, true, true, std::nullopt, "CSga SgaC gaCS", false,
               {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::Gd, TMeasuredWay::Agg}}));

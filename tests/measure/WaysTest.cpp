@@ -36,7 +36,8 @@ TEST(WayTable, KindsAndReferences)
     const ReferenceCase cases[] = {
         {W::CanvasLines, TWayKind::Button, W::PainterFloor}, {W::ScanLines, TWayKind::Button, W::RawFloor},
         {W::RawFloor, TWayKind::Floor, std::nullopt},        {W::PainterFloor, TWayKind::Floor, std::nullopt},
-        {W::StoreFloor, TWayKind::Floor, std::nullopt},      {W::FastLines, TWayKind::Peer, W::ScanLines},
+        {W::StoreFloor, TWayKind::Floor, std::nullopt},      {W::DistinctFloor, TWayKind::Floor, std::nullopt},
+        {W::FastLines, TWayKind::Peer, W::ScanLines},
         {W::Gd, TWayKind::Peer, W::ScanLines},               {W::Cairo, TWayKind::Peer, W::ScanLines},
         {W::Sdl, TWayKind::Peer, W::ScanLines},              {W::Agg, TWayKind::Peer, W::ScanLines},
     };

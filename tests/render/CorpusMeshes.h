@@ -1,18 +1,23 @@
 #pragma once
 
 // The meshes of the scene corpus, for the tests of drawers that have no checks and so may be
-// given only meshes that lie inside the bitmap.
+// given only meshes that lie inside the bitmap, and the picture that such a drawer must match.
 
 #include "render/Floors.h"
+#include "render/WireframePasses.h"
 #include "scene/ScenePipeline.h"
+#include "toolkit/Image.h"
 #include "toolkit/PictureFormat.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
 #include <filesystem>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -22,6 +27,19 @@ class IgnoreMessages : public TMessageSink {
 public:
     void ShowError(std::string_view) override {}
 };
+
+// The bytes of the scan-line passes over the scene, on a white bitmap of the picture's size, rows
+// top to bottom: what a drawer of Scan Lines' pixels must store.
+inline std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
+{
+    TImage image;
+    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
+    for (std::int32_t y = 0; y < ImageHeight; ++y)
+        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
+    DrawScanLinePasses(image, scene);
+    const std::uint8_t* const first = image.Picture().Bitmap().ScanLine(0);
+    return {first, first + std::size_t{ImageWidth} * ImageHeight};
+}
 
 inline std::string FormulaOf(const std::filesystem::path& file)
 {

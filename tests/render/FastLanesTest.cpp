@@ -6,6 +6,7 @@
 // A batch is drawn by the lanes as the program draws: groups of eight or sixteen lines at once,
 // the lines that fill no group one at a time.
 
+#include "render/DistinctFloor.h"
 #include "render/FastLanes.h"
 #include "render/FastLines.h"
 #include "render/Floors.h"
@@ -42,15 +43,33 @@ void PrintTo(TLaneSet set, std::ostream* os)
 
 namespace {
 
+// The lanes of one set, drawing each line whole or without its two ends (DrawInnerLines).
+struct LanesCase {
+    TLaneSet Set;
+    bool WithoutEnds = false;
+};
+
+std::string NameOf(const LanesCase& c)
+{
+    return std::string(LaneSetName(c.Set)) + (c.WithoutEnds ? "_without_ends" : "");
+}
+
+void PrintTo(const LanesCase& c, std::ostream* os)
+{
+    *os << NameOf(c);
+}
+
 constexpr std::uint8_t GuardByte = 0x5a;
 constexpr std::int32_t GuardRows = 3;
 
 // The rasteriser's picture through its image and the lanes' raw one, of one size; the raw one
-// lies between GuardRows rows of GuardByte above and below, which no line may touch.
+// lies between GuardRows rows of GuardByte above and below, which no line may touch. Lanes that
+// draw without the ends are held against the rasteriser's pixels of each line but the two at its
+// ends (AppendScanLinesOffsets, which the floors' tests hold against the rasteriser's stores).
 class LanesPair {
 public:
-    LanesPair(TLaneSet set, std::int32_t width, std::int32_t height)
-        : set_(set), width_(width), height_(height),
+    LanesPair(LanesCase c, std::int32_t width, std::int32_t height)
+        : set_(c.Set), withoutEnds_(c.WithoutEnds), width_(width), height_(height),
           raw_(std::size_t(width) * std::size_t(height + 2 * GuardRows), GuardByte)
     {
         image_.Picture().Bitmap().SetSize(width, height);
@@ -60,9 +79,23 @@ public:
     // Draws the batch both ways and compares every byte, then makes both pictures white again.
     ::testing::AssertionResult Draw(std::span<const TPixelLine> lines)
     {
-        for (const TPixelLine& line : lines)
-            RasterLine(image_, line.From, line.To, ScanLineColor);
-        fastlanes::DrawLines(set_, Picture(), width_, lines, ScanLineColor);
+        if (withoutEnds_) {
+            std::vector<std::uint32_t> offsets;
+            for (const TPixelLine& line : lines) {
+                offsets.clear();
+                AppendScanLinesOffsets(offsets, width_, line.From, line.To);
+                const auto at = [this](TPixelPoint p) { return std::uint32_t(p.Y) * std::uint32_t(width_) + std::uint32_t(p.X); };
+                for (const std::uint32_t offset : offsets)
+                    if (offset != at(line.From) && offset != at(line.To))
+                        Row(static_cast<std::int32_t>(offset / std::uint32_t(width_)))[offset % std::uint32_t(width_)] =
+                            ScanLineColor;
+            }
+            fastlanes::DrawInnerLines(set_, Picture(), width_, lines, ScanLineColor);
+        } else {
+            for (const TPixelLine& line : lines)
+                RasterLine(image_, line.From, line.To, ScanLineColor);
+            fastlanes::DrawLines(set_, Picture(), width_, lines, ScanLineColor);
+        }
         ::testing::AssertionResult result = Compare(lines);
         Whiten();
         return result;
@@ -114,22 +147,25 @@ private:
     }
 
     TLaneSet set_;
+    bool withoutEnds_;
     std::int32_t width_;
     std::int32_t height_;
     TImage image_;
     std::vector<std::uint8_t> raw_;
 };
 
-class FastLanes : public ::testing::TestWithParam<TLaneSet> {
+class FastLanes : public ::testing::TestWithParam<LanesCase> {
 protected:
     void SetUp() override
     {
-        if (!LaneSetSupported(GetParam()))
-            GTEST_SKIP() << "this processor or build has no " << LaneSetName(GetParam())
+        if (!LaneSetSupported(Set()))
+            GTEST_SKIP() << "this processor or build has no " << LaneSetName(Set())
                          << " instructions; its lanes are not tested here";
     }
 
-    int Lanes() const { return LaneCount(GetParam()); }
+    TLaneSet Set() const { return GetParam().Set; }
+    TEndPixels Ends() const { return GetParam().WithoutEnds ? TEndPixels::EachNodeOnce : TEndPixels::WithEachEdge; }
+    int Lanes() const { return LaneCount(Set()); }
 };
 
 // Each shape in its four orientations, first filling two groups alone, so that every lane of
@@ -258,26 +294,15 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnAWideBitmap)
     EXPECT_TRUE(pair.Draw(batch));
 }
 
-std::vector<std::uint8_t> ScanLinePassesOf(const TSceneState& scene)
-{
-    TImage image;
-    image.Picture().Bitmap().SetSize(ImageWidth, ImageHeight);
-    for (std::int32_t y = 0; y < ImageHeight; ++y)
-        std::fill_n(image.Picture().Bitmap().ScanLine(y), ImageWidth, WhiteIndex);
-    DrawScanLinePasses(image, scene);
-    const std::uint8_t* const first = image.Picture().Bitmap().ScanLine(0);
-    return {first, first + std::size_t{ImageWidth} * ImageHeight};
-}
-
 // The fast way's click, its edges sorted by their steps or in the mesh's order, against the
 // scan-line passes: the same bytes after 101 passes, and the same pixels after one. Returns how
 // many pixels the passes drew.
-long ExpectClickDrawnAlike(TLaneSet set, const TSceneState& scene)
+long ExpectClickDrawnAlike(TLaneSet set, TEndPixels ends, const TSceneState& scene)
 {
-    const std::vector<std::uint8_t> scanned = ScanLinePassesOf(scene);
+    const std::vector<std::uint8_t> scanned = corpusmeshes::ScanLinePassesOf(scene);
     for (TEdgeOrder order : {TEdgeOrder::BySteps, TEdgeOrder::AsMeshed}) {
         TScratchBitmap raw;
-        TFastLines fast(raw, set, order);
+        TFastLines fast(raw, set, order, ends);
         EXPECT_TRUE(fast.CanDraw(scene));
         fast.DrawPasses(scene, WireframePassCount);
         EXPECT_TRUE(raw.Bytes() == scanned) << (order == TEdgeOrder::BySteps ? "sorted by steps" : "as meshed");
@@ -290,9 +315,9 @@ long ExpectClickDrawnAlike(TLaneSet set, const TSceneState& scene)
 TEST_P(FastLanes, NameThemselvesInTheirLibrary)
 {
     TScratchBitmap raw;
-    const TLibrary library = TFastLines(raw, GetParam()).Library();
+    const TLibrary library = TFastLines(raw, Set(), TEdgeOrder::BySteps, Ends()).Library();
     EXPECT_EQ(library.Name, "Varnel");
-    EXPECT_EQ(library.Variant, LaneSetName(GetParam()));
+    EXPECT_EQ(library.Variant, LaneSetName(Set()));
 }
 
 TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
@@ -301,21 +326,65 @@ TEST_P(FastLanes, DrawTheDefaultMeshAsTheScanLinePasses)
     corpusmeshes::IgnoreMessages messages;
     RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
     ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
-    EXPECT_GT(ExpectClickDrawnAlike(GetParam(), *scene), 10000);
+    EXPECT_GT(ExpectClickDrawnAlike(Set(), Ends(), *scene), 10000);
 }
 
 // Every formula of the scene corpus whose mesh lies inside the bitmap (the lanes have no checks).
 TEST_P(FastLanes, DrawEveryMeshOfTheCorpusAsTheScanLinePasses)
 {
     EXPECT_GE(corpusmeshes::WholeMeshesDrawn(
-                  [this](const TSceneState& scene) { return ExpectClickDrawnAlike(GetParam(), scene); }),
+                  [this](const TSceneState& scene) { return ExpectClickDrawnAlike(Set(), Ends(), scene); }),
               6);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sets, FastLanes, ::testing::ValuesIn(AllLaneSets),
-                         [](const ::testing::TestParamInfo<TLaneSet>& tested) {
-                             return std::string(LaneSetName(tested.param));
-                         });
+// Every mesh of random nodes inside the bitmap, of every shape from a single edge to a wide grid:
+// nodes on one pixel (edges of one pixel), beside each other (edges of two), far apart, and on
+// the bitmap's edges, so that an end stored twice or missed, or a node of no edge stored, shows.
+TEST_P(FastLanes, DrawRandomMeshesAsTheScanLinePasses)
+{
+    std::mt19937 generator(4242);
+    std::uniform_int_distribution<std::int32_t> side(-1, 12);
+    std::uniform_int_distribution<int> kind(0, 3);
+    std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    std::uniform_int_distribution<std::int32_t> near(-2, 2);
+    for (int mesh = 0; mesh < 300; ++mesh) {
+        SCOPED_TRACE("mesh " + std::to_string(mesh));
+        auto scene = std::make_unique<TSceneState>();
+        scene->LastX = side(generator);
+        scene->LastY = side(generator);
+        // Each node anywhere, on the node before it, beside it, or on a corner of the bitmap.
+        TPixelPoint last{column(generator), row(generator)};
+        for (std::int32_t i = 0; i <= scene->LastX + 1; ++i)
+            for (std::int32_t j = 0; j <= scene->LastY + 1; ++j) {
+                switch (kind(generator)) {
+                case 0: last = {column(generator), row(generator)}; break;
+                case 1: break;
+                case 2:
+                    last = {std::clamp(last.X + near(generator), 0, ImageWidth - 1),
+                            std::clamp(last.Y + near(generator), 0, ImageHeight - 1)};
+                    break;
+                default: last = {(i % 2) * (ImageWidth - 1), (j % 2) * (ImageHeight - 1)}; break;
+                }
+                scene->Mesh(i, j).ScreenX = last.X;
+                scene->Mesh(i, j).ScreenY = last.Y;
+            }
+        ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
+        ExpectClickDrawnAlike(Set(), Ends(), *scene);
+    }
+}
+
+std::vector<LanesCase> EveryLanesCase()
+{
+    std::vector<LanesCase> cases;
+    for (const bool withoutEnds : {false, true})
+        for (const TLaneSet set : AllLaneSets)
+            cases.push_back({set, withoutEnds});
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sets, FastLanes, ::testing::ValuesIn(EveryLanesCase()),
+                         [](const ::testing::TestParamInfo<LanesCase>& tested) { return NameOf(tested.param); });
 
 // The sort hands back every line once, ordered by steps, lines of equal steps in the order added.
 TEST(LinesBySteps, SortsEveryLineByItsStepsKeepingTheOrderOfEqualOnes)
@@ -346,6 +415,50 @@ TEST(LinesBySteps, SortsEveryLineByItsStepsKeepingTheOrderOfEqualOnes)
                 << "line " << k;
         EXPECT_EQ(lines.AsAdded().size(), added.size());
     }
+}
+
+// What a pass of Fast Lines stores, counted for the scene: with each edge, every pixel of Scan
+// Lines' stores (the store floor's list); with each node once, each edge's rasteriser pixels but
+// the two at its ends, and every node of the grid; no more than the first (as many where no node
+// is the end of two edges), and no fewer than the picture's distinct pixels. Returns those pixels.
+long ExpectTheStoresCounted(const TSceneState& scene)
+{
+    TScratchBitmap scratch;
+    TStoreFloor storeFloor(scratch);
+    storeFloor.Prepare(scene);
+    TDistinctFloor distinctFloor(scratch);
+    distinctFloor.Prepare(scene);
+    const std::int64_t withEachEdge = StoresAPass(scene, TEndPixels::WithEachEdge);
+    const std::int64_t eachNodeOnce = StoresAPass(scene, TEndPixels::EachNodeOnce);
+    EXPECT_EQ(withEachEdge, static_cast<std::int64_t>(storeFloor.Offsets().size()));
+
+    std::int64_t inner = 0;
+    bool anyEdge = false;
+    std::vector<std::uint32_t> offsets;
+    ForEachEdge(scene, [&](const TMeshNode& a, const TMeshNode& b) {
+        anyEdge = true;
+        offsets.clear();
+        AppendScanLinesOffsets(offsets, ImageWidth, {a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY});
+        const auto at = [](const TMeshNode& node) { return std::uint32_t(node.ScreenY) * ImageWidth + std::uint32_t(node.ScreenX); };
+        inner += std::count_if(offsets.begin(), offsets.end(),
+                               [&](std::uint32_t offset) { return offset != at(a) && offset != at(b); });
+    });
+    const std::int64_t nodes = anyEdge ? std::int64_t{scene.LastX + 2} * (scene.LastY + 2) : 0;
+    EXPECT_EQ(eachNodeOnce, inner + nodes);
+    EXPECT_LE(eachNodeOnce, withEachEdge);
+    EXPECT_GE(eachNodeOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size()));
+    return static_cast<long>(distinctFloor.Offsets().size());
+}
+
+TEST(FastLinesStores, AreCountedForTheDefaultMeshAndTheCorpus)
+{
+    auto scene = std::make_unique<TSceneState>();
+    corpusmeshes::IgnoreMessages messages;
+    RunScenePipeline(*scene, DefaultFormula, TImageSize{ImageWidth, ImageHeight}, messages);
+    EXPECT_GT(ExpectTheStoresCounted(*scene), 10000);
+    // Each inner node is an end of four edges: the nodes once store fewer.
+    EXPECT_LT(StoresAPass(*scene, TEndPixels::EachNodeOnce), StoresAPass(*scene, TEndPixels::WithEachEdge));
+    EXPECT_GE(corpusmeshes::WholeMeshesDrawn(ExpectTheStoresCounted), 6);
 }
 
 // The fast way draws with the widest set that runs here, and refuses one that does not.

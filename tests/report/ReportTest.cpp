@@ -102,24 +102,57 @@ TEST(Reports, SayWhatFastLinesDrewWith)
         << FormatComparison(comparison);
 }
 
-// Where the store floor was timed, every row gains its median over the store floor's; Fast
-// Lines, held against Scan Lines as a peer is, gets its line of pixels.
-TEST(FormatReport, EveryRowOverTheStoreFloor)
+// The two buttons, the store floor at 3.2 ms and Fast Lines at 2.4 ms with Scan Lines' pixels,
+// and the ways given beside them.
+TMeasurement WithTheStoreFloor(std::vector<TMeasuredWay> more)
 {
     TMeasurement measurement = MeasurementOf({{175.2}, {7.46}, {5.95}, {170.1}});
-    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor,
-                             TMeasuredWay::FastLines};
+    measurement.Plan.Ways = {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::StoreFloor};
+    measurement.Plan.Ways.insert(measurement.Plan.Ways.end(), more.begin(), more.end());
+    measurement.Plan.Ways.push_back(TMeasuredWay::FastLines);
     measurement.SamplesNs[IndexOf(TMeasuredWay::RawFloor)].clear();
     measurement.SamplesNs[IndexOf(TMeasuredWay::PainterFloor)].clear();
     measurement.SamplesNs[IndexOf(TMeasuredWay::StoreFloor)] = {3'200'000};
     measurement.SamplesNs[IndexOf(TMeasuredWay::FastLines)] = {2'400'000};
     measurement.Pixels[IndexOf(TMeasuredWay::FastLines)] = TPixelAgreement{33095, 0, 0};
+    return measurement;
+}
+
+// Where the store floor was timed, every row gains its median over the store floor's; Fast
+// Lines, held against Scan Lines as a peer is, gets its line of pixels.
+TEST(FormatReport, EveryRowOverTheStoreFloor)
+{
+    const TMeasurement measurement = WithTheStoreFloor({});
     const std::string expected =
         "way               median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor    pixels\n"
         "Canvas.Lines    175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49           54.75\n"
         "Scan Lines       7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00            2.33\n"
         "store floor      3.20 ms   3.20 ms   3.20 ms   0.0 %       4.3    1553.3                     0.43            1.00\n"
         "Fast Lines       2.40 ms   2.40 ms   2.40 ms   0.0 %       3.2    2071.0                     0.32            0.75   100.0 %\n"
+        "Fast Lines: 33095 of Scan Lines' 33095 pixels, 0 extra, 0 missing\n"
+        "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
+    EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
+}
+
+// Where the distinct floor was timed too, every row gains its median over the distinct floor's,
+// after the store floor's column.
+TEST(FormatReport, EveryRowOverTheDistinctFloor)
+{
+    TMeasurement measurement = WithTheStoreFloor({TMeasuredWay::DistinctFloor});
+    measurement.SamplesNs[IndexOf(TMeasuredWay::DistinctFloor)] = {1'600'000};
+    const std::string expected =
+        "way                median       min       max  spread   ns/line  Mpixel/s  vs floor  vs Scan Lines  vs store floor"
+        "  vs distinct floor    pixels\n"
+        "Canvas.Lines     175.2 ms  175.2 ms  175.2 ms   0.0 %     237.0      28.4                    23.49           54.75"
+        "             109.50\n"
+        "Scan Lines        7.46 ms   7.46 ms   7.46 ms   0.0 %      10.1     666.3                     1.00            2.33"
+        "               4.66\n"
+        "store floor       3.20 ms   3.20 ms   3.20 ms   0.0 %       4.3    1553.3                     0.43            1.00"
+        "               2.00\n"
+        "distinct floor    1.60 ms   1.60 ms   1.60 ms   0.0 %       2.2    3106.5                     0.21            0.50"
+        "               1.00\n"
+        "Fast Lines        2.40 ms   2.40 ms   2.40 ms   0.0 %       3.2    2071.0                     0.32            0.75"
+        "               1.50   100.0 %\n"
         "Fast Lines: 33095 of Scan Lines' 33095 pixels, 0 extra, 0 missing\n"
         "Speed Ratio: 0.0426 (95 % interval 0.0426 .. 0.0426), 1 run\n";
     EXPECT_EQ(FormatReport(ResultOf(measurement)), expected);
