@@ -2,6 +2,7 @@
 
 #include "layouts/LayoutsComparison.h"
 #include "report/Report.h"
+#include "report/ReportParts.h"
 #include "runtime/DecimalText.h"
 #include "stats/Statistics.h"
 
@@ -10,20 +11,6 @@
 #include <map>
 
 namespace varnel {
-
-namespace {
-
-std::string PadRight(std::string text, std::size_t width)
-{
-    return text.size() >= width ? text + ' ' : text + std::string(width - text.size(), ' ');
-}
-
-std::string PadLeft(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-} // namespace
 
 std::variant<TSpreadOverLayouts, std::string> SpreadOverLayouts(const std::vector<TMeasurement>& runs)
 {

@@ -23,18 +23,6 @@ int DecimalsFor3Digits(double value)
     return std::max(0, 2 - static_cast<int>(std::floor(std::log10(value))));
 }
 
-std::string PadLeft(const std::string& text, std::size_t width)
-{
-    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
-}
-
-std::string PadRight(std::string text, std::size_t width)
-{
-    if (text.size() < width)
-        text.append(width - text.size(), ' ');
-    return text;
-}
-
 // "Fast Lines drew with avx512", for each way whose code chose what to draw with as the
 // program ran: its figures hold for that choice, which another machine may not make.
 std::string VariantLines(const std::vector<TMeasuredWay>& ways, const std::array<TLibrary, WayCount>& libraries)
@@ -57,6 +45,18 @@ std::size_t NameWidthOf(const std::vector<TMeasuredWay>& ways)
 }
 
 } // namespace
+
+std::string PadLeft(const std::string& text, std::size_t width)
+{
+    return text.size() >= width ? text : std::string(width - text.size(), ' ') + text;
+}
+
+std::string PadRight(std::string text, std::size_t width)
+{
+    if (text.size() < width)
+        text.append(width - text.size(), ' ');
+    return text;
+}
 
 std::string FormatMilliseconds(double nanoseconds)
 {

@@ -12,6 +12,11 @@
 
 namespace varnel {
 
+// A column of a text table: `text` with blanks before it (PadLeft) or after it (PadRight) up to
+// `width` bytes, or as it is where it is as wide already.
+std::string PadLeft(const std::string& text, std::size_t width);
+std::string PadRight(std::string text, std::size_t width);
+
 // The longest path of a base that the first line of a run against it names; a longer one is
 // named there by its version, and by its path once, in the line after.
 inline constexpr std::size_t LongestBasePathNamed = 40;
