@@ -8,10 +8,6 @@
 
 #include "runtime/VisibleText.h"
 
-#include <algorithm>
-#include <cctype>
-#include <charconv>
-#include <climits>
 #include <optional>
 #include <unistd.h>
 #include <utility>
