@@ -4,6 +4,7 @@
 #include "app/WorkerAnswers.h"
 #include "app/WorkerProtocol.h"
 #include "platform/ChildProcess.h"
+#include "platform/PrivateProgram.h"
 #include "toolkit/PictureFormat.h"
 
 #include "runtime/VisibleText.h"
@@ -187,7 +188,16 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         throw TWorkerFailure(role_ + "'s program " + VisibleText(program_) +
                              " changed on disk during the run (another file, size or time of modification than "
                              "when its first worker started); measure again once it stays as it is");
-    auto child = std::make_unique<TChildProcess>(TChildStart{program_, {"--worker"}, {}, {}});
+    // Each worker runs a copy of its own (platform/PrivateProgram.h); where the copy cannot be
+    // made or run, the program itself.
+    std::unique_ptr<TChildProcess> child;
+    if (const TPrivateProgram copy(program_, file); !copy.Path().empty()) {
+        child = std::make_unique<TChildProcess>(TChildStart{copy.Path(), {"--worker"}, {}, {}});
+        if (child->StartFailure())
+            child.reset();
+    }
+    if (!child)
+        child = std::make_unique<TChildProcess>(TChildStart{program_, {"--worker"}, {}, {}});
     if (const std::optional<std::string> failure = child->StartFailure())
         fail("cannot be started: " + *failure);
     const auto lastWords = [&child] {
