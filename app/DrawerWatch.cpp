@@ -1,10 +1,12 @@
 #include "app/DrawerWatch.h"
 
+#include "app/WorkerProtocol.h"
 #include "loaded/LoadedDrawer.h"
 
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
 #include <thread>
 
 #include <unistd.h>
@@ -23,6 +25,12 @@ public:
     {
         while (*text && length_ < sizeof(text_) - 1)
             text_[length_++] = *text++;
+        return *this;
+    }
+    TLine& operator<<(std::string_view text)
+    {
+        for (std::size_t k = 0; k < text.size() && length_ < sizeof(text_) - 1; ++k)
+            text_[length_++] = text[k];
         return *this;
     }
     TLine& operator<<(long number)
@@ -77,10 +85,10 @@ void OnFault(int signal, siginfo_t* info, void*)
                                        address >= DrawingNow().PagesFrom.load(std::memory_order_relaxed) &&
                                        address < DrawingNow().PagesTo.load(std::memory_order_relaxed);
         if (onTheBitmapsPages)
-            line << "failed " << Key << ": wrote outside the bitmap (signal " << static_cast<long>(signal) << ", SIG"
+            line << FailedWord << " " << Key << ": wrote outside the bitmap (signal " << static_cast<long>(signal) << ", SIG"
                  << (name ? name : "?") << ",";
         else
-            line << "failed " << Key << ": crashed with signal " << static_cast<long>(signal) << " (SIG"
+            line << FailedWord << " " << Key << ": crashed with signal " << static_cast<long>(signal) << " (SIG"
                  << (name ? name : "?") << ")";
         Where(line, call);
         if (onTheBitmapsPages)
@@ -97,7 +105,7 @@ void OnExit()
     if (call == nullptr)
         return;
     TLine line;
-    line << "failed " << Key << ": called exit";
+    line << FailedWord << " " << Key << ": called exit";
     Where(line, call);
     line.Write();
 }
@@ -121,7 +129,7 @@ void OnExit()
         standing += Tick;
         if (standing >= LongestDrawerCall) {
             TLine line;
-            line << "failed " << Key << ": hung";
+            line << FailedWord << " " << Key << ": hung";
             Where(line, call);
             line << ": the call did not return within " << static_cast<long>(LongestDrawerCall.count()) << " s";
             line.Write();

@@ -39,6 +39,16 @@ std::optional<std::int64_t> NumberOf(const std::string& word)
     return value;
 }
 
+std::string Error(const std::string& what)
+{
+    return LineOfWords(ErrorWord, {what});
+}
+
+std::string Failed(const std::string& what)
+{
+    return LineOfWords(FailedWord, {what});
+}
+
 // What the worker holds between commands: the ways of the run it was set up for.
 class TWorker {
 public:
@@ -47,20 +57,19 @@ public:
     // The answer to one command line.
     std::string Answer(const std::vector<std::string>& words)
     {
-        const std::string& command = words.front();
-        if (command == "measure" && words.size() == 3)
+        if (IsCommand(words, MeasureCommand))
             return Measure(words[1], words[2]);
-        if (command == "time" && words.size() == 2)
+        if (IsCommand(words, TimeCommand))
             return Time(words[1]);
-        if (command == "pixels" && words.size() == 2)
+        if (IsCommand(words, PixelsCommand))
             return Pixels(words[1]);
-        if (command == "sweep" && words.size() == 2)
+        if (IsCommand(words, SweepCommand))
             return Sweep(words[1]);
-        if (command == "batch" && words.size() == 5)
+        if (IsCommand(words, BatchCommand))
             return Batch(words[1], words[2], words[3], words[4]);
-        if (command == "load" && words.size() == 3)
+        if (IsCommand(words, LoadCommand))
             return Load(words[1], words[2]);
-        return "error no such command: " + command;
+        return Error("no such command: " + words.front());
     }
 
 private:
@@ -70,18 +79,18 @@ private:
     {
         const std::optional<std::string> path = BytesOfHex(pathHex);
         if (!path || key.empty())
-            return "error no such drawer to load: " + key + " " + pathHex;
+            return Error("no such drawer to load: " + key + " " + pathHex);
         if (WayKeyed(key))
-            return "error a way of the key " + key + " is here already";
+            return Error("a way of the key " + key + " is here already");
         WatchLoadedDrawer(key);
         try {
             auto library = std::make_shared<const TDrawerLibrary>(*path);
             const TMeasuredWay way = AddLoadedWay({key, library->Name(), *path, ""});
-            const std::string answer = "loaded " + HexOf(library->Name()) + " " + HexOf(library->Version());
+            const std::string answer = LineOfWords(LoadedWord, {HexOf(library->Name()), HexOf(library->Version())});
             libraries_.emplace(way, std::move(library));
             return answer;
         } catch (const TDrawerRefused& refused) {
-            return std::string("refused ") + refused.what();
+            return LineOfWords(RefusedWord, {refused.what()});
         }
     }
 
@@ -115,7 +124,7 @@ private:
         const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
         const std::optional<std::string> formula = BytesOfHex(formulaHex);
         if (!ways || !formula)
-            return "error ways that this build does not draw among " + keys;
+            return Error("ways that this build does not draw among " + keys);
         ways_.reset();
         drawers_.reset();
         checksums_.clear();
@@ -132,9 +141,9 @@ private:
             setUpFailure_ = console_.LastRunTimeError();
         const std::optional<TPassSize> pass = ways_->PassOfTheFormula();
         if (!pass)
-            return "ready";
-        return "ready " + std::to_string(pass->Edges) + " " + std::to_string(pass->Pixels) + " " +
-               std::to_string(pass->FullEdges);
+            return std::string(ReadyWord);
+        return LineOfWords(ReadyWord, {std::to_string(pass->Edges), std::to_string(pass->Pixels),
+                                       std::to_string(pass->FullEdges)});
     }
 
     std::optional<TMeasuredWay> PlannedWay(const std::string& key) const
@@ -149,47 +158,47 @@ private:
     {
         const std::optional<TMeasuredWay> way = PlannedWay(key);
         if (!way || !ways_)
-            return "error no way " + key + " to time";
+            return Error("no way " + key + " to time");
         if (!setUpFailure_.empty())
-            return "failed " + setUpFailure_;
+            return Failed(setUpFailure_);
         try {
             ways_->Warm(*way, WarmPasses);
         } catch (const RunTimeError& error) {
-            return std::string("failed ") + error.what();
+            return Failed(error.what());
         }
         const std::optional<TSample> sample = ways_->Time(*way);
         if (!sample)
-            return "failed " + console_.LastRunTimeError();
+            return Failed(console_.LastRunTimeError());
         if (const std::optional<std::string> misdrawn = Misdrawn(*way))
-            return "failed " + *misdrawn;
+            return Failed(*misdrawn);
         // The picture of one pass is the same from click to click: it is taken once.
         auto checksum = checksums_.find(*way);
         if (checksum == checksums_.end())
             checksum = checksums_.emplace(*way, MaskChecksum(ways_->OnePass(*way))).first;
-        return "timed " + std::to_string(sample->WallNs) + " " + std::to_string(sample->CpuNs) + " " + checksum->second;
+        return LineOfWords(TimedWord, {std::to_string(sample->WallNs), std::to_string(sample->CpuNs), checksum->second});
     }
 
     std::string Pixels(const std::string& key)
     {
         const std::optional<TMeasuredWay> way = PlannedWay(key);
         if (!way || !ways_)
-            return "error no way " + key + " to draw";
+            return Error("no way " + key + " to draw");
         const TPixelMask pixels = ways_->OnePass(*way);
         if (const std::optional<std::string> misdrawn = Misdrawn(*way))
-            return "failed " + *misdrawn;
-        return "pixels " + PackedMaskHex(pixels);
+            return Failed(*misdrawn);
+        return LineOfWords(PixelsWord, {PackedMaskHex(pixels)});
     }
 
     std::string Sweep(const std::string& keys)
     {
         const std::optional<std::vector<TMeasuredWay>> ways = ParseWays(keys);
         if (!ways)
-            return "error ways that this build does not draw among " + keys;
+            return Error("ways that this build does not draw among " + keys);
         ways_.reset();
         drawers_.reset();
         plan_ = *ways;
         MakeDrawers();
-        return "ready";
+        return std::string(ReadyWord);
     }
 
     std::string Batch(const std::string& key, const std::string& lengthWord, const std::string& linesWord,
@@ -201,7 +210,7 @@ private:
         const std::optional<std::int64_t> repeats = NumberOf(repeatsWord);
         if (!way || !drawers_ || ways_ || !length || !count || !repeats || *length < 1 || *length > ImageHeight ||
             *count < 1 || *count > SweepLinesPerLength || *repeats < 1)
-            return "error no such batch: " + key + " " + lengthWord + " " + linesWord + " " + repeatsWord;
+            return Error("no such batch: " + key + " " + lengthWord + " " + linesWord + " " + repeatsWord);
         auto lines = lines_.find(static_cast<int>(*length));
         if (lines == lines_.end())
             lines = lines_.emplace(static_cast<int>(*length), LinesOfLength(static_cast<int>(*length), SweepLinesPerLength))
@@ -214,8 +223,8 @@ private:
                 drawer.DrawLines(drawn);
         });
         if (const std::optional<std::string> misdrawn = Misdrawn(*way))
-            return "failed " + *misdrawn;
-        return "batch " + std::to_string(Nanoseconds(taken.Wall));
+            return Failed(*misdrawn);
+        return LineOfWords(BatchWord, {std::to_string(Nanoseconds(taken.Wall))});
     }
 
     TConsole console_;
@@ -236,13 +245,13 @@ private:
 int RunWorker(std::istream& in, std::ostream& out, std::ostream& err)
 {
     const auto answer = [&out](const std::string& line) { out << line << '\n' << std::flush; };
-    answer("varnel-worker " + std::to_string(WorkerProtocol) + " " + VarnelVersion());
+    answer(LineOfWords(GreetingWord, {std::to_string(WorkerProtocol), VarnelVersion()}));
     TWorker worker(err);
     std::string line;
     while (std::getline(in, line)) {
         const std::vector<std::string> words = WordsOf(line);
-        if (words.front() == "quit") {
-            answer("bye");
+        if (words.front() == QuitCommand.Word) {
+            answer(std::string(ByeWord));
             return 0;
         }
         try {
@@ -251,7 +260,7 @@ int RunWorker(std::istream& in, std::ostream& out, std::ostream& err)
             throw;
         } catch (const std::exception& failure) {
             // A library that cannot make its surface, say: the worker stays to be told what next.
-            answer(std::string("error ") + failure.what());
+            answer(Error(failure.what()));
         }
     }
     return 0;

@@ -1,5 +1,7 @@
 #include "app/WorkerAnswers.h"
 
+#include "app/WorkerProtocol.h"
+
 #include "runtime/VisibleText.h"
 
 #include <algorithm>
@@ -35,14 +37,14 @@ bool IsWorkerChecksum(std::string_view word)
 
 std::optional<TWorkerGreeting> GreetingOf(const std::vector<std::string>& words)
 {
-    if (words.size() != 3 || words[0] != "varnel-worker")
+    if (words.size() != 3 || words[0] != GreetingWord)
         return std::nullopt;
     return TWorkerGreeting{words[1], words[2]};
 }
 
 std::optional<TWorkerReady> ReadyOf(const std::vector<std::string>& words)
 {
-    if (words.empty() || words.front() != "ready")
+    if (words.empty() || words.front() != ReadyWord)
         return std::nullopt;
     if (words.size() == 1)
         return TWorkerReady{};
@@ -58,7 +60,7 @@ std::optional<TWorkerReady> ReadyOf(const std::vector<std::string>& words)
 
 std::optional<TWorkerTimed> TimedOf(const std::vector<std::string>& words)
 {
-    if (words.size() != 4 || words[0] != "timed" || !IsWorkerChecksum(words[3]))
+    if (words.size() != 4 || words[0] != TimedWord || !IsWorkerChecksum(words[3]))
         return std::nullopt;
     const std::optional<std::int64_t> wall = WorkerTimeOf(words[1]);
     const std::optional<std::int64_t> cpu = WorkerTimeOf(words[2]);
@@ -69,14 +71,14 @@ std::optional<TWorkerTimed> TimedOf(const std::vector<std::string>& words)
 
 std::optional<std::int64_t> BatchOf(const std::vector<std::string>& words)
 {
-    if (words.size() != 2 || words[0] != "batch")
+    if (words.size() != 2 || words[0] != BatchWord)
         return std::nullopt;
     return WorkerTimeOf(words[1]);
 }
 
 std::optional<std::string> FailedOf(const std::vector<std::string>& words)
 {
-    if (words.empty() || words.front() != "failed")
+    if (words.empty() || words.front() != FailedWord)
         return std::nullopt;
     std::string rest;
     for (std::size_t k = 1; k < words.size(); ++k)

@@ -52,33 +52,33 @@ public:
     ~TWorkerClientSession() override
     {
         // A worker that is told to quit ends at once; one that failed, or does not quit, is ended.
-        if (!broken_ && !child_->WriteLine("quit", std::chrono::seconds(1)))
+        if (!broken_ && !child_->WriteLine(LineOf(QuitCommand), std::chrono::seconds(1)))
             child_->ReadLine(std::chrono::seconds(5));
         child_->End(broken_ ? std::chrono::milliseconds(0) : std::chrono::milliseconds(5000));
     }
 
     std::optional<TWorkerTiming> Time(TMeasuredWay way, std::string& failure) override
     {
-        const std::vector<std::string> answer = Ask("time " + std::string(WayKey(way)));
+        const std::vector<std::string> answer = Ask(LineOf(TimeCommand, {WayKey(way)}));
         if (const std::optional<std::string> failed = FailedOf(answer)) {
             failure = *failed;
             return std::nullopt;
         }
         const std::optional<TWorkerTimed> timed = TimedOf(answer);
         if (!timed)
-            throw Nonsense("time", answer);
+            throw Nonsense(TimeCommand, answer);
         return TWorkerTiming{TSample{timed->WallNs, timed->CpuNs}, timed->Checksum};
     }
 
     TPixelMask Pixels(TMeasuredWay way) override
     {
-        const std::vector<std::string> answer = Ask("pixels " + std::string(WayKey(way)));
+        const std::vector<std::string> answer = Ask(LineOf(PixelsCommand, {WayKey(way)}));
         ThrowWhereFailed(answer);
         std::optional<TPixelMask> mask;
-        if (answer.size() == 2 && answer.front() == "pixels")
+        if (answer.size() == 2 && answer.front() == PixelsWord)
             mask = MaskOfPackedHex(answer[1], std::size_t{ImageWidth} * ImageHeight);
         if (!mask)
-            throw Nonsense("pixels", answer);
+            throw Nonsense(PixelsCommand, answer);
         return *mask;
     }
 
@@ -86,13 +86,13 @@ public:
 
     std::int64_t Batch(TMeasuredWay way, int length, const TBatch& batch) override
     {
-        const std::string command = "batch " + std::string(WayKey(way)) + " " + std::to_string(length) + " " +
-                                    std::to_string(batch.Lines) + " " + std::to_string(batch.Repeats);
+        const std::string command = LineOf(BatchCommand, {WayKey(way), std::to_string(length),
+                                                          std::to_string(batch.Lines), std::to_string(batch.Repeats)});
         const std::vector<std::string> answer = Ask(command);
         ThrowWhereFailed(answer);
         const std::optional<std::int64_t> ns = BatchOf(answer);
         if (!ns)
-            throw Nonsense("batch", answer);
+            throw Nonsense(BatchCommand, answer);
         return *ns;
     }
 
@@ -124,13 +124,14 @@ private:
         return last.empty() ? std::string() : "; its last words: " + VisibleText(last);
     }
 
-    TWorkerFailure Nonsense(const std::string& command, const std::vector<std::string>& answer)
+    TWorkerFailure Nonsense(const TWorkerCommand& command, const std::vector<std::string>& answer)
     {
         broken_ = true;
         std::string said = answer.front();
         if (answer.size() > 1)
             said += ' ' + Rest(answer);
-        return TWorkerFailure(role_ + "'s worker answered '" + Quoted(said) + "' to " + command + LastWords());
+        return TWorkerFailure(role_ + "'s worker answered '" + Quoted(said) + "' to " + std::string(command.Word) +
+                              LastWords());
     }
 
     std::vector<std::string> Ask(const std::string& command)
@@ -163,12 +164,12 @@ TWorkerBuild::TWorkerBuild(std::string program, std::string role, std::chrono::m
 
 std::unique_ptr<TWorkerSession> TWorkerBuild::Start(const TMeasurementPlan& plan)
 {
-    return StartWith("measure " + KeysOf(plan.Ways) + " " + HexOf(plan.Formula));
+    return StartWith(LineOf(MeasureCommand, {KeysOf(plan.Ways), HexOf(plan.Formula)}));
 }
 
 std::unique_ptr<TWorkerSession> TWorkerBuild::StartSweep(const TMeasurementPlan& plan)
 {
-    return StartWith("sweep " + KeysOf(plan.Ways));
+    return StartWith(LineOf(SweepCommand, {KeysOf(plan.Ways)}));
 }
 
 std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp)
@@ -223,7 +224,7 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
                              "measure again");
     version_ = greeted->Version;
     for (const TDrawerToLoad& drawer : drawers_) {
-        if (const std::optional<std::string> failure = child->WriteLine("load " + drawer.Key + " " + HexOf(drawer.Path)))
+        if (const std::optional<std::string> failure = child->WriteLine(LineOf(LoadCommand, {drawer.Key, HexOf(drawer.Path)})))
             fail("could not load " + drawer.Key + ": " + Said(*failure) + lastWords());
         const TChildLine loaded = child->ReadLine(answerWait_);
         if (!loaded.Line)
@@ -231,13 +232,13 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
         const std::vector<std::string> said = WordsOf(*loaded.Line);
         const std::optional<std::string> name = said.size() == 3 ? BytesOfHex(said[1]) : std::nullopt;
         const std::optional<std::string> version = said.size() == 3 ? BytesOfHex(said[2]) : std::nullopt;
-        if (said.front() == "refused" && said.size() > 1)
-            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(std::string_view("refused ").size())));
+        if (said.front() == RefusedWord && said.size() > 1)
+            throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(RefusedWord.size() + 1)));
         // A drawer that went wrong while it described itself: "failed KEY: crashed ...".
         if (const std::size_t colon = loaded.Line->find(": ");
-            said.front() == "failed" && colon != std::string::npos)
+            said.front() == FailedWord && colon != std::string::npos)
             throw TDrawerRefusedBy(VisibleText(loaded.Line->substr(colon + 2)));
-        if (said.front() != "loaded" || !name || !version)
+        if (said.front() != LoadedWord || !name || !version)
             fail("answered '" + Quoted(*loaded.Line) + "' to loading " + drawer.Key);
         described_ = TLibrary{*name, *version};
     }
@@ -249,7 +250,7 @@ std::unique_ptr<TWorkerSession> TWorkerBuild::StartWith(const std::string& setUp
     if (!ready.Line)
         fail("could not be set up: " + Said(ready.Failure) + lastWords());
     const std::vector<std::string> answer = WordsOf(*ready.Line);
-    if (answer.front() != "ready")
+    if (answer.front() != ReadyWord)
         fail("could not be set up: " + Quoted(*ready.Line));
     const std::optional<TWorkerReady> readied = ReadyOf(answer);
     if (!readied)

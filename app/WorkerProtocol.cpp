@@ -17,6 +17,26 @@ int DigitValue(char digit)
 
 } // namespace
 
+std::string LineOfWords(std::string_view first, std::initializer_list<std::string_view> others)
+{
+    std::string line(first);
+    for (std::string_view word : others) {
+        line += ' ';
+        line += word;
+    }
+    return line;
+}
+
+std::string LineOf(const TWorkerCommand& command, std::initializer_list<std::string_view> arguments)
+{
+    return LineOfWords(command.Word, arguments);
+}
+
+bool IsCommand(const std::vector<std::string>& words, const TWorkerCommand& command)
+{
+    return !words.empty() && words.front() == command.Word && words.size() == command.Arguments + 1;
+}
+
 std::vector<std::string> WordsOf(std::string_view line)
 {
     std::vector<std::string> words;
