@@ -31,7 +31,7 @@
 //      domain.
 //   4. tests/formula/: rows in the encoding, compiler and value (or message) tables.
 //   5. fuzz/formula.dict: its name, so that the fuzzers try it.
-//   6. README.md: the list of functions under "The formula language".
+//   6. docs/formula-language.md: the list of functions.
 
 #include "formula/Compiler.h"
 #include "formula/Evaluator.h"
