@@ -12,13 +12,6 @@
 
 namespace varnel {
 
-// The worker processes of each build that a run --against starts by default: one for every
-// RoundsPerProcess rounds, no fewer than FewestProcesses (where the rounds allow) and no more
-// than MostProcesses.
-inline constexpr int RoundsPerProcess = 5;
-inline constexpr int FewestProcesses = 2;
-inline constexpr int MostProcesses = 10;
-
 // What the command line asks for.
 struct TCommandLine {
     enum class TAction { Window, Headless, Worker, History, Help, Version, UsageError };

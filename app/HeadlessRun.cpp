@@ -298,12 +298,6 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     return Finish(command, ending, console, out, err);
 }
 
-// How many worker processes of each build a run of `runs` rounds starts unless told.
-int DefaultProcesses(int runs)
-{
-    return std::min(runs, std::clamp(runs / RoundsPerProcess, FewestProcesses, MostProcesses));
-}
-
 // The options of a run against another build, from the command line: a fixed number of rounds,
 // or a budget shared out among the processes that it plans.
 TPairedOptions PairedOptionsOf(const TCommandLine& command)
