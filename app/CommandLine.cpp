@@ -149,7 +149,8 @@ public:
         return first;
     }
 
-    // The given options of a kind, in the table's order.
+    // The options of the kinds, in the table's order, each with the name that it is given
+    // (empty where it is not given).
     std::vector<std::pair<const TOptionRow*, const std::string*>> OfKind(std::initializer_list<TValueKind> kinds) const
     {
         std::vector<std::pair<const TOptionRow*, const std::string*>> rows;

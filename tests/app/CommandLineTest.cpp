@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -577,6 +578,44 @@ INSTANTIATE_TEST_SUITE_P(CommandLineOptions, ChangedKind, ::testing::Values(
              "", {"--worker", "--format", "md"}, "--format takes text or markdown, not 'md'.",
              {"--worker", "--format", "text"},
              [](const TCommandLine& command) { return double(command.Markdown); }, 0}, TAction::Worker}));
+
+// A run --against of fixed rounds starts one process of each build for every five rounds, at
+// least two where the rounds allow and at most ten; never more than a process a round.
+TEST(CommandLine, DefaultProcessesOfFixedRounds)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 2}, {9, 2}, {10, 2}, {14, 2}, {15, 3},
+                                         {49, 9}, {50, 10}, {51, 10}, {1000, 10}};
+    for (const auto& [runs, processes] : cases)
+        EXPECT_EQ(DefaultProcesses(runs), processes) << runs << " runs";
+}
+
+// A row that the parser would not read, or that names what no row is, would leave an option
+// unchecked: every option of a headless run is told, and every name in the table is a row's.
+TEST(CommandLine, EveryRowIsReadAsItSays)
+{
+    const TOptionTable& table = ProgramOptions();
+    const auto isRow = [&table](const QString& name) {
+        return std::any_of(table.Rows.begin(), table.Rows.end(), [&name](const TOptionRow& row) { return row.Name == name; });
+    };
+    for (const QString& name : table.Told)
+        EXPECT_TRUE(isRow(name)) << name.toStdString();
+    QStringList told = table.Told;
+    EXPECT_EQ(told.removeDuplicates(), 0);
+    for (const TOptionRow& row : table.Rows) {
+        const std::string name = row.Name.toStdString();
+        EXPECT_EQ(table.Told.contains(row.Name), row.Needs != TNeeds::Nothing) << name;
+        EXPECT_EQ(row.Range.has_value(), row.Value == TValueKind::Number) << name;
+        EXPECT_EQ(!row.Choices.isEmpty(), row.Value == TValueKind::Choice) << name;
+        EXPECT_EQ(!ValueNameOf(row).isEmpty(), row.Value != TValueKind::Flag) << name;
+        for (const TExclusion& exclusion : row.Excludes) {
+            for (const QString& other : exclusion.Others)
+                EXPECT_TRUE(isRow(other)) << name << " excludes " << other.toStdString();
+            EXPECT_TRUE(exclusion.Choice.isEmpty() || row.Choices.contains(exclusion.Choice)) << name;
+        }
+        for (const QString& other : row.TakesOnly.value_or(QStringList{}))
+            EXPECT_TRUE(isRow(other)) << name << " takes " << other.toStdString();
+    }
+}
 
 } // namespace
 } // namespace varnel
