@@ -12,6 +12,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <initializer_list>
 #include <string_view>
 #include <optional>
 #include <span>
@@ -50,8 +52,135 @@ std::string RawValue(const std::vector<std::string>& arguments, const QString& n
     return {};
 }
 
-// The other outputs: each option with the file it names (empty where it is not given).
-using TOutputs = std::span<const std::pair<const TOptionRow*, std::string*>>;
+// What the command line gives an option, read as its row says.
+struct TGiven {
+    bool Given = false;
+    // As read as UTF-8, and as the system passed it (for a name of a file, kept byte for byte).
+    QString Text;
+    std::string Bytes;
+    std::optional<double> Number{};
+    std::optional<TWayChoice> Ways{};
+    std::optional<TFailOn> FailOn{};
+};
+
+// Reads the value of the given option `row` as its kind says, a number within `range`; the
+// error where it is none of that kind.
+std::optional<QString> ReadValue(const TOptionRow& row, const TRange& range, TGiven& given)
+{
+    switch (row.Value) {
+    case TValueKind::Flag:
+    case TValueKind::Text: return std::nullopt;
+    case TValueKind::Number:
+        given.Number = NumberInRange(given.Text, range);
+        return given.Number ? std::nullopt : std::optional<QString>(RangeError(row, range, given.Text));
+    case TValueKind::FileToRead:
+    case TValueKind::Program:
+    case TValueKind::FileToWrite:
+    case TValueKind::Folder: return given.Bytes.empty() ? EmptyError(row) : std::nullopt;
+    case TValueKind::Ways:
+        // As given, bytes and all: a drawer's path is a file name.
+        given.Ways = ParseWayChoice(given.Bytes);
+        return given.Ways ? std::nullopt : std::optional<QString>(ValueError(row, given.Text));
+    case TValueKind::Choice:
+        return row.Choices.contains(given.Text) ? std::nullopt : std::optional<QString>(ValueError(row, given.Text));
+    case TValueKind::FailOn:
+        given.FailOn = FailOnOf(given.Text.toStdString());
+        return given.FailOn ? std::nullopt : std::optional<QString>(ValueError(row, given.Text));
+    }
+    return std::nullopt;
+}
+
+// The options of the command line, each read as its row says.
+class TOptionsGiven {
+public:
+    TOptionsGiven(const TOptionTable& table, const QCommandLineParser& parser, const std::vector<std::string>& arguments)
+        : Table(table)
+    {
+        for (const TOptionRow& row : table.Rows)
+            Values.push_back({.Given = parser.isSet(row.Name),
+                              .Text = parser.value(row.Name),
+                              .Bytes = RawValue(arguments, row.Name)});
+    }
+
+    const TOptionRow& Row(QStringView name) const { return Table.Row(name); }
+    const TGiven& Of(QStringView name) const { return Values[IndexOf(Row(name))]; }
+    const TGiven& Of(const TOptionRow& row) const { return Values[IndexOf(row)]; }
+    bool Given(QStringView name) const { return Of(name).Given; }
+
+    // The first fault of the values that stand alone, told in the table's order: of each
+    // option, what it needs beyond --bench, its value, what it does not go with.
+    std::optional<QString> FirstFault()
+    {
+        for (const QString& name : Table.Told) {
+            const TOptionRow& row = Row(name);
+            TGiven& given = Values[IndexOf(row)];
+            if (!given.Given)
+                continue;
+            if (!Met(row.Needs))
+                return QStringLiteral("--%1 needs %2.").arg(row.Name, NeedsText(row.Needs));
+            if (!IsCount(row))
+                if (const std::optional<QString> error = ReadValue(row, row.Range.value_or(TRange{}), given))
+                    return error;
+            for (const TExclusion& exclusion : row.Excludes)
+                if (exclusion.Choice.isEmpty() || exclusion.Choice == given.Text)
+                    for (const QString& other : exclusion.Others)
+                        if (Given(other))
+                            return ExclusionError(exclusion, row.Name, other);
+        }
+        return std::nullopt;
+    }
+
+    // The first fault of the counts, told in the table's order; a row that narrows its range to
+    // a run of fixed rounds takes up to `runs` where `fixedRounds`.
+    std::optional<QString> FirstFaultOfCounts(bool fixedRounds, const std::function<int()>& runs)
+    {
+        std::optional<QString> first;
+        for (const QString& name : Table.Told) {
+            const TOptionRow& row = Row(name);
+            TGiven& given = Values[IndexOf(row)];
+            if (!given.Given || !IsCount(row))
+                continue;
+            const TRange range = row.LowOfFixedRounds && fixedRounds
+                                     ? TRange{.Low = *row.LowOfFixedRounds, .High = static_cast<double>(runs())}
+                                     : row.Range.value();
+            if (const std::optional<QString> error = ReadValue(row, range, given); error && !first)
+                first = error;
+        }
+        return first;
+    }
+
+    // The options of the kinds, in the table's order, each with the name that it is given
+    // (empty where it is not given).
+    std::vector<std::pair<const TOptionRow*, const std::string*>> OfKind(std::initializer_list<TValueKind> kinds) const
+    {
+        std::vector<std::pair<const TOptionRow*, const std::string*>> rows;
+        for (const TOptionRow& row : Table.Rows)
+            if (std::find(kinds.begin(), kinds.end(), row.Value) != kinds.end())
+                rows.emplace_back(&row, &Of(row).Bytes);
+        return rows;
+    }
+
+private:
+    std::size_t IndexOf(const TOptionRow& row) const { return static_cast<std::size_t>(&row - Table.Rows.data()); }
+
+    bool Met(TNeeds needs) const
+    {
+        switch (needs) {
+        case TNeeds::Nothing:
+        case TNeeds::Bench: return true;
+        case TNeeds::Against: return Given(u"against");
+        case TNeeds::AgainstOrCompare: return Given(u"against") || Given(u"compare");
+        case TNeeds::AgainstOrCalibrate: return Given(u"against") || Given(u"calibrate");
+        }
+        return true;
+    }
+
+    const TOptionTable& Table;
+    std::vector<TGiven> Values;
+};
+
+// The outputs: each option with the file it names (empty where it is not given).
+using TOutputs = std::span<const std::pair<const TOptionRow*, const std::string*>>;
 
 // Why the pictures' folder cannot be written as asked, as a usage error; nothing where it can.
 std::optional<QString> PicturesCollision(const TCommandLine& command, TOutputs files)
@@ -79,22 +208,19 @@ std::optional<QString> PicturesCollision(const TCommandLine& command, TOutputs f
     return std::nullopt;
 }
 
-// Why an output would be written over one of the run's inputs (the base that --compare reads,
-// the other build that --against runs, or this program's own file), as a usage error; nothing
-// where none would.
-std::optional<QString> InputCollision(const TCommandLine& command, TOutputs files)
+// Why an output would be written over one of the run's inputs (a file that an option reads, a
+// program that it runs, or this program's own file), as a usage error; nothing where none would.
+std::optional<QString> InputCollision(const TCommandLine& command, TOutputs files, TOutputs inputRows)
 {
-    const std::pair<QString, const std::string*> inputs[] = {
-        {QStringLiteral("the file that --compare reads"), &command.CompareFile},
-        {QStringLiteral("the program that --against runs"), &command.AgainstProgram},
-        {QStringLiteral("this program's own file"), nullptr}};
+    std::vector<std::pair<QString, const std::string*>> inputs;
+    for (const auto& [option, input] : inputRows)
+        inputs.emplace_back(InputText(*option), input);
     const std::string self = ThisProgram();
+    inputs.emplace_back(QStringLiteral("this program's own file"), &self);
     const auto overwritten = [&](const std::string& output) -> std::optional<QString> {
-        for (const auto& [what, input] : inputs) {
-            const std::string& name = input ? *input : self;
-            if (!name.empty() && SameFile(output, name))
+        for (const auto& [what, input] : inputs)
+            if (!input->empty() && SameFile(output, *input))
                 return what;
-        }
         return std::nullopt;
     };
     for (const auto& [option, file] : files)
@@ -109,10 +235,43 @@ std::optional<QString> InputCollision(const TCommandLine& command, TOutputs file
     return std::nullopt;
 }
 
+// Why an output would be a folder, the file that the results or the errors go to, or another
+// output, as a usage error; nothing where none would.
+std::optional<QString> OutputCollision(TOutputs files)
+{
+    // An output written over the file that the results or the errors go to would be replaced
+    // by them or garble them.
+    const std::pair<int, QString> standardFiles[] = {
+        {STDOUT_FILENO, QStringLiteral("the results on standard output")},
+        {STDERR_FILENO, QStringLiteral("errors on standard error")}};
+    for (std::size_t a = 0; a < files.size(); ++a) {
+        const std::string& first = *files[a].second;
+        if (first.empty())
+            continue;
+        // A folder cannot be written as a file; it is refused here rather than after the run.
+        if (IsFolder(first))
+            return QStringLiteral("--%1 names a folder, not a file.").arg(files[a].first->Name);
+        for (const auto& [descriptor, what] : standardFiles)
+            if (IsRegularFileOf(descriptor, first))
+                return QStringLiteral("--%1 names the file that %2 go to.").arg(files[a].first->Name, what);
+        for (std::size_t b = a + 1; b < files.size(); ++b)
+            if (!files[b].second->empty() && SameFile(first, *files[b].second))
+                return QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")
+                    .arg(files[a].first->Name, files[b].first->Name);
+    }
+    return std::nullopt;
+}
+
 // The row's default, which is a whole number wherever the parser takes one.
 int WholeDefault(const TOptionRow& row)
 {
     return static_cast<int>(row.Default.value());
+}
+
+// The given count, or `fallback`.
+int CountOr(const TGiven& given, int fallback)
+{
+    return given.Number ? static_cast<int>(*given.Number) : fallback;
 }
 
 } // namespace
@@ -133,35 +292,9 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     QList<QCommandLineOption> options;
     for (const TOptionRow& row : table.Rows) {
         const QStringList names = row.ShortName.isEmpty() ? QStringList{row.Name} : QStringList{row.ShortName, row.Name};
-        options << QCommandLineOption(names, HelpOf(row), row.ValueName);
+        options << QCommandLineOption(names, HelpOf(row), ValueNameOf(row));
     }
     parser.addOptions(options);
-    const TOptionRow& help = table.Row(u"help");
-    const TOptionRow& version = table.Row(u"version");
-    const TOptionRow& bench = table.Row(u"bench");
-    const TOptionRow& formula = table.Row(u"formula");
-    const TOptionRow& png = table.Row(u"png");
-    const TOptionRow& mesh = table.Row(u"mesh");
-    const TOptionRow& runs = table.Row(u"runs");
-    const TOptionRow& warmup = table.Row(u"warmup");
-    const TOptionRow& json = table.Row(u"json");
-    const TOptionRow& chart = table.Row(u"chart");
-    const TOptionRow& ways = table.Row(u"ways");
-    const TOptionRow& pictures = table.Row(u"pictures");
-    const TOptionRow& sweep = table.Row(u"sweep");
-    const TOptionRow& compare = table.Row(u"compare");
-    const TOptionRow& against = table.Row(u"against");
-    const TOptionRow& calibrate = table.Row(u"calibrate");
-    const TOptionRow& processes = table.Row(u"processes");
-    const TOptionRow& time = table.Row(u"time");
-    const TOptionRow& margin = table.Row(u"margin");
-    const TOptionRow& metric = table.Row(u"metric");
-    const TOptionRow& failOn = table.Row(u"fail-on");
-    const TOptionRow& format = table.Row(u"format");
-    const TOptionRow& worker = table.Row(u"worker");
-    const TOptionRow& history = table.Row(u"history");
-    const auto given = [&parser](const TOptionRow& row) { return parser.isSet(row.Name); };
-    const auto value = [&parser](const TOptionRow& row) { return parser.value(row.Name); };
 
     TCommandLine command;
     command.Arguments = rawArguments;
@@ -174,31 +307,6 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
         command.Text = QStringLiteral("error: ") + QString::fromStdString(VisibleText(error.toStdString())) +
                        QStringLiteral("\n\n") + helpText();
         return command;
-    };
-    // What the row needs beyond --bench, where the row is given without it.
-    const auto unmet = [&](const TOptionRow& row) -> std::optional<QString> {
-        const bool met = row.Needs == TNeeds::Against              ? given(against)
-                         : row.Needs == TNeeds::AgainstOrCompare   ? given(against) || given(compare)
-                         : row.Needs == TNeeds::AgainstOrCalibrate ? given(against) || given(calibrate)
-                                                                 : true;
-        if (!given(row) || met)
-            return std::nullopt;
-        return QStringLiteral("--%1 needs %2.").arg(row.Name, NeedsText(row.Needs));
-    };
-    // The first option that the row does not go with, where both are given.
-    const auto clash = [&](const TOptionRow& row) -> std::optional<QString> {
-        if (!given(row))
-            return std::nullopt;
-        for (const TExclusion& exclusion : row.Excludes)
-            for (const QString& other : exclusion.Others)
-                if (parser.isSet(other))
-                    return ExclusionError(exclusion, row.Name, other);
-        return std::nullopt;
-    };
-    // Text or Markdown, as --format says; false where it says neither.
-    const auto readFormat = [&] {
-        command.Markdown = value(format) == QStringLiteral("markdown");
-        return command.Markdown || value(format) == QStringLiteral("text");
     };
     if (!parser.parse(arguments))
         return usageError(parser.errorText());
@@ -217,131 +325,75 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
     }
     if (!parser.positionalArguments().isEmpty())
         return usageError(QStringLiteral("Unknown argument '%1'.").arg(parser.positionalArguments().first()));
-    if (given(help)) {
+    TOptionsGiven given(table, parser, rawArguments);
+    if (given.Given(u"help")) {
         command.Action = TCommandLine::TAction::Help;
         command.Text = helpText();
         return command;
     }
-    if (given(version)) {
+    if (given.Given(u"version")) {
         command.Action = TCommandLine::TAction::Version;
         command.Text = QStringLiteral("varnel %1\n").arg(QString::fromStdString(VarnelVersion()));
         return command;
     }
-    if (given(worker)) {
-        if (found.size() > 1)
-            return usageError(QStringLiteral("--worker takes no other option."));
+    // A run of its own takes only the options that its row names, each read as its row says.
+    const auto runOfItsOwn = [&](const TOptionRow& row) -> std::optional<QString> {
+        for (const QString& name : found)
+            if (name != row.Name && !row.TakesOnly->contains(name))
+                return TakesOnlyError(row.Name, *row.TakesOnly, name);
+        for (const QString& name : QStringList{row.Name} + *row.TakesOnly) {
+            const TOptionRow& each = table.Row(name);
+            TGiven value = given.Of(each);
+            if (value.Given)
+                if (const std::optional<QString> error = ReadValue(each, each.Range.value_or(TRange{}), value))
+                    return error;
+        }
+        return std::nullopt;
+    };
+    if (given.Given(u"worker")) {
+        if (const std::optional<QString> error = runOfItsOwn(table.Row(u"worker")))
+            return usageError(*error);
         command.Action = TCommandLine::TAction::Worker;
         return command;
     }
-    if (given(history)) {
-        for (const QString& name : found)
-            if (name != history.Name && name != chart.Name && name != format.Name)
-                return usageError(QStringLiteral("--history takes --chart and --format and no other option; not --%1.")
-                                      .arg(name));
+    if (given.Given(u"history")) {
         command.Action = TCommandLine::TAction::History;
-        command.HistoryIndex = RawValue(rawArguments, history.Name);
-        if (command.HistoryIndex.empty())
-            return usageError(QStringLiteral("--history needs a file name, not an empty one."));
-        if (given(chart)) {
-            command.ChartFile = RawValue(rawArguments, chart.Name);
-            if (command.ChartFile.empty())
-                return usageError(QStringLiteral("--chart needs a file name, not an empty one."));
-        }
-        if (given(format)) {
-            if (!readFormat())
-                return usageError(QStringLiteral("--format takes text or markdown, not '%1'.").arg(value(format)));
-        }
+        if (const std::optional<QString> error = runOfItsOwn(table.Row(u"history")))
+            return usageError(*error);
+        command.HistoryIndex = given.Of(u"history").Bytes;
+        command.ChartFile = given.Of(u"chart").Bytes;
+        command.Markdown = given.Of(u"format").Text == QStringLiteral("markdown");
         return command;
     }
-    if (!given(bench)) {
+    if (!given.Given(u"bench")) {
         for (const TOptionRow& row : table.Rows)
-            if (row.Needs != TNeeds::Nothing && given(row))
+            if (row.Needs != TNeeds::Nothing && given.Of(row).Given)
                 return usageError(QStringLiteral("--%1 needs %2.").arg(row.Name, NeedsText(TNeeds::Bench)));
         return command;
     }
     command.Action = TCommandLine::TAction::Headless;
-    // The first fault found is the one told, so the checks below keep one order; what an option
-    // needs and what it does not go with come from its row.
-    if (given(formula))
-        command.Plan.Formula = value(formula).toStdString();
-    const std::pair<const TOptionRow*, std::string*> files[] = {
-        {&png, &command.PngFile}, {&mesh, &command.MeshFile}, {&json, &command.JsonFile}, {&chart, &command.ChartFile}};
-    for (const auto& [option, file] : files) {
-        if (!given(*option))
-            continue;
-        *file = RawValue(rawArguments, option->Name);
-        if (file->empty())
-            return usageError(QStringLiteral("--%1 needs a file name, not an empty one.").arg(option->Name));
-    }
-    command.Sweep = given(sweep);
-    if (const std::optional<QString> error = clash(sweep))
+    // The first fault found is the one told: what an option needs, its value and what it does
+    // not go with come from its row, in the table's order.
+    if (const std::optional<QString> error = given.FirstFault())
         return usageError(*error);
-    if (given(compare)) {
-        command.CompareFile = RawValue(rawArguments, compare.Name);
-        if (command.CompareFile.empty())
-            return usageError(QStringLiteral("--compare needs a file name, not an empty one."));
-    }
-    if (given(against)) {
-        command.AgainstProgram = RawValue(rawArguments, against.Name);
-        if (command.AgainstProgram.empty())
-            return usageError(QStringLiteral("--against needs a program, not an empty name."));
-    }
-    if (const std::optional<QString> error = clash(against))
-        return usageError(*error);
-    if (const std::optional<QString> error = clash(calibrate))
-        return usageError(*error);
-    // Of the two given without what they need, --time is told first.
-    for (const TOptionRow* option : {&time, &processes})
-        if (const std::optional<QString> error = unmet(*option))
-            return usageError(*error);
-    if (const std::optional<QString> error = clash(time))
-        return usageError(*error);
-    command.Plan.MarginPercent = margin.Default.value();
-    if (given(margin)) {
-        if (const std::optional<QString> error = unmet(margin))
-            return usageError(*error);
-        const std::optional<double> percent = NumberInRange(value(margin), margin.Range.value());
-        if (!percent)
-            return usageError(RangeError(margin, margin.Range.value(), value(margin)));
-        command.Plan.MarginPercent = *percent;
-    }
-    if (given(failOn)) {
-        if (const std::optional<QString> error = unmet(failOn))
-            return usageError(*error);
-        command.FailOn = FailOnOf(value(failOn).toStdString());
-        if (!command.FailOn)
-            return usageError(QStringLiteral("--fail-on takes slower, faster or different, and the ways after a colon "
-                                             "(slower:scan,fast); not '%1'.")
-                                  .arg(value(failOn)));
-    }
-    if (given(format)) {
-        if (const std::optional<QString> error = unmet(format))
-            return usageError(*error);
-        if (!readFormat())
-            return usageError(QStringLiteral("--format takes text or markdown, not '%1'.").arg(value(format)));
-    }
-    if (given(metric)) {
-        const std::optional<TMetric> chosen = MetricOfKey(value(metric).toStdString());
-        if (!chosen)
-            return usageError(QStringLiteral("--metric takes wall or cpu, not '%1'.").arg(value(metric)));
-        if (*chosen == TMetric::Cpu && command.Sweep)
-            return usageError(QStringLiteral("--metric cpu does not go with --sweep, whose batches are timed on the "
-                                             "wall."));
-        command.Plan.Metric = *chosen;
-    }
-    if (given(pictures)) {
-        command.PicturesFolder = RawValue(rawArguments, pictures.Name);
-        if (command.PicturesFolder.empty())
-            return usageError(QStringLiteral("--pictures needs a folder name, not an empty one."));
-    }
-    if (given(ways)) {
-        // As given, bytes and all: a drawer's path is a file name.
-        const std::optional<TWayChoice> chosen = ParseWayChoice(RawValue(rawArguments, ways.Name));
-        if (!chosen)
-            return usageError(QStringLiteral("--ways takes names from %1 and all, separated by commas; not '%2'.")
-                                  .arg(WayKeysText(), value(ways)));
-        command.Plan.Ways = chosen->Ways;
-        command.Drawers = chosen->Drawers;
+    if (given.Given(u"formula"))
+        command.Plan.Formula = given.Of(u"formula").Text.toStdString();
+    command.PngFile = given.Of(u"png").Bytes;
+    command.MeshFile = given.Of(u"mesh").Bytes;
+    command.JsonFile = given.Of(u"json").Bytes;
+    command.ChartFile = given.Of(u"chart").Bytes;
+    command.PicturesFolder = given.Of(u"pictures").Bytes;
+    command.CompareFile = given.Of(u"compare").Bytes;
+    command.AgainstProgram = given.Of(u"against").Bytes;
+    command.Sweep = given.Given(u"sweep");
+    command.Calibrate = given.Given(u"calibrate");
+    command.FailOn = given.Of(u"fail-on").FailOn;
+    command.Markdown = given.Of(u"format").Text == QStringLiteral("markdown");
+    if (const std::optional<TMetric> metric = MetricOfKey(given.Of(u"metric").Text.toStdString()))
+        command.Plan.Metric = *metric;
+    if (const std::optional<TWayChoice>& ways = given.Of(u"ways").Ways) {
+        command.Plan.Ways = ways->Ways;
+        command.Drawers = ways->Drawers;
     }
     // A key of --fail-on is a way of the run: a built-in one that it times, or a drawer that
     // --ways names by that key.
@@ -354,59 +406,35 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& rawArguments, cons
                 return usageError(QStringLiteral("--fail-on names %1, which the run does not time; add it to --ways.")
                                       .arg(QString::fromStdString(key)));
         }
-    // An output written over the file that the results or the errors go to would be replaced
-    // by them or garble them.
-    const std::pair<int, QString> standardFiles[] = {
-        {STDOUT_FILENO, QStringLiteral("the results on standard output")},
-        {STDERR_FILENO, QStringLiteral("errors on standard error")}};
-    for (std::size_t a = 0; a < std::size(files); ++a) {
-        const std::string& first = *files[a].second;
-        if (first.empty())
-            continue;
-        // A folder cannot be written as a file; it is refused here rather than after the run.
-        if (IsFolder(first))
-            return usageError(QStringLiteral("--%1 names a folder, not a file.").arg(files[a].first->Name));
-        for (const auto& [descriptor, what] : standardFiles)
-            if (IsRegularFileOf(descriptor, first))
-                return usageError(QStringLiteral("--%1 names the file that %2 go to.").arg(files[a].first->Name, what));
-        for (std::size_t b = a + 1; b < std::size(files); ++b)
-            if (!files[b].second->empty() && SameFile(first, *files[b].second))
-                return usageError(QStringLiteral("--%1 and --%2 name the same file; each output needs its own.")
-                                      .arg(files[a].first->Name, files[b].first->Name));
-    }
+    const auto files = given.OfKind({TValueKind::FileToWrite});
+    if (const std::optional<QString> collision = OutputCollision(files))
+        return usageError(*collision);
     // The pictures go into their folder under names of their own: no other output may be one
     // of them, or the folder itself, and the folder must be one, or be made.
     if (const std::optional<QString> collision = PicturesCollision(command, files))
         return usageError(*collision);
-    if (const std::optional<QString> collision = InputCollision(command, files))
+    if (const std::optional<QString> collision =
+            InputCollision(command, files, given.OfKind({TValueKind::FileToRead, TValueKind::Program})))
         return usageError(*collision);
-    // A count that is not given takes `fallback`; the first count that is not a whole number
-    // in its range is the error.
-    QString countError;
-    const auto count = [&](const TOptionRow& option, const TRange& range, int fallback) {
-        if (!given(option))
-            return fallback;
-        const std::optional<double> number = NumberInRange(value(option), range);
-        if (!number && countError.isEmpty())
-            countError = RangeError(option, range, value(option));
-        return number ? static_cast<int>(*number) : fallback;
-    };
-    command.Plan.Runs = count(runs, runs.Range.value(), WholeDefault(command.Sweep ? sweep : runs));
     // A run against another build without --runs goes on for its budget; its workers warm each
     // way before they time it, so its processes need no warm-up rounds unless asked for.
-    const bool budgeted = !command.AgainstProgram.empty() && !given(runs);
+    const TOptionRow& runs = table.Row(u"runs");
+    const int defaultRuns = WholeDefault(command.Sweep ? table.Row(u"sweep") : runs);
+    const bool budgeted = !command.AgainstProgram.empty() && !given.Given(u"runs");
+    if (const std::optional<QString> error =
+            given.FirstFaultOfCounts(!budgeted, [&] { return CountOr(given.Of(runs), defaultRuns); }))
+        return usageError(*error);
+    command.Plan.Runs = CountOr(given.Of(runs), defaultRuns);
+    const TOptionRow& time = table.Row(u"time");
     if (budgeted)
-        command.BudgetSeconds = count(time, time.Range.value(), WholeDefault(time));
-    command.Calibrate = given(calibrate);
+        command.BudgetSeconds = given.Of(time).Number.value_or(WholeDefault(time));
     if (command.Calibrate)
-        command.BudgetSeconds = count(time, time.Range.value(), static_cast<int>(CalibrateSeconds));
-    command.Plan.Warmup =
-        count(warmup, warmup.Range.value(), command.Plan.Runs > 1 && !budgeted ? WholeDefault(warmup) : 0);
-    // A run of fixed rounds starts at least one process of each build and at most one a round.
-    const TRange fixedProcesses{.Low = 1, .High = static_cast<double>(command.Plan.Runs)};
-    command.Processes = count(processes, budgeted ? processes.Range.value() : fixedProcesses, 0);
-    if (!countError.isEmpty())
-        return usageError(countError);
+        command.BudgetSeconds = given.Of(time).Number.value_or(CalibrateSeconds);
+    const TOptionRow& warmup = table.Row(u"warmup");
+    command.Plan.Warmup = CountOr(given.Of(warmup), command.Plan.Runs > 1 && !budgeted ? WholeDefault(warmup) : 0);
+    command.Processes = CountOr(given.Of(u"processes"), 0);
+    const TOptionRow& margin = table.Row(u"margin");
+    command.Plan.MarginPercent = given.Of(margin).Number.value_or(margin.Default.value());
     // A single round prints the window's three lines, whose times are on the wall: CPU time
     // would be read by nothing that the run shows.
     if (command.Plan.Metric == TMetric::Cpu && command.Plan.Runs == 1 && command.AgainstProgram.empty())

@@ -12,13 +12,6 @@
 
 namespace varnel {
 
-// The worker processes of each build that a run --against starts by default: one for every
-// RoundsPerProcess rounds, no fewer than FewestProcesses (where the rounds allow) and no more
-// than MostProcesses.
-inline constexpr int RoundsPerProcess = 5;
-inline constexpr int FewestProcesses = 2;
-inline constexpr int MostProcesses = 10;
-
 // What the command line asks for.
 struct TCommandLine {
     enum class TAction { Window, Headless, Worker, History, Help, Version, UsageError };
@@ -71,8 +64,9 @@ struct TCommandLine {
     QString Text;
 };
 
-// Reads the arguments (their bytes as the system passes them), the program's name first, as
-// the table of options has them: the program's, or a copy of it that a test has changed.
+// Reads the arguments (their bytes as the system passes them), the program's name first, each
+// option as its row in the table of options says: the program's table, or a copy of it that a
+// test has changed.
 // Texts are read as UTF-8; file names are kept byte for byte. Refused as usage errors: an
 // unknown option, an option given twice or without its value, an option without what it
 // needs or with one that it does not go with, an empty file name, a number out of its range,

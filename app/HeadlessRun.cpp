@@ -153,11 +153,13 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
                 std::ostream& err, bool errIsTerminal)
 {
     const TMeasurementPlan& plan = command.Plan;
-    const bool measured = plan.Runs > 1;
-    const bool measure =
-        measured || !command.JsonFile.empty() || !command.ChartFile.empty() || !command.CompareFile.empty();
+    // Several rounds report their statistics instead of the window's lines; every way is timed,
+    // not only the two buttons, where the rounds' statistics or a file of the measurement need it.
+    const bool manyRounds = plan.Runs > 1;
+    const bool timesEveryWay =
+        manyRounds || !command.JsonFile.empty() || !command.ChartFile.empty() || !command.CompareFile.empty();
     const bool pictures = !command.PicturesFolder.empty();
-    TConsole console(err, errIsTerminal, measured);
+    TConsole console(err, errIsTerminal, manyRounds);
     TLocalWays ways(plan.Formula, console);
     TDrawerWorkers drawerWorkers(plan);
     ways.TimeLoadedWith(drawerWorkers);
@@ -174,22 +176,22 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
 
     // A plain run times only the buttons, and makes no drawer unless it is to draw a picture.
     std::optional<TDrawers> drawers;
-    if (measure || pictures) {
+    if (timesEveryWay || pictures) {
         if (!MakeDrawers(plan.Ways, drawers, console))
             return ExitCode(TExitStatus::Failure);
         ways.DrawWith(*drawers);
     }
     TMeasuredRunOptions options;
-    options.Rounds.ButtonsOnly = !measure;
-    options.Rounds.StopAtError = measured;
+    options.Rounds.ButtonsOnly = !timesEveryWay;
+    options.Rounds.StopAtError = manyRounds;
     if (plan.Warmup + plan.Runs > 1)
         options.Rounds.Progress = ProgressOn(console, plan.Warmup);
-    options.Measure = measure;
+    options.Measure = timesEveryWay;
     options.Pictures = pictures;
     TMeasuredRun run = RunMeasured(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
     console.ClearProgress();
 
-    if (!measured)
+    if (!manyRounds)
         PrintWindow(ways.Panel().Benchmark(), out);
     if (!run.Failure.empty())
         console.ShowFailure(run.Failure);
@@ -207,7 +209,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         // A single click prints what the window shows, not the table of a measurement; the
         // warnings of a measurement are said wherever it goes, its chart among them.
         ending.Warnings = result->Summary.Warnings;
-        if (measured)
+        if (manyRounds)
             ending.Report = command.Markdown ? MarkdownBlock(FormatReport(*result)) : FormatReport(*result);
         if (result->Comparison) {
             ending.Comparison = &*result->Comparison;
@@ -296,12 +298,6 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
     ending.Json = [&result] { return SweepJson(result).toStdString(); };
     ending.Chart = [&result] { return DrawSweepChart(result); };
     return Finish(command, ending, console, out, err);
-}
-
-// How many worker processes of each build a run of `runs` rounds starts unless told.
-int DefaultProcesses(int runs)
-{
-    return std::min(runs, std::clamp(runs / RoundsPerProcess, FewestProcesses, MostProcesses));
 }
 
 // The options of a run against another build, from the command line: a fixed number of rounds,

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 #include <utility>
@@ -467,6 +468,154 @@ INSTANTIATE_TEST_SUITE_P(CommandLineOptions, ChangedTable, ::testing::Values(
               "a cost per pixel (default: 7 runs)", {"--sweep", "--runs", "1"},
               "--runs takes a whole number from 2 to 1000, not '1'.",
               {"--sweep"}, [](const TCommandLine& command) { return double(command.Plan.Runs); }, 7}));
+
+// A row's kind, its choices, what it needs and what it goes with are followed as its range is:
+// the same arguments read by the program's table and by a copy with the one row changed.
+// Its HelpShows, where not empty, is shown by the changed table's help and not by the program's;
+// its Taken arguments are read as TakenAs.
+struct KindCase {
+    TableCase Case;
+    TAction TakenAs;
+};
+
+void PrintTo(const KindCase& c, std::ostream* os)
+{
+    *os << c.Case.Change;
+}
+
+class ChangedKind : public ::testing::TestWithParam<KindCase> {};
+
+std::string FirstLine(const QString& text)
+{
+    const std::string all = text.toStdString();
+    return all.substr(0, all.find('\n'));
+}
+
+TEST_P(ChangedKind, IsFollowedByTheParserTheHelpAndTheChecks)
+{
+    TOptionTable table = ProgramOptions();
+    GetParam().Case.Edit(table);
+    if (!GetParam().Case.HelpShows.empty()) {
+        const QString shows = QString::fromStdString(GetParam().Case.HelpShows);
+        const TCommandLine help = ParseCommandLine({"varnel", "--help"}, table);
+        ASSERT_EQ(help.Action, TAction::Help);
+        EXPECT_TRUE(help.Text.simplified().contains(shows)) << help.Text.toStdString();
+        EXPECT_FALSE(ParseCommandLine({"varnel", "--help"}).Text.simplified().contains(shows));
+    }
+    const TCommandLine refused = ParseCommandLine(With({"varnel"}, GetParam().Case.Refused), table);
+    ASSERT_EQ(refused.Action, TAction::UsageError);
+    EXPECT_EQ(FirstLine(refused.Text), "error: " + GetParam().Case.Error) << refused.Text.toStdString();
+    // The error comes from the change: the program's own table says something else of the same
+    // arguments, or takes them.
+    EXPECT_NE(FirstLine(ParseCommandLine(With({"varnel"}, GetParam().Case.Refused)).Text),
+              "error: " + GetParam().Case.Error);
+    const TCommandLine taken = ParseCommandLine(With({"varnel"}, GetParam().Case.Taken), table);
+    ASSERT_EQ(taken.Action, GetParam().TakenAs) << taken.Text.toStdString();
+    EXPECT_EQ(GetParam().Case.Read(taken), GetParam().Case.Expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(CommandLineOptions, ChangedKind, ::testing::Values(
+    KindCase{{"chart a file to read", [](TOptionTable& table) { table.Row(u"chart").Value = TValueKind::FileToRead; },
+             "", {"--bench", "--json", "a.json", "--chart", "a.json"},
+             "--json names the file that --chart reads; it would be written over.",
+             {"--bench", "--chart", "c.png"},
+             [](const TCommandLine& command) { return double(command.ChartFile.size()); }, 5}, TAction::Headless},
+    KindCase{{"compare a program", [](TOptionTable& table) { table.Row(u"compare").Value = TValueKind::Program; },
+             "", {"--bench", "--compare", ""}, "--compare needs a program, not an empty name.",
+             {"--bench", "--compare", "b.json"},
+             [](const TCommandLine& command) { return double(command.CompareFile.size()); }, 6}, TAction::Headless},
+    KindCase{{"compare a program, written over", [](TOptionTable& table) { table.Row(u"compare").Value = TValueKind::Program; },
+             "", {"--bench", "--compare", "b.json", "--chart", "b.json"},
+             "--chart names the program that --compare runs; it would be written over.",
+             {"--bench", "--compare", "b.json", "--chart", "c.png"},
+             [](const TCommandLine& command) { return double(command.ChartFile.size()); }, 5}, TAction::Headless},
+    KindCase{{"margin a whole number from 1 to 20, 2 by default",
+             [](TOptionTable& table) {
+                 table.Row(u"margin").Range = TRange{.Kind = TRange::TKind::Whole, .Low = 1, .High = 20};
+                 table.Row(u"margin").Default = 2;
+             },
+             "reads the same (1 to 20; default 2)", {"--bench", "--compare", "b.json", "--margin", "1.5"},
+             "--margin takes a whole number from 1 to 20, not '1.5'.",
+             {"--bench", "--compare", "b.json", "--margin", "3"},
+             [](const TCommandLine& command) { return command.Plan.MarginPercent; }, 3}, TAction::Headless},
+    KindCase{{"format a choice of three",
+             [](TOptionTable& table) { table.Row(u"format").Choices << QStringLiteral("html"); },
+             "--format <text|markdown|html>", {"--bench", "--compare", "b.json", "--format", "rst"},
+             "--format takes text, markdown or html, not 'rst'.",
+             {"--bench", "--compare", "b.json", "--format", "html"},
+             [](const TCommandLine& command) { return double(command.Markdown); }, 0}, TAction::Headless},
+    KindCase{{"metric on the wall alone",
+             [](TOptionTable& table) { table.Row(u"metric").Choices = QStringList{QStringLiteral("wall")}; },
+             "--metric <wall>", {"--bench", "--metric", "cpu", "--runs", "2"}, "--metric takes wall, not 'cpu'.",
+             {"--bench", "--metric", "wall", "--runs", "2"},
+             [](const TCommandLine& command) { return double(command.Plan.Metric == TMetric::Wall); }, 1}, TAction::Headless},
+    KindCase{{"warmup needs --against",
+             [](TOptionTable& table) { table.Row(u"warmup").Needs = TNeeds::Against; },
+             "--warmup <K> With --against: rounds run first", {"--bench", "--warmup", "2"},
+             "--warmup needs --against.",
+             {"--bench", "--against", "o", "--runs", "4", "--warmup", "2"},
+             [](const TCommandLine& command) { return double(command.Plan.Warmup); }, 2}, TAction::Headless},
+    KindCase{{"processes from 2 to the runs",
+             [](TOptionTable& table) { table.Row(u"processes").LowOfFixedRounds = 2; },
+             "(2 to the runs;", {"--bench", "--against", "o", "--runs", "5", "--processes", "1"},
+             "--processes takes a whole number from 2 to 5, not '1'.",
+             {"--bench", "--against", "o", "--runs", "5", "--processes", "5"},
+             [](const TCommandLine& command) { return double(command.Processes); }, 5}, TAction::Headless},
+    KindCase{{"against does not go with --json",
+             [](TOptionTable& table) { table.Row(u"against").Excludes[1].Others << QStringLiteral("json"); },
+             "", {"--bench", "--against", "o", "--json", "a.json"},
+             "--json does not go with --against, whose clicks are made by worker processes.",
+             {"--bench", "--against", "o", "--chart", "a.png"},
+             [](const TCommandLine& command) { return double(command.ChartFile.size()); }, 5}, TAction::Headless},
+    KindCase{{"history takes only --chart",
+             [](TOptionTable& table) { table.Row(u"history").TakesOnly = QStringList{QStringLiteral("chart")}; },
+             "", {"--history", "i.json", "--format", "markdown"},
+             "--history takes --chart and no other option; not --format.",
+             {"--history", "i.json", "--chart", "c.png"},
+             [](const TCommandLine& command) { return double(command.ChartFile.size()); }, 5}, TAction::History},
+    KindCase{{"worker takes --format",
+             [](TOptionTable& table) { table.Row(u"worker").TakesOnly = QStringList{QStringLiteral("format")}; },
+             "", {"--worker", "--format", "md"}, "--format takes text or markdown, not 'md'.",
+             {"--worker", "--format", "text"},
+             [](const TCommandLine& command) { return double(command.Markdown); }, 0}, TAction::Worker}));
+
+// A run --against of fixed rounds starts one process of each build for every five rounds, at
+// least two where the rounds allow and at most ten; never more than a process a round.
+TEST(CommandLine, DefaultProcessesOfFixedRounds)
+{
+    const std::pair<int, int> cases[] = {{1, 1}, {2, 2}, {3, 2}, {9, 2}, {10, 2}, {14, 2}, {15, 3},
+                                         {49, 9}, {50, 10}, {51, 10}, {1000, 10}};
+    for (const auto& [runs, processes] : cases)
+        EXPECT_EQ(DefaultProcesses(runs), processes) << runs << " runs";
+}
+
+// A row that the parser would not read, or that names what no row is, would leave an option
+// unchecked: every option of a headless run is told, and every name in the table is a row's.
+TEST(CommandLine, EveryRowIsReadAsItSays)
+{
+    const TOptionTable& table = ProgramOptions();
+    const auto isRow = [&table](const QString& name) {
+        return std::any_of(table.Rows.begin(), table.Rows.end(), [&name](const TOptionRow& row) { return row.Name == name; });
+    };
+    for (const QString& name : table.Told)
+        EXPECT_TRUE(isRow(name)) << name.toStdString();
+    QStringList told = table.Told;
+    EXPECT_EQ(told.removeDuplicates(), 0);
+    for (const TOptionRow& row : table.Rows) {
+        const std::string name = row.Name.toStdString();
+        EXPECT_EQ(table.Told.contains(row.Name), row.Needs != TNeeds::Nothing) << name;
+        EXPECT_EQ(row.Range.has_value(), row.Value == TValueKind::Number) << name;
+        EXPECT_EQ(!row.Choices.isEmpty(), row.Value == TValueKind::Choice) << name;
+        EXPECT_EQ(!ValueNameOf(row).isEmpty(), row.Value != TValueKind::Flag) << name;
+        for (const TExclusion& exclusion : row.Excludes) {
+            for (const QString& other : exclusion.Others)
+                EXPECT_TRUE(isRow(other)) << name << " excludes " << other.toStdString();
+            EXPECT_TRUE(exclusion.Choice.isEmpty() || row.Choices.contains(exclusion.Choice)) << name;
+        }
+        for (const QString& other : row.TakesOnly.value_or(QStringList{}))
+            EXPECT_TRUE(isRow(other)) << name << " takes " << other.toStdString();
+    }
+}
 
 } // namespace
 } // namespace varnel
