@@ -25,6 +25,9 @@
 //   BM_FastLinesIn/<set>_nodes_once
 //                        the same, sorted, each edge drawn without its two ends and each node of
 //                        the mesh stored once: the same picture with fewer stores
+//   BM_FastLinesIn/<set>_shared_once
+//                        the same, each edge's lane set up once a click and what a node or an
+//                        earlier edge stores left out of its ends: fewer stores again
 //   BM_FastLinesSort     what a click of Fast Lines spends on gathering its edges and sorting
 //                        them by their steps, once for its 101 passes
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
@@ -269,6 +272,10 @@ BENCHMARK_CAPTURE(BM_FastLinesIn, scalar_nodes_once, TLaneSet::Scalar, TEdgeOrde
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_nodes_once, TLaneSet::Avx2, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_nodes_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_shared_once, TLaneSet::Avx2, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_shared_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);

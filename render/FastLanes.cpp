@@ -101,6 +101,65 @@ void DrawInnerLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std
     DrawInGroups(set, pixels, stride, lines, color, true);
 }
 
+void TLanePlan::Lay(TLaneSet set)
+{
+    set_ = set;
+    // A counting sort by the steps that store, as TLinesBySteps sorts lines.
+    std::int32_t longest = 0;
+    for (const TLaneStart& lane : added_)
+        longest = std::max(longest, lane.Count);
+    starts_.assign(static_cast<std::size_t>(longest) + 1, 0);
+    for (const TLaneStart& lane : added_)
+        ++starts_[static_cast<std::size_t>(lane.Count)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : starts_) {
+        start += count;
+        count = start - count;
+    }
+    sorted_.resize(added_.size());
+    for (const TLaneStart& lane : added_)
+        sorted_[starts_[static_cast<std::size_t>(lane.Count)]++] = lane;
+
+    const auto lanes = static_cast<std::size_t>(LaneCount(set));
+    const std::size_t single = set == TLaneSet::Scalar ? sorted_.size() : sorted_.size() % lanes;
+    alone_.assign(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(single));
+    groupCount_ = (sorted_.size() - single) / lanes;
+    groups_.resize(groupCount_ * lanes * Quantities);
+    for (std::size_t group = 0; group < groupCount_; ++group) {
+        std::int32_t* const laid = groups_.data() + group * lanes * Quantities;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const TLaneStart& from = sorted_[single + group * lanes + lane];
+            const std::int32_t quantities[Quantities] = {from.Offset,       from.Lean,         from.Straight, from.Diagonal,
+                                                         from.StraightLean, from.DiagonalLean, from.Count};
+            for (std::size_t quantity = 0; quantity < Quantities; ++quantity)
+                laid[quantity * lanes + lane] = quantities[quantity];
+        }
+    }
+}
+
+std::int64_t TLanePlan::Stores() const
+{
+    std::int64_t stores = 0;
+    for (const TLaneStart& lane : added_)
+        stores += lane.Count;
+    return stores;
+}
+
+void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color)
+{
+    for (const TLaneStart& lane : plan.Alone())
+        StepAlone(pixels + lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
+                  lane.Count, color);
+#if defined(__x86_64__)
+    if (plan.GroupCount() == 0)
+        return;
+    if (plan.Set() == TLaneSet::Avx512)
+        DrawPlannedGroupsAvx512(pixels, plan.Groups(), plan.GroupCount(), color);
+    else if (plan.Set() == TLaneSet::Avx2)
+        DrawPlannedGroupsAvx2(pixels, plan.Groups(), plan.GroupCount(), color);
+#endif
+}
+
 std::span<const TPixelLine> TLinesBySteps::BySteps()
 {
     // starts_[s] counts the lines of s steps, then becomes where the next of them goes.

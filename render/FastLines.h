@@ -24,7 +24,12 @@ enum class TEdgeOrder { BySteps, AsMeshed };
 // four edges is stored four times), or each edge without its ends and then each node of the mesh
 // once: the same picture, with 22 % fewer stores over the default mesh (38,293 a pass against
 // 49,212).
-enum class TEndPixels { WithEachEdge, EachNodeOnce };
+//
+// Or, further, each pixel stored by a node or by an edge drawn earlier left out of the ends of each
+// edge, where edges that meet at a node share pixels beside it: each edge's lane set up once a
+// click, from the first pixel that nothing stores before it to the last (the same picture again:
+// whatever an edge leaves out, something else stores).
+enum class TEndPixels { WithEachEdge, EachNodeOnce, SharedOnce };
 
 // How Fast Lines stores the ends with a set: each node once in the lanes, where it paid (about a
 // tenth off a click of the default mesh, in screens on a busy machine), and with each edge in
@@ -56,12 +61,17 @@ private:
     // A click that stores each node once: the edges of more than two pixels, without their ends,
     // then the nodes.
     void DrawPassesByNodes(const TSceneState& scene, int passes);
+    // A click that stores each node once and leaves out of each edge's ends what is stored already.
+    void DrawPassesSharedOnce(const TSceneState& scene, int passes);
 
     TLaneSet set_;
     TEdgeOrder order_;
     TEndPixels ends_;
     fastlanes::TLinesBySteps edges_;
     std::vector<std::uint32_t> nodes_;
+    fastlanes::TLanePlan plan_;
+    std::vector<std::uint8_t> claimed_;
+    std::vector<std::uint32_t> walk_;
 };
 
 } // namespace varnel
