@@ -273,6 +273,8 @@ BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_nodes_once, TLaneSet::Avx2, TEdgeOrder::B
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_nodes_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, scalar_shared_once, TLaneSet::Scalar, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_shared_once, TLaneSet::Avx2, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_shared_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::SharedOnce)

@@ -71,9 +71,9 @@ void PlanSharedOnce(const TSceneState& scene, TLaneSet set, std::vector<std::uin
 
 } // namespace
 
-TEndPixels EndPixelsFor(TLaneSet set)
+TEndPixels EndPixelsFor(TLaneSet)
 {
-    return set == TLaneSet::Scalar ? TEndPixels::WithEachEdge : TEndPixels::EachNodeOnce;
+    return TEndPixels::SharedOnce;
 }
 
 std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends)

@@ -31,10 +31,12 @@ enum class TEdgeOrder { BySteps, AsMeshed };
 // whatever an edge leaves out, something else stores).
 enum class TEndPixels { WithEachEdge, EachNodeOnce, SharedOnce };
 
-// How Fast Lines stores the ends with a set: each node once in the lanes, where it paid (about a
-// tenth off a click of the default mesh, in screens on a busy machine), and with each edge in
-// the scalar drawing, where it did not (the scalar FastLine places a long line's pixels in fixed
-// point, which the drawing without ends does not).
+// How Fast Lines stores the ends with a set: each shared pixel once with every set. Each node once
+// took about a tenth off a click of the default mesh in the lanes and did not pay in the scalar
+// drawing (whose FastLine places a long line's pixels in fixed point, which the drawing without
+// ends does not); leaving out what is stored already, with each edge's lane set up once a click,
+// took about a tenth more off the lanes and two fifths off the scalar drawing (screens on a busy
+// machine).
 TEndPixels EndPixelsFor(TLaneSet set);
 
 // The bytes that one pass of a click stores over the scene with the ends stored so: each edge's
