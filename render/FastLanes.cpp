@@ -145,6 +145,49 @@ std::int64_t TLanePlan::Stores() const
     return stores;
 }
 
+void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
+                       TLanePlan& plan, TPlanScratch& scratch)
+{
+    std::vector<std::uint8_t>& claimed = scratch.Claimed;
+    std::vector<std::uint32_t>& walk = scratch.Walk;
+    claimed.assign(bytes, 0);
+    plan.Clear();
+    for (const TPixelLine& line : lines) {
+        // The offsets of the line's pixels, stepped as the lanes step.
+        const TLaneStart start = LaneStartOf(line, stride);
+        walk.resize(static_cast<std::size_t>(start.Count) + 1);
+        walk[0] = static_cast<std::uint32_t>(start.Offset);
+        std::int32_t offset = start.Offset;
+        std::int32_t lean = start.Lean;
+        for (std::size_t k = 1; k < walk.size(); ++k) {
+            const bool diagonal = lean < 0;
+            offset += diagonal ? start.Diagonal : start.Straight;
+            lean += diagonal ? start.DiagonalLean : start.StraightLean;
+            walk[k] = static_cast<std::uint32_t>(offset);
+        }
+        std::size_t first = 0;
+        while (first < walk.size() && claimed[walk[first]] != 0)
+            ++first;
+        if (first == walk.size())
+            continue;
+        std::size_t last = walk.size() - 1;
+        while (claimed[walk[last]] != 0)
+            --last;
+        // The lane one step before its first stored pixel. Before the line's first pixel that is
+        // a straight step back, with the lean that a straight step turns into the first pixel's.
+        TLaneStart lane = start;
+        lane.Offset -= lane.Straight;
+        lane.Lean -= lane.StraightLean;
+        for (std::size_t k = 0; k < first; ++k)
+            StepOnce(lane);
+        lane.Count = static_cast<std::int32_t>(last - first + 1);
+        plan.Add(lane);
+        for (std::size_t k = first; k <= last; ++k)
+            claimed[walk[k]] = 1;
+    }
+    plan.Lay(set);
+}
+
 void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color)
 {
     for (const TLaneStart& lane : plan.Alone())

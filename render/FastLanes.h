@@ -215,6 +215,22 @@ private:
     std::size_t groupCount_ = 0;
 };
 
+// What a planning keeps from one plan to the next: a byte a pixel of the picture, and the offsets
+// of one line's pixels.
+struct TPlanScratch {
+    std::vector<std::uint8_t> Claimed;
+    std::vector<std::uint32_t> Walk;
+};
+
+// Plans the lines for the set so that a drawing of the plan stores each pixel of theirs, and no
+// other, and most pixels that several lines share once: each line's lane runs from its first
+// pixel that no line planned before it covers to its last such pixel, every pixel between them
+// included (where lines cross, a pixel is still stored by both). A line whose every pixel is
+// covered already is left out. Every end lies inside the picture of `bytes` bytes, less than
+// 2^31, a row `stride` bytes on from the one before.
+void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
+                       TLanePlan& plan, TPlanScratch& scratch);
+
 // Stores `color` at each pixel that the plan's lanes step onto, and at no other byte; the plan was
 // laid out for a set that the processor runs, and for this picture's stride.
 void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color);

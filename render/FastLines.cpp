@@ -12,61 +12,17 @@ namespace varnel {
 
 namespace {
 
-// The plan of a click that stores each shared pixel once, for the set: every node once (nodes on
-// one pixel once), then each edge of more than two pixels but its ends, from its first pixel that
-// no node and no edge planned before it stores to its last such pixel. `claimed` marks what is
-// stored already, a byte a pixel; `walk` holds the offsets of an edge's pixels.
-void PlanSharedOnce(const TSceneState& scene, TLaneSet set, std::vector<std::uint8_t>& claimed,
-                    std::vector<std::uint32_t>& walk, fastlanes::TLanePlan& plan, std::vector<std::uint32_t>& nodes)
+// A click's plan that stores each shared pixel once (fastlanes::PlanEachPixelOnce), over its
+// edges in the mesh's order; `edges` is where they are gathered.
+void PlanSharedOnce(const TSceneState& scene, TLaneSet set, fastlanes::TLinesBySteps& edges,
+                    fastlanes::TLanePlan& plan, fastlanes::TPlanScratch& scratch)
 {
-    claimed.assign(std::size_t{ImageWidth} * ImageHeight, 0);
-    nodes.clear();
-    plan.Clear();
-    bool anyEdge = false;
-    ForEachEdge(scene, [&anyEdge](const TMeshNode&, const TMeshNode&) { anyEdge = true; });
-    // Every node of the grid is an end of its edges, where there are any (ForEachEdge).
-    if (anyEdge)
-        for (std::int32_t i = 0; i <= scene.LastX + 1; ++i)
-            for (std::int32_t j = 0; j <= scene.LastY + 1; ++j) {
-                const TMeshNode& node = scene.Mesh(i, j);
-                const auto at = static_cast<std::uint32_t>(node.ScreenY * ImageWidth + node.ScreenX);
-                if (claimed[at] == 0)
-                    nodes.push_back(at);
-                claimed[at] = 1;
-            }
-    ForEachEdge(scene, [&](const TMeshNode& a, const TMeshNode& b) {
-        const TPixelLine edge{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}};
-        const std::int32_t steps = fastlanes::StepsOf(edge);
-        if (steps < 2)
-            return;
-        // The offsets of the edge's pixels but its ends, stepped as the lanes step.
-        const fastlanes::TLaneStart start = fastlanes::LaneStartOf(edge, ImageWidth);
-        walk.resize(static_cast<std::size_t>(steps));
-        std::int32_t offset = start.Offset;
-        std::int32_t lean = start.Lean;
-        for (std::size_t k = 1; k < walk.size(); ++k) {
-            const bool diagonal = lean < 0;
-            offset += diagonal ? start.Diagonal : start.Straight;
-            lean += diagonal ? start.DiagonalLean : start.StraightLean;
-            walk[k] = static_cast<std::uint32_t>(offset);
-        }
-        std::size_t first = 1;
-        while (first < walk.size() && claimed[walk[first]] != 0)
-            ++first;
-        if (first == walk.size())
-            return;
-        std::size_t last = walk.size() - 1;
-        while (claimed[walk[last]] != 0)
-            --last;
-        fastlanes::TLaneStart lane = start;
-        for (std::size_t k = 1; k < first; ++k)
-            fastlanes::StepOnce(lane);
-        lane.Count = static_cast<std::int32_t>(last - first + 1);
-        plan.Add(lane);
-        for (std::size_t k = first; k <= last; ++k)
-            claimed[walk[k]] = 1;
+    edges.Clear();
+    ForEachEdge(scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+        edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
     });
-    plan.Lay(set);
+    fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, std::size_t{ImageWidth} * ImageHeight, set, plan,
+                                 scratch);
 }
 
 } // namespace
@@ -79,12 +35,11 @@ TEndPixels EndPixelsFor(TLaneSet)
 std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends)
 {
     if (ends == TEndPixels::SharedOnce) {
-        std::vector<std::uint8_t> claimed;
-        std::vector<std::uint32_t> walk;
+        fastlanes::TLinesBySteps edges;
         fastlanes::TLanePlan plan;
-        std::vector<std::uint32_t> nodes;
-        PlanSharedOnce(scene, TLaneSet::Scalar, claimed, walk, plan, nodes);
-        return plan.Stores() + static_cast<std::int64_t>(nodes.size());
+        fastlanes::TPlanScratch scratch;
+        PlanSharedOnce(scene, TLaneSet::Scalar, edges, plan, scratch);
+        return plan.Stores();
     }
     std::int64_t stores = 0;
     bool anyEdge = false;
@@ -177,12 +132,9 @@ void TFastLines::DrawPassesByNodes(const TSceneState& scene, int passes)
 void TFastLines::DrawPassesSharedOnce(const TSceneState& scene, int passes)
 {
     // Planned once a click, inside its time, as the sort is.
-    PlanSharedOnce(scene, set_, claimed_, walk_, plan_, nodes_);
-    std::uint8_t* const pixels = Pixels();
-    for (int pass = 0; pass < passes; ++pass) {
-        fastlanes::DrawPlan(pixels, plan_, ScanLineColor);
-        distinctfloor::StoreAt(set_, pixels, nodes_, ScanLineColor);
-    }
+    PlanSharedOnce(scene, set_, edges_, plan_, scratch_);
+    for (int pass = 0; pass < passes; ++pass)
+        fastlanes::DrawPlan(Pixels(), plan_, ScanLineColor);
 }
 
 void TFastLines::DrawLines(std::span<const TPixelLine> lines)

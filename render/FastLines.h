@@ -25,10 +25,11 @@ enum class TEdgeOrder { BySteps, AsMeshed };
 // once: the same picture, with 22 % fewer stores over the default mesh (38,293 a pass against
 // 49,212).
 //
-// Or, further, each pixel stored by a node or by an edge drawn earlier left out of the ends of each
-// edge, where edges that meet at a node share pixels beside it: each edge's lane set up once a
-// click, from the first pixel that nothing stores before it to the last (the same picture again:
-// whatever an edge leaves out, something else stores).
+//
+// Or, further, each edge's lane set up once a click and run from its first pixel that no edge
+// before it stores to its last such pixel, so that the pixels that edges meeting at a node share,
+// the node among them, are stored once (the same picture again: whatever an edge leaves out, an
+// edge before it stores).
 enum class TEndPixels { WithEachEdge, EachNodeOnce, SharedOnce };
 
 // How Fast Lines stores the ends with a set: each shared pixel once with every set. Each node once
@@ -63,7 +64,7 @@ private:
     // A click that stores each node once: the edges of more than two pixels, without their ends,
     // then the nodes.
     void DrawPassesByNodes(const TSceneState& scene, int passes);
-    // A click that stores each node once and leaves out of each edge's ends what is stored already.
+    // A click that leaves out of each edge's ends what an edge before it stores.
     void DrawPassesSharedOnce(const TSceneState& scene, int passes);
 
     TLaneSet set_;
@@ -72,8 +73,7 @@ private:
     fastlanes::TLinesBySteps edges_;
     std::vector<std::uint32_t> nodes_;
     fastlanes::TLanePlan plan_;
-    std::vector<std::uint8_t> claimed_;
-    std::vector<std::uint32_t> walk_;
+    fastlanes::TPlanScratch scratch_;
 };
 
 } // namespace varnel
