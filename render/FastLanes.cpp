@@ -129,8 +129,8 @@ void TLanePlan::Lay(TLaneSet set)
         std::int32_t* const laid = groups_.data() + group * lanes * Quantities;
         for (std::size_t lane = 0; lane < lanes; ++lane) {
             const TLaneStart& from = sorted_[single + group * lanes + lane];
-            const std::int32_t quantities[Quantities] = {from.Offset,       from.Lean,         from.Straight, from.Diagonal,
-                                                         from.StraightLean, from.DiagonalLean, from.Count};
+            const std::int32_t quantities[Quantities] = {
+                from.Offset, from.Lean, from.Straight, from.Diagonal, from.StraightLean, from.DiagonalLean, from.Count};
             for (std::size_t quantity = 0; quantity < Quantities; ++quantity)
                 laid[quantity * lanes + lane] = quantities[quantity];
         }

@@ -127,12 +127,8 @@ inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight,
     }
 }
 
-// One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
-// its steps but the last.
-inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color);
-
-// One lane's line as the lanes step it, set up before any pass: where it stands one step before
-// its first stored pixel, how it moves, and how many steps store. Setting a lane up from a line's
+// One lane's line as the lanes step it, set up before any pass: where it stands (in a plan, one step
+// before its first stored pixel), how it moves, and how many steps store. Setting a lane up from a line's
 // ends costs more than its steps on the short edges of a mesh; a click whose passes draw the same
 // edges sets each up once.
 struct TLaneStart {
@@ -177,6 +173,8 @@ inline void StepOnce(TLaneStart& lane)
     --lane.Count;
 }
 
+// One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
+// its steps but the last.
 inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
 {
     const TLaneStart lane = LaneStartOf(line, stride);

@@ -252,7 +252,8 @@ VARNEL_AVX2 void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, 
     DrawGroupsIn<true>(pixels, stride, lines, groups, color);
 }
 
-VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color)
+VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count,
+                                       std::uint8_t color)
 {
     for (std::size_t group = 0; group < count; ++group, groups += TLanePlan::Quantities * Lanes) {
         TLanes lanes;
@@ -262,7 +263,8 @@ VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t*
         lanes.Diagonal = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 3 * Lanes));
         lanes.StraightLean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 4 * Lanes));
         lanes.DiagonalLean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 5 * Lanes));
-        StepToTheEnds(pixels, lanes, _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 6 * Lanes)), false, color);
+        const __m256i steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 6 * Lanes));
+        StepToTheEnds(pixels, lanes, steps, false, color);
     }
 }
 

@@ -233,7 +233,8 @@ VARNEL_AVX512 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stri
     DrawGroupsIn<true>(pixels, stride, lines, groups, color);
 }
 
-VARNEL_AVX512 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color)
+VARNEL_AVX512 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count,
+                                           std::uint8_t color)
 {
     for (std::size_t group = 0; group < count; ++group, groups += TLanePlan::Quantities * Lanes) {
         TLanes lanes;

@@ -413,11 +413,15 @@ struct SharedMesh {
 const SharedMesh SharedMeshes[] = {
     {"along_a_row", 6, -1, [](std::int32_t i, std::int32_t j) { return TPixelPoint{10 + 7 * i + j, 40}; }},
     {"along_a_column", -1, 5, [](std::int32_t i, std::int32_t j) { return TPixelPoint{33, 5 + 9 * j + i}; }},
-    {"along_a_diagonal", 4, 4, [](std::int32_t i, std::int32_t j) { return TPixelPoint{50 + 3 * (i + j), 60 + 3 * (i + j)}; }},
-    {"folding_back", 8, 0, [](std::int32_t i, std::int32_t j) { return TPixelPoint{100 + (i % 2) * 20 + i, 200 + 3 * j}; }},
+    {"along_a_diagonal", 4, 4,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{50 + 3 * (i + j), 60 + 3 * (i + j)}; }},
+    {"folding_back", 8, 0,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{100 + (i % 2) * 20 + i, 200 + 3 * j}; }},
     {"on_one_pixel", 3, 3, [](std::int32_t, std::int32_t) { return TPixelPoint{300, 300}; }},
-    {"one_pixel_apart", 9, 9, [](std::int32_t i, std::int32_t j) { return TPixelPoint{200 + i, 100 + j + (i % 3 == 0)}; }},
-    {"shallow_fans", 7, 7, [](std::int32_t i, std::int32_t j) { return TPixelPoint{20 + 40 * i + j, 300 + i + 2 * j}; }},
+    {"one_pixel_apart", 9, 9,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{200 + i, 100 + j + (i % 3 == 0)}; }},
+    {"shallow_fans", 7, 7,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{20 + 40 * i + j, 300 + i + 2 * j}; }},
     {"in_the_corner", 5, 5, [](std::int32_t i, std::int32_t j) {
          return TPixelPoint{ImageWidth - 1 - 2 * i, ImageHeight - 1 - j * (i % 2 + 1)};
      }},
