@@ -111,6 +111,23 @@ public:
         return result;
     }
 
+    // Draws the batch whole with the rasteriser, and planned each shared pixel once with the lanes
+    // (PlanEachPixelOnce), as any lines are planned, and compares every byte. Returns the plan's
+    // stores through `stores`.
+    ::testing::AssertionResult DrawEachPixelOnce(std::span<const TPixelLine> lines, std::int64_t& stores)
+    {
+        for (const TPixelLine& line : lines)
+            RasterLine(image_, line.From, line.To, ScanLineColor);
+        fastlanes::TLanePlan plan;
+        fastlanes::TPlanScratch scratch;
+        fastlanes::PlanEachPixelOnce(lines, width_, std::size_t(width_) * std::size_t(height_), set_, plan, scratch);
+        fastlanes::DrawPlan(Picture(), plan, ScanLineColor);
+        stores = plan.Stores();
+        ::testing::AssertionResult result = Compare(lines);
+        Whiten();
+        return result;
+    }
+
 private:
     // Each line but its ends as a lane of a plan: set up at its first pixel, its last step left out.
     void DrawPlanned(std::span<const TPixelLine> lines)
@@ -442,6 +459,37 @@ TEST_P(FastLanes, DrawMeshesThatSharePixelsAsTheScanLinePasses)
             }
         ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
         EXPECT_GT(ExpectClickDrawnAlike(Set(), Ends(), *scene), 0);
+    }
+}
+
+// Any lines planned each shared pixel once, as the loaded Fast Lines plans what it is given:
+// batches of short lines that start and end on a few pixels of a small patch, so that most
+// share their ends, run along each other or cover each other whole, single points among them,
+// and lines across the bitmap. Every byte is the rasteriser's, and where lines share pixels the
+// plan stores fewer than their pixels.
+TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    std::mt19937 generator(77);
+    std::uniform_int_distribution<std::int32_t> patch(0, 9);
+    std::uniform_int_distribution<std::int32_t> corner(0, 500);
+    std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    for (int round = 0; round < 200; ++round) {
+        const TPixelPoint origin{corner(generator), corner(generator)};
+        std::vector<TPixelLine> batch;
+        std::int64_t pixels = 0;
+        for (int line = 0; line < 40; ++line) {
+            TPixelLine drawn{{origin.X + patch(generator), origin.Y + patch(generator)},
+                             {origin.X + patch(generator), origin.Y + patch(generator)}};
+            if (line % 13 == 0)
+                drawn = {{column(generator), row(generator)}, {column(generator), row(generator)}};
+            batch.push_back(drawn);
+            pixels += fastlanes::StepsOf(drawn) + 1;
+        }
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores)) << "round " << round;
+        EXPECT_LT(stores, pixels) << "round " << round;
     }
 }
 
