@@ -7,9 +7,10 @@
 //
 // It draws in lanes (render/FastLanes.h), sixteen or eight edges at once, with the widest
 // instructions that the processor has, and with the scalar FastLine (render/FastLine.h) where it
-// has neither. A click gathers its edges and sorts them by their steps once, inside the clock,
-// so that the edges drawn side by side in lanes end together; its passes then draw the sorted
-// edges.
+// has neither. A click plans its edges once, inside the clock (fastlanes::PlanEachPixelOnce):
+// each edge's lane set up beforehand, trimmed of the pixels that an edge before it stores, and
+// sorted by its steps, so that the lanes drawn side by side end together; its passes then draw
+// the plan.
 
 #include "render/FastLanes.h"
 #include "render/Floors.h"
