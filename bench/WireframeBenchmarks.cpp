@@ -25,8 +25,14 @@
 //   BM_FastLinesIn/<set>_nodes_once
 //                        the same, sorted, each edge drawn without its two ends and each node of
 //                        the mesh stored once: the same picture with fewer stores
+//   BM_FastLinesIn/<set>_shared_once
+//                        the same, each edge's lane set up once a click and what a node or an
+//                        earlier edge stores left out of its ends: fewer stores again
 //   BM_FastLinesSort     what a click of Fast Lines spends on gathering its edges and sorting
-//                        them by their steps, once for its 101 passes
+//                        them by their steps, once for its 101 passes (each edge whole or each
+//                        node once)
+//   BM_FastLinesPlan     what a click of Fast Lines spends on planning its edges to store each
+//                        shared pixel once, once for its 101 passes, as it draws by default
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
 //   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
 //   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
@@ -215,6 +221,27 @@ void BM_FastLinesSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
 }
 
+// The planning as TFastLines::DrawPasses makes it for the widest lanes, once an iteration: the
+// edges gathered in the mesh's order, each walked, trimmed of what an edge before it stores, and
+// laid out in groups.
+void BM_FastLinesPlan(benchmark::State& state)
+{
+    fastlanes::TLinesBySteps edges;
+    fastlanes::TLanePlan plan;
+    fastlanes::TPlanScratch scratch;
+    for (auto _ : state) {
+        edges.Clear();
+        ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+        });
+        fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, std::size_t{ImageWidth} * ImageHeight,
+                                     FastestLaneSet(), plan, scratch);
+        benchmark::DoNotOptimize(plan.Groups());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * EdgesPerPass);
+}
+
 // The peer's surface is made outside the timed loop, as the floors' painter is; the checksum
 // reads the surface once the iterations are over.
 template <typename Peer>
@@ -270,7 +297,14 @@ BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_nodes_once, TLaneSet::Avx2, TEdgeOrder::B
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_nodes_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::EachNodeOnce)
     ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, scalar_shared_once, TLaneSet::Scalar, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx2_shared_once, TLaneSet::Avx2, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_shared_once, TLaneSet::Avx512, TEdgeOrder::BySteps, TEndPixels::SharedOnce)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastLinesPlan)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);

@@ -101,6 +101,108 @@ void DrawInnerLines(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std
     DrawInGroups(set, pixels, stride, lines, color, true);
 }
 
+void TLanePlan::Lay(TLaneSet set)
+{
+    set_ = set;
+    // A counting sort by the steps that store, as TLinesBySteps sorts lines.
+    std::int32_t longest = 0;
+    for (const TLaneStart& lane : added_)
+        longest = std::max(longest, lane.Count);
+    starts_.assign(static_cast<std::size_t>(longest) + 1, 0);
+    for (const TLaneStart& lane : added_)
+        ++starts_[static_cast<std::size_t>(lane.Count)];
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : starts_) {
+        start += count;
+        count = start - count;
+    }
+    sorted_.resize(added_.size());
+    for (const TLaneStart& lane : added_)
+        sorted_[starts_[static_cast<std::size_t>(lane.Count)]++] = lane;
+
+    const auto lanes = static_cast<std::size_t>(LaneCount(set));
+    const std::size_t single = set == TLaneSet::Scalar ? sorted_.size() : sorted_.size() % lanes;
+    alone_.assign(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(single));
+    groupCount_ = (sorted_.size() - single) / lanes;
+    groups_.resize(groupCount_ * lanes * Quantities);
+    for (std::size_t group = 0; group < groupCount_; ++group) {
+        std::int32_t* const laid = groups_.data() + group * lanes * Quantities;
+        for (std::size_t lane = 0; lane < lanes; ++lane) {
+            const TLaneStart& from = sorted_[single + group * lanes + lane];
+            const std::int32_t quantities[Quantities] = {
+                from.Offset, from.Lean, from.Straight, from.Diagonal, from.StraightLean, from.DiagonalLean, from.Count};
+            for (std::size_t quantity = 0; quantity < Quantities; ++quantity)
+                laid[quantity * lanes + lane] = quantities[quantity];
+        }
+    }
+}
+
+std::int64_t TLanePlan::Stores() const
+{
+    std::int64_t stores = 0;
+    for (const TLaneStart& lane : added_)
+        stores += lane.Count;
+    return stores;
+}
+
+void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
+                       TLanePlan& plan, TPlanScratch& scratch)
+{
+    std::vector<std::uint8_t>& claimed = scratch.Claimed;
+    std::vector<std::uint32_t>& walk = scratch.Walk;
+    claimed.assign(bytes, 0);
+    plan.Clear();
+    for (const TPixelLine& line : lines) {
+        // The offsets of the line's pixels, stepped as the lanes step.
+        const TLaneStart start = LaneStartOf(line, stride);
+        walk.resize(static_cast<std::size_t>(start.Count) + 1);
+        walk[0] = static_cast<std::uint32_t>(start.Offset);
+        std::int32_t offset = start.Offset;
+        std::int32_t lean = start.Lean;
+        for (std::size_t k = 1; k < walk.size(); ++k) {
+            const bool diagonal = lean < 0;
+            offset += diagonal ? start.Diagonal : start.Straight;
+            lean += diagonal ? start.DiagonalLean : start.StraightLean;
+            walk[k] = static_cast<std::uint32_t>(offset);
+        }
+        std::size_t first = 0;
+        while (first < walk.size() && claimed[walk[first]] != 0)
+            ++first;
+        if (first == walk.size())
+            continue;
+        std::size_t last = walk.size() - 1;
+        while (claimed[walk[last]] != 0)
+            --last;
+        // The lane one step before its first stored pixel. Before the line's first pixel that is
+        // a straight step back, with the lean that a straight step turns into the first pixel's.
+        TLaneStart lane = start;
+        lane.Offset -= lane.Straight;
+        lane.Lean -= lane.StraightLean;
+        for (std::size_t k = 0; k < first; ++k)
+            StepOnce(lane);
+        lane.Count = static_cast<std::int32_t>(last - first + 1);
+        plan.Add(lane);
+        for (std::size_t k = first; k <= last; ++k)
+            claimed[walk[k]] = 1;
+    }
+    plan.Lay(set);
+}
+
+void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color)
+{
+    for (const TLaneStart& lane : plan.Alone())
+        StepAlone(pixels + lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
+                  lane.Count, color);
+#if defined(__x86_64__)
+    if (plan.GroupCount() == 0)
+        return;
+    if (plan.Set() == TLaneSet::Avx512)
+        DrawPlannedGroupsAvx512(pixels, plan.Groups(), plan.GroupCount(), color);
+    else if (plan.Set() == TLaneSet::Avx2)
+        DrawPlannedGroupsAvx2(pixels, plan.Groups(), plan.GroupCount(), color);
+#endif
+}
+
 std::span<const TPixelLine> TLinesBySteps::BySteps()
 {
     // starts_[s] counts the lines of s steps, then becomes where the next of them goes.

@@ -127,9 +127,22 @@ inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight,
     }
 }
 
-// One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
-// its steps but the last.
-inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
+// One lane's line as the lanes step it, set up before any pass: where it stands (in a plan, one step
+// before its first stored pixel), how it moves, and how many steps store. Setting a lane up from a line's
+// ends costs more than its steps on the short edges of a mesh; a click whose passes draw the same
+// edges sets each up once.
+struct TLaneStart {
+    std::int32_t Offset;
+    std::int32_t Lean;
+    std::int32_t Straight;
+    std::int32_t Diagonal;
+    std::int32_t StraightLean;
+    std::int32_t DiagonalLean;
+    std::int32_t Count;
+};
+
+// The lane of a line at its first pixel, with all its steps to take (its every pixel but the first).
+inline TLaneStart LaneStartOf(TPixelLine line, std::int32_t stride)
 {
     // From the left end, as the rasteriser draws it.
     if (line.To.X < line.From.X) {
@@ -143,9 +156,82 @@ inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine
     const std::int32_t longer = across > rise ? across : rise;
     const std::int32_t twiceShorter = 2 * (across > rise ? rise : across);
     const std::int32_t row = down < 0 ? -stride : stride;
-    StepAlone(pixels + std::ptrdiff_t{line.From.Y} * stride + line.From.X, longer - twiceShorter,
-              rise > across ? row : 1, row + 1, -twiceShorter, 2 * longer - twiceShorter, longer - 1, color);
+    return {line.From.Y * stride + line.From.X, longer - twiceShorter, rise > across ? row : 1, row + 1,
+            -twiceShorter, 2 * longer - twiceShorter, longer};
 }
+
+// The lane one step on, as StepAlone steps it, its steps to take one fewer.
+inline void StepOnce(TLaneStart& lane)
+{
+    if (lane.Lean < 0) {
+        lane.Offset += lane.Diagonal;
+        lane.Lean += lane.DiagonalLean;
+    } else {
+        lane.Offset += lane.Straight;
+        lane.Lean += lane.StraightLean;
+    }
+    --lane.Count;
+}
+
+// One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
+// its steps but the last.
+inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
+{
+    const TLaneStart lane = LaneStartOf(line, stride);
+    StepAlone(pixels + lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
+              lane.Count - 1, color);
+}
+
+// Lanes set up once, sorted by their steps and laid out a group of LaneCount(set) lanes at a time
+// with each quantity of the group's lanes side by side, so that the passes load a group's lanes
+// with one load a quantity. The lanes that do not fill a last group, the shortest, are kept
+// apart and drawn alone.
+class TLanePlan {
+public:
+    void Clear() { added_.clear(); }
+    void Add(const TLaneStart& lane) { added_.push_back(lane); }
+    // Sorts and lays out what was added, for the set's lanes.
+    void Lay(TLaneSet set);
+
+    // The stores that a drawing of the plan makes.
+    std::int64_t Stores() const;
+    TLaneSet Set() const { return set_; }
+    std::span<const TLaneStart> Alone() const { return alone_; }
+    const std::int32_t* Groups() const { return groups_.data(); }
+    std::size_t GroupCount() const { return groupCount_; }
+
+    // A group's quantities, each LaneCount(set) numbers, in the order of TLaneStart's members.
+    static constexpr int Quantities = 7;
+
+private:
+    TLaneSet set_ = TLaneSet::Scalar;
+    std::vector<TLaneStart> added_;
+    std::vector<std::uint32_t> starts_;
+    std::vector<TLaneStart> sorted_;
+    std::vector<TLaneStart> alone_;
+    std::vector<std::int32_t> groups_;
+    std::size_t groupCount_ = 0;
+};
+
+// What a planning keeps from one plan to the next: a byte a pixel of the picture, and the offsets
+// of one line's pixels.
+struct TPlanScratch {
+    std::vector<std::uint8_t> Claimed;
+    std::vector<std::uint32_t> Walk;
+};
+
+// Plans the lines for the set so that a drawing of the plan stores each pixel of theirs, and no
+// other, and most pixels that several lines share once: each line's lane runs from its first
+// pixel that no line planned before it covers to its last such pixel, every pixel between them
+// included (where lines cross, a pixel is still stored by both). A line whose every pixel is
+// covered already is left out. Every end lies inside the picture of `bytes` bytes, less than
+// 2^31, a row `stride` bytes on from the one before.
+void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
+                       TLanePlan& plan, TPlanScratch& scratch);
+
+// Stores `color` at each pixel that the plan's lanes step onto, and at no other byte; the plan was
+// laid out for a set that the processor runs, and for this picture's stride.
+void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color);
 
 // The kernels of the wide sets, each built for its instructions; `groups` groups of 8 or 16
 // lines from `lines`. Only DrawLines calls them, once the processor is known to run them.
@@ -158,6 +244,9 @@ void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixel
                          std::uint8_t color);
 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                            std::uint8_t color);
+// A plan's groups (TLanePlan), laid out for 8 or 16 lanes.
+void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);
+void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);
 
 } // namespace fastlanes
 

@@ -139,6 +139,48 @@ VARNEL_AVX2_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes, _
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 
+// The lanes set up, each with `count` steps that store, stepped to their ends; with `storeFirst`,
+// each lane's pixel before its first step too.
+VARNEL_AVX2_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m256i count, bool storeFirst,
+                                      std::uint8_t color)
+{
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i base = _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(pixels)));
+    // Where the lanes whose lines have ended store while the longest line of their group goes on.
+    std::uint8_t scratch = 0;
+    const __m256i scratchAddress =
+        _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&scratch)));
+    // The steps of the group's shortest and longest lines. In a click's sorted edges most
+    // groups are of one length, which one comparison tells.
+    const int first = _mm256_cvtsi256_si32(count);
+    const bool alike = _mm256_movemask_epi8(_mm256_cmpeq_epi32(count, _mm256_set1_epi32(first))) == -1;
+    const int shortest = alike ? first : Smallest(count);
+    const int longest = alike ? first : Largest(count);
+    if (storeFirst)
+        Store(pixels, lanes.Offset, color);
+    for (int k = shortest; k > 0; --k) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
+    }
+    if (longest == shortest)
+        return;
+    // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
+    // while enough lanes still step for the lanes to pay.
+    __m256i stepped = _mm256_set1_epi32(shortest);
+    int k = shortest;
+    for (; k < longest; ++k) {
+        const __m256i running = _mm256_cmpgt_epi32(count, stepped);
+        if (__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(running)))) <
+            FewestRunning)
+            break;
+        Step(lanes);
+        stepped = _mm256_add_epi32(stepped, one);
+        StoreUnlessEnded(base, lanes.Offset, _mm256_cmpgt_epi32(stepped, count), scratchAddress, color);
+    }
+    if (k < longest)
+        FinishAlone(pixels, lanes, count, k, color);
+}
+
 // The groups with each line's every pixel, or (Inner) without its two ends.
 template <bool Inner>
 VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
@@ -147,11 +189,6 @@ VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, 
     const __m256i zero = _mm256_setzero_si256();
     const __m256i one = _mm256_set1_epi32(1);
     const __m256i strides = _mm256_set1_epi32(stride);
-    const __m256i base = _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(pixels)));
-    // Where the lanes whose lines have ended store while the longest line of their group goes on.
-    std::uint8_t scratch = 0;
-    const __m256i scratchAddress =
-        _mm256_set1_epi64x(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&scratch)));
 
     for (std::size_t group = 0; group < groups; ++group, lines += Lanes) {
         // Four loads of two lines each, turned into x1, y1, x2 and y2 of all eight. The lanes come
@@ -197,35 +234,7 @@ VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, 
         // for a line of one or two pixels, whose every pixel is an end).
         const __m256i count = Inner ? _mm256_max_epi32(_mm256_sub_epi32(longer, one), zero) : longer;
 
-        // The steps of the group's shortest and longest lines. In a click's sorted edges most
-        // groups are of one length, which one comparison tells.
-        const int first = _mm256_cvtsi256_si32(count);
-        const bool alike = _mm256_movemask_epi8(_mm256_cmpeq_epi32(count, _mm256_set1_epi32(first))) == -1;
-        const int shortest = alike ? first : Smallest(count);
-        const int longest = alike ? first : Largest(count);
-        if constexpr (!Inner)
-            Store(pixels, lanes.Offset, color);
-        for (int k = shortest; k > 0; --k) {
-            Step(lanes);
-            Store(pixels, lanes.Offset, color);
-        }
-        if (longest == shortest)
-            continue;
-        // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
-        // while enough lanes still step for the lanes to pay.
-        __m256i stepped = _mm256_set1_epi32(shortest);
-        int k = shortest;
-        for (; k < longest; ++k) {
-            const __m256i running = _mm256_cmpgt_epi32(count, stepped);
-            if (__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(running)))) <
-                FewestRunning)
-                break;
-            Step(lanes);
-            stepped = _mm256_add_epi32(stepped, one);
-            StoreUnlessEnded(base, lanes.Offset, _mm256_cmpgt_epi32(stepped, count), scratchAddress, color);
-        }
-        if (k < longest)
-            FinishAlone(pixels, lanes, count, k, color);
+        StepToTheEnds(pixels, lanes, count, !Inner, color);
     }
 }
 
@@ -241,6 +250,22 @@ VARNEL_AVX2 void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, 
                                      std::size_t groups, std::uint8_t color)
 {
     DrawGroupsIn<true>(pixels, stride, lines, groups, color);
+}
+
+VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count,
+                                       std::uint8_t color)
+{
+    for (std::size_t group = 0; group < count; ++group, groups += TLanePlan::Quantities * Lanes) {
+        TLanes lanes;
+        lanes.Offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 0 * Lanes));
+        lanes.Lean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 1 * Lanes));
+        lanes.Straight = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 2 * Lanes));
+        lanes.Diagonal = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 3 * Lanes));
+        lanes.StraightLean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 4 * Lanes));
+        lanes.DiagonalLean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 5 * Lanes));
+        const __m256i steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 6 * Lanes));
+        StepToTheEnds(pixels, lanes, steps, false, color);
+    }
 }
 
 } // namespace varnel::fastlanes

@@ -121,6 +121,46 @@ VARNEL_AVX512_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes,
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 
+// The lanes set up, each with `count` steps that store, stepped to their ends; with `storeFirst`,
+// each lane's pixel before its first step too.
+VARNEL_AVX512_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m512i count, bool storeFirst,
+                                        std::uint8_t color)
+{
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i base = _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<std::uintptr_t>(pixels)));
+    // Where the lanes whose lines have ended store while the longest line of their group goes on.
+    std::uint8_t scratch = 0;
+    const __m512i scratchAddress =
+        _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&scratch)));
+    // The steps of the group's shortest and longest lines. In a click's sorted edges most
+    // groups are of one length, which one comparison tells.
+    const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(count));
+    const bool alike = _mm512_cmpneq_epi32_mask(count, _mm512_set1_epi32(first)) == 0;
+    const int shortest = alike ? first : _mm512_reduce_min_epi32(count);
+    const int longest = alike ? first : _mm512_reduce_max_epi32(count);
+    if (storeFirst)
+        Store(pixels, lanes.Offset, color);
+    for (int k = shortest; k > 0; --k) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
+    }
+    if (longest == shortest)
+        return;
+    // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
+    // while enough lanes still step for the lanes to pay.
+    __m512i stepped = _mm512_set1_epi32(shortest);
+    int k = shortest;
+    for (; k < longest; ++k) {
+        if (__builtin_popcount(_mm512_cmpgt_epi32_mask(count, stepped)) < FewestRunning)
+            break;
+        Step(lanes);
+        stepped = _mm512_add_epi32(stepped, one);
+        StoreUnlessEnded(base, lanes.Offset, _mm512_cmpgt_epi32_mask(stepped, count), scratchAddress, color);
+    }
+    if (k < longest)
+        FinishAlone(pixels, lanes, count, k, color);
+}
+
 // The groups with each line's every pixel, or (Inner) without its two ends.
 template <bool Inner>
 VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
@@ -129,11 +169,6 @@ VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride
     const __m512i zero = _mm512_setzero_si512();
     const __m512i one = _mm512_set1_epi32(1);
     const __m512i strides = _mm512_set1_epi32(stride);
-    const __m512i base = _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<std::uintptr_t>(pixels)));
-    // Where the lanes whose lines have ended store while the longest line of their group goes on.
-    std::uint8_t scratch = 0;
-    const __m512i scratchAddress =
-        _mm512_set1_epi64(static_cast<long long>(reinterpret_cast<std::uintptr_t>(&scratch)));
 
     for (std::size_t group = 0; group < groups; ++group, lines += Lanes) {
         // Four loads of four lines each, turned into x1, y1, x2 and y2 of all sixteen, in an order
@@ -180,33 +215,7 @@ VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride
         // for a line of one or two pixels, whose every pixel is an end).
         const __m512i count = Inner ? _mm512_max_epi32(_mm512_sub_epi32(longer, one), zero) : longer;
 
-        // The steps of the group's shortest and longest lines. In a click's sorted edges most
-        // groups are of one length, which one comparison tells.
-        const int first = _mm_cvtsi128_si32(_mm512_castsi512_si128(count));
-        const bool alike = _mm512_cmpneq_epi32_mask(count, _mm512_set1_epi32(first)) == 0;
-        const int shortest = alike ? first : _mm512_reduce_min_epi32(count);
-        const int longest = alike ? first : _mm512_reduce_max_epi32(count);
-        if constexpr (!Inner)
-            Store(pixels, lanes.Offset, color);
-        for (int k = shortest; k > 0; --k) {
-            Step(lanes);
-            Store(pixels, lanes.Offset, color);
-        }
-        if (longest == shortest)
-            continue;
-        // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
-        // while enough lanes still step for the lanes to pay.
-        __m512i stepped = _mm512_set1_epi32(shortest);
-        int k = shortest;
-        for (; k < longest; ++k) {
-            if (__builtin_popcount(_mm512_cmpgt_epi32_mask(count, stepped)) < FewestRunning)
-                break;
-            Step(lanes);
-            stepped = _mm512_add_epi32(stepped, one);
-            StoreUnlessEnded(base, lanes.Offset, _mm512_cmpgt_epi32_mask(stepped, count), scratchAddress, color);
-        }
-        if (k < longest)
-            FinishAlone(pixels, lanes, count, k, color);
+        StepToTheEnds(pixels, lanes, count, !Inner, color);
     }
 }
 
@@ -222,6 +231,21 @@ VARNEL_AVX512 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stri
                                          std::size_t groups, std::uint8_t color)
 {
     DrawGroupsIn<true>(pixels, stride, lines, groups, color);
+}
+
+VARNEL_AVX512 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count,
+                                           std::uint8_t color)
+{
+    for (std::size_t group = 0; group < count; ++group, groups += TLanePlan::Quantities * Lanes) {
+        TLanes lanes;
+        lanes.Offset = _mm512_loadu_si512(groups + 0 * Lanes);
+        lanes.Lean = _mm512_loadu_si512(groups + 1 * Lanes);
+        lanes.Straight = _mm512_loadu_si512(groups + 2 * Lanes);
+        lanes.Diagonal = _mm512_loadu_si512(groups + 3 * Lanes);
+        lanes.StraightLean = _mm512_loadu_si512(groups + 4 * Lanes);
+        lanes.DiagonalLean = _mm512_loadu_si512(groups + 5 * Lanes);
+        StepToTheEnds(pixels, lanes, _mm512_loadu_si512(groups + 6 * Lanes), false, color);
+    }
 }
 
 } // namespace varnel::fastlanes

@@ -10,13 +10,37 @@
 
 namespace varnel {
 
-TEndPixels EndPixelsFor(TLaneSet set)
+namespace {
+
+// A click's plan that stores each shared pixel once (fastlanes::PlanEachPixelOnce), over its
+// edges in the mesh's order; `edges` is where they are gathered.
+void PlanSharedOnce(const TSceneState& scene, TLaneSet set, fastlanes::TLinesBySteps& edges,
+                    fastlanes::TLanePlan& plan, fastlanes::TPlanScratch& scratch)
 {
-    return set == TLaneSet::Scalar ? TEndPixels::WithEachEdge : TEndPixels::EachNodeOnce;
+    edges.Clear();
+    ForEachEdge(scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+        edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+    });
+    fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, std::size_t{ImageWidth} * ImageHeight, set, plan,
+                                 scratch);
+}
+
+} // namespace
+
+TEndPixels EndPixelsFor(TLaneSet)
+{
+    return TEndPixels::SharedOnce;
 }
 
 std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends)
 {
+    if (ends == TEndPixels::SharedOnce) {
+        fastlanes::TLinesBySteps edges;
+        fastlanes::TLanePlan plan;
+        fastlanes::TPlanScratch scratch;
+        PlanSharedOnce(scene, TLaneSet::Scalar, edges, plan, scratch);
+        return plan.Stores();
+    }
     std::int64_t stores = 0;
     bool anyEdge = false;
     ForEachEdge(scene, [&](const TMeshNode& a, const TMeshNode& b) {
@@ -52,6 +76,10 @@ void TFastLines::DrawPasses(const TSceneState& scene, int passes)
 {
     if (ends_ == TEndPixels::EachNodeOnce) {
         DrawPassesByNodes(scene, passes);
+        return;
+    }
+    if (ends_ == TEndPixels::SharedOnce) {
+        DrawPassesSharedOnce(scene, passes);
         return;
     }
     std::uint8_t* const pixels = Pixels();
@@ -99,6 +127,14 @@ void TFastLines::DrawPassesByNodes(const TSceneState& scene, int passes)
         fastlanes::DrawInnerLines(set_, pixels, ImageWidth, edges, ScanLineColor);
         distinctfloor::StoreAt(set_, pixels, nodes_, ScanLineColor);
     }
+}
+
+void TFastLines::DrawPassesSharedOnce(const TSceneState& scene, int passes)
+{
+    // Planned once a click, inside its time, as the sort is.
+    PlanSharedOnce(scene, set_, edges_, plan_, scratch_);
+    for (int pass = 0; pass < passes; ++pass)
+        fastlanes::DrawPlan(Pixels(), plan_, ScanLineColor);
 }
 
 void TFastLines::DrawLines(std::span<const TPixelLine> lines)

@@ -7,9 +7,10 @@
 //
 // It draws in lanes (render/FastLanes.h), sixteen or eight edges at once, with the widest
 // instructions that the processor has, and with the scalar FastLine (render/FastLine.h) where it
-// has neither. A click gathers its edges and sorts them by their steps once, inside the clock,
-// so that the edges drawn side by side in lanes end together; its passes then draw the sorted
-// edges.
+// has neither. A click plans its edges once, inside the clock (fastlanes::PlanEachPixelOnce):
+// each edge's lane set up beforehand, trimmed of the pixels that an edge before it stores, and
+// sorted by its steps, so that the lanes drawn side by side end together; its passes then draw
+// the plan.
 
 #include "render/FastLanes.h"
 #include "render/Floors.h"
@@ -24,12 +25,20 @@ enum class TEdgeOrder { BySteps, AsMeshed };
 // four edges is stored four times), or each edge without its ends and then each node of the mesh
 // once: the same picture, with 22 % fewer stores over the default mesh (38,293 a pass against
 // 49,212).
-enum class TEndPixels { WithEachEdge, EachNodeOnce };
+//
+//
+// Or, further, each edge's lane set up once a click and run from its first pixel that no edge
+// before it stores to its last such pixel, so that the pixels that edges meeting at a node share,
+// the node among them, are stored once (the same picture again: whatever an edge leaves out, an
+// edge before it stores).
+enum class TEndPixels { WithEachEdge, EachNodeOnce, SharedOnce };
 
-// How Fast Lines stores the ends with a set: each node once in the lanes, where it paid (about a
-// tenth off a click of the default mesh, in screens on a busy machine), and with each edge in
-// the scalar drawing, where it did not (the scalar FastLine places a long line's pixels in fixed
-// point, which the drawing without ends does not).
+// How Fast Lines stores the ends with a set: each shared pixel once with every set. Each node once
+// took about a tenth off a click of the default mesh in the lanes and did not pay in the scalar
+// drawing (whose FastLine places a long line's pixels in fixed point, which the drawing without
+// ends does not); leaving out what is stored already, with each edge's lane set up once a click,
+// took about a tenth more off the lanes and two fifths off the scalar drawing (screens on a busy
+// machine).
 TEndPixels EndPixelsFor(TLaneSet set);
 
 // The bytes that one pass of a click stores over the scene with the ends stored so: each edge's
@@ -56,12 +65,16 @@ private:
     // A click that stores each node once: the edges of more than two pixels, without their ends,
     // then the nodes.
     void DrawPassesByNodes(const TSceneState& scene, int passes);
+    // A click that leaves out of each edge's ends what an edge before it stores.
+    void DrawPassesSharedOnce(const TSceneState& scene, int passes);
 
     TLaneSet set_;
     TEdgeOrder order_;
     TEndPixels ends_;
     fastlanes::TLinesBySteps edges_;
     std::vector<std::uint32_t> nodes_;
+    fastlanes::TLanePlan plan_;
+    fastlanes::TPlanScratch scratch_;
 };
 
 } // namespace varnel

@@ -43,15 +43,22 @@ void PrintTo(TLaneSet set, std::ostream* os)
 
 namespace {
 
-// The lanes of one set, drawing each line whole or without its two ends (DrawInnerLines).
+// The lanes of one set, drawing each line whole (DrawLines), without its two ends (DrawInnerLines),
+// or without them from a plan of lanes set up beforehand (DrawPlan); a click, the same with its
+// ends: with each edge, each node once, or each shared pixel once.
 struct LanesCase {
     TLaneSet Set;
-    bool WithoutEnds = false;
+    TEndPixels Ends = TEndPixels::WithEachEdge;
 };
 
 std::string NameOf(const LanesCase& c)
 {
-    return std::string(LaneSetName(c.Set)) + (c.WithoutEnds ? "_without_ends" : "");
+    switch (c.Ends) {
+    case TEndPixels::WithEachEdge: break;
+    case TEndPixels::EachNodeOnce: return std::string(LaneSetName(c.Set)) + "_without_ends";
+    case TEndPixels::SharedOnce: return std::string(LaneSetName(c.Set)) + "_planned_shared_once";
+    }
+    return std::string(LaneSetName(c.Set));
 }
 
 void PrintTo(const LanesCase& c, std::ostream* os)
@@ -69,7 +76,7 @@ constexpr std::int32_t GuardRows = 3;
 class LanesPair {
 public:
     LanesPair(LanesCase c, std::int32_t width, std::int32_t height)
-        : set_(c.Set), withoutEnds_(c.WithoutEnds), width_(width), height_(height),
+        : set_(c.Set), ends_(c.Ends), width_(width), height_(height),
           raw_(std::size_t(width) * std::size_t(height + 2 * GuardRows), GuardByte)
     {
         image_.Picture().Bitmap().SetSize(width, height);
@@ -79,7 +86,7 @@ public:
     // Draws the batch both ways and compares every byte, then makes both pictures white again.
     ::testing::AssertionResult Draw(std::span<const TPixelLine> lines)
     {
-        if (withoutEnds_) {
+        if (ends_ != TEndPixels::WithEachEdge) {
             std::vector<std::uint32_t> offsets;
             for (const TPixelLine& line : lines) {
                 offsets.clear();
@@ -90,7 +97,10 @@ public:
                         Row(static_cast<std::int32_t>(offset / std::uint32_t(width_)))[offset % std::uint32_t(width_)] =
                             ScanLineColor;
             }
-            fastlanes::DrawInnerLines(set_, Picture(), width_, lines, ScanLineColor);
+            if (ends_ == TEndPixels::EachNodeOnce)
+                fastlanes::DrawInnerLines(set_, Picture(), width_, lines, ScanLineColor);
+            else
+                DrawPlanned(lines);
         } else {
             for (const TPixelLine& line : lines)
                 RasterLine(image_, line.From, line.To, ScanLineColor);
@@ -101,7 +111,37 @@ public:
         return result;
     }
 
+    // Draws the batch whole with the rasteriser, and planned each shared pixel once with the lanes
+    // (PlanEachPixelOnce), as any lines are planned, and compares every byte. Returns the plan's
+    // stores through `stores`.
+    ::testing::AssertionResult DrawEachPixelOnce(std::span<const TPixelLine> lines, std::int64_t& stores)
+    {
+        for (const TPixelLine& line : lines)
+            RasterLine(image_, line.From, line.To, ScanLineColor);
+        fastlanes::TLanePlan plan;
+        fastlanes::TPlanScratch scratch;
+        fastlanes::PlanEachPixelOnce(lines, width_, std::size_t(width_) * std::size_t(height_), set_, plan, scratch);
+        fastlanes::DrawPlan(Picture(), plan, ScanLineColor);
+        stores = plan.Stores();
+        ::testing::AssertionResult result = Compare(lines);
+        Whiten();
+        return result;
+    }
+
 private:
+    // Each line but its ends as a lane of a plan: set up at its first pixel, its last step left out.
+    void DrawPlanned(std::span<const TPixelLine> lines)
+    {
+        fastlanes::TLanePlan plan;
+        for (const TPixelLine& line : lines) {
+            fastlanes::TLaneStart lane = fastlanes::LaneStartOf(line, width_);
+            lane.Count = std::max(lane.Count - 1, 0);
+            plan.Add(lane);
+        }
+        plan.Lay(set_);
+        fastlanes::DrawPlan(Picture(), plan, ScanLineColor);
+    }
+
     std::uint8_t* Picture() { return raw_.data() + std::size_t(GuardRows) * std::size_t(width_); }
     std::uint8_t* Row(std::int32_t y) { return image_.Picture().Bitmap().ScanLine(y); }
 
@@ -147,7 +187,7 @@ private:
     }
 
     TLaneSet set_;
-    bool withoutEnds_;
+    TEndPixels ends_;
     std::int32_t width_;
     std::int32_t height_;
     TImage image_;
@@ -164,7 +204,7 @@ protected:
     }
 
     TLaneSet Set() const { return GetParam().Set; }
-    TEndPixels Ends() const { return GetParam().WithoutEnds ? TEndPixels::EachNodeOnce : TEndPixels::WithEachEdge; }
+    TEndPixels Ends() const { return GetParam().Ends; }
     int Lanes() const { return LaneCount(Set()); }
 };
 
@@ -374,12 +414,91 @@ TEST_P(FastLanes, DrawRandomMeshesAsTheScanLinePasses)
     }
 }
 
+// Meshes whose edges share pixels beyond their ends, where an edge left out a pixel that nothing
+// else stores, or stored a pixel that its neighbour covers, would show: nodes along one row, one
+// column or one diagonal, so that an edge lies on the edges beside it; a row that folds back on
+// itself, so that an edge covers the one before it; every node on one pixel; nodes one pixel
+// apart, so that every edge is of one or two pixels; fans of shallow edges from each node that
+// part only far from it; a grid in the bitmap's corner.
+struct SharedMesh {
+    const char* Name;
+    std::int32_t LastX;
+    std::int32_t LastY;
+    TPixelPoint (*Node)(std::int32_t i, std::int32_t j);
+};
+
+const SharedMesh SharedMeshes[] = {
+    {"along_a_row", 6, -1, [](std::int32_t i, std::int32_t j) { return TPixelPoint{10 + 7 * i + j, 40}; }},
+    {"along_a_column", -1, 5, [](std::int32_t i, std::int32_t j) { return TPixelPoint{33, 5 + 9 * j + i}; }},
+    {"along_a_diagonal", 4, 4,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{50 + 3 * (i + j), 60 + 3 * (i + j)}; }},
+    {"folding_back", 8, 0,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{100 + (i % 2) * 20 + i, 200 + 3 * j}; }},
+    {"on_one_pixel", 3, 3, [](std::int32_t, std::int32_t) { return TPixelPoint{300, 300}; }},
+    {"one_pixel_apart", 9, 9,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{200 + i, 100 + j + (i % 3 == 0)}; }},
+    {"shallow_fans", 7, 7,
+     [](std::int32_t i, std::int32_t j) { return TPixelPoint{20 + 40 * i + j, 300 + i + 2 * j}; }},
+    {"in_the_corner", 5, 5, [](std::int32_t i, std::int32_t j) {
+         return TPixelPoint{ImageWidth - 1 - 2 * i, ImageHeight - 1 - j * (i % 2 + 1)};
+     }},
+};
+
+TEST_P(FastLanes, DrawMeshesThatSharePixelsAsTheScanLinePasses)
+{
+    for (const SharedMesh& shared : SharedMeshes) {
+        SCOPED_TRACE(shared.Name);
+        auto scene = std::make_unique<TSceneState>();
+        scene->LastX = shared.LastX;
+        scene->LastY = shared.LastY;
+        for (std::int32_t i = 0; i <= scene->LastX + 1; ++i)
+            for (std::int32_t j = 0; j <= scene->LastY + 1; ++j) {
+                const TPixelPoint at = shared.Node(i, j);
+                scene->Mesh(i, j).ScreenX = at.X;
+                scene->Mesh(i, j).ScreenY = at.Y;
+            }
+        ASSERT_TRUE(EdgesInside(*scene, ImageWidth, ImageHeight));
+        EXPECT_GT(ExpectClickDrawnAlike(Set(), Ends(), *scene), 0);
+    }
+}
+
+// Any lines planned each shared pixel once, as the loaded Fast Lines plans what it is given:
+// batches of short lines that start and end on a few pixels of a small patch, so that most
+// share their ends, run along each other or cover each other whole, single points among them,
+// and lines across the bitmap. Every byte is the rasteriser's, and where lines share pixels the
+// plan stores fewer than their pixels.
+TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    std::mt19937 generator(77);
+    std::uniform_int_distribution<std::int32_t> patch(0, 9);
+    std::uniform_int_distribution<std::int32_t> corner(0, 500);
+    std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
+    std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    for (int round = 0; round < 200; ++round) {
+        const TPixelPoint origin{corner(generator), corner(generator)};
+        std::vector<TPixelLine> batch;
+        std::int64_t pixels = 0;
+        for (int line = 0; line < 40; ++line) {
+            TPixelLine drawn{{origin.X + patch(generator), origin.Y + patch(generator)},
+                             {origin.X + patch(generator), origin.Y + patch(generator)}};
+            if (line % 13 == 0)
+                drawn = {{column(generator), row(generator)}, {column(generator), row(generator)}};
+            batch.push_back(drawn);
+            pixels += fastlanes::StepsOf(drawn) + 1;
+        }
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores)) << "round " << round;
+        EXPECT_LT(stores, pixels) << "round " << round;
+    }
+}
+
 std::vector<LanesCase> EveryLanesCase()
 {
     std::vector<LanesCase> cases;
-    for (const bool withoutEnds : {false, true})
+    for (const TEndPixels ends : {TEndPixels::WithEachEdge, TEndPixels::EachNodeOnce, TEndPixels::SharedOnce})
         for (const TLaneSet set : AllLaneSets)
-            cases.push_back({set, withoutEnds});
+            cases.push_back({set, ends});
     return cases;
 }
 
@@ -447,6 +566,11 @@ long ExpectTheStoresCounted(const TSceneState& scene)
     EXPECT_EQ(eachNodeOnce, inner + nodes);
     EXPECT_LE(eachNodeOnce, withEachEdge);
     EXPECT_GE(eachNodeOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size()));
+    // Leaving out what is stored already stores no more than each node once, and every pixel of
+    // the picture at least once.
+    const std::int64_t sharedOnce = StoresAPass(scene, TEndPixels::SharedOnce);
+    EXPECT_LE(sharedOnce, eachNodeOnce);
+    EXPECT_GE(sharedOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size()));
     return static_cast<long>(distinctFloor.Offsets().size());
 }
 
@@ -458,6 +582,8 @@ TEST(FastLinesStores, AreCountedForTheDefaultMeshAndTheCorpus)
     EXPECT_GT(ExpectTheStoresCounted(*scene), 10000);
     // Each inner node is an end of four edges: the nodes once store fewer.
     EXPECT_LT(StoresAPass(*scene, TEndPixels::EachNodeOnce), StoresAPass(*scene, TEndPixels::WithEachEdge));
+    // Edges that meet at a node share pixels beside it.
+    EXPECT_LT(StoresAPass(*scene, TEndPixels::SharedOnce), StoresAPass(*scene, TEndPixels::EachNodeOnce));
     EXPECT_GE(corpusmeshes::WholeMeshesDrawn(ExpectTheStoresCounted), 6);
 }
 
