@@ -21,7 +21,7 @@ std::string FormatPairedReport(const TPairedResult& result)
         const TPairedWaySummary& of = result.Summary.Of(way);
         report += PadRight(std::string(WayName(way)), NameWidth) + PadLeft(std::to_string(of.Pairs), 6) +
                   PadLeft(std::to_string(of.Processes), 6) + PadLeft(FormatMilliseconds(of.BaseMedianNs), 10) +
-                  PadLeft(ChangedMedianText(of), 10) + "  " + PairedChangeText(run, of, way) + '\n';
+                  PadLeft(FormatMilliseconds(of.ThisMedianNs), 10) + "  " + PairedChangeText(run, of, way) + '\n';
     }
     report += "Speed Ratio: " + ChangeText(result.Summary.Ratio) + '\n';
     return report;

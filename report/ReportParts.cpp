@@ -215,13 +215,8 @@ std::string PairedHeader(const std::string& thisVersion, const std::string& othe
 }
 
 const char* const PairedColumnsLine = "pairs and procs: the pairs of the way and the processes that timed them; base: "
-                                      "the base's median; this: the base's median times the change";
-
-std::string ChangedMedianText(const TPairedWaySummary& of)
-{
-    const double changed = of.BaseMedianNs * (1.0 + of.Change.Percent / 100.0);
-    return std::isfinite(changed) ? FormatMilliseconds(changed) : std::string("-");
-}
+                                      "the base's median; this: this build's median (the change is read from the "
+                                      "pairs, not from the two medians)";
 
 std::string PairedChangeText(const TPairedRun& run, const TPairedWaySummary& of, TMeasuredWay way)
 {

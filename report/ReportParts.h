@@ -61,9 +61,6 @@ std::string PairedHeader(const std::string& thisVersion, const std::string& othe
 // The line under the headers that says what the columns of pairs, procs, base and this are.
 extern const char* const PairedColumnsLine;
 
-// The base's median times the change, as the column "this" shows it; "-" where it has none.
-std::string ChangedMedianText(const TPairedWaySummary& of);
-
 // The last column of a way's row: its change with its interval and verdict, when it was
 // decided, a change of the machine's state, the change of its ratio to its reference, and its
 // pixels.

@@ -76,7 +76,7 @@ TEST(FormatPairedMarkdown, ParagraphsAndATable)
               "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
               "reads the same\n\n"
               "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; this: "
-              "the base's median times the change\n\n"
+              "this build's median (the change is read from the pairs, not from the two medians)\n\n"
               "| way | pairs | procs | base | this | change (95 %) |\n"
               "| --- | ---: | ---: | ---: | ---: | --- |\n"
               "| Canvas.Lines | 4 | 2 | 102.0 ms | 100.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"
@@ -86,6 +86,18 @@ TEST(FormatPairedMarkdown, ParagraphsAndATable)
               "pixels |\n"
               "\n"
               "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n\n");
+}
+
+// The column `this` is this build's own median in Markdown too.
+TEST(FormatPairedMarkdown, ThisIsThisBuildsOwnMedian)
+{
+    const TPairedRun run = testing::PairedRunOf();
+    TPairedSummary summary = Summarize(run);
+    summary.Ways[IndexOf(TMeasuredWay::CanvasLines)].ThisMedianNs = 95.0e6;
+    const std::string markdown = FormatPairedMarkdown(TPairedResult{run, summary});
+    EXPECT_NE(markdown.find("\n| Canvas.Lines | 4 | 2 | 102.0 ms | 95.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"),
+              std::string::npos)
+        << markdown;
 }
 
 // The base named by its version where its path is long, in Markdown too.
