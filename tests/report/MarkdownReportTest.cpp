@@ -88,18 +88,6 @@ TEST(FormatPairedMarkdown, ParagraphsAndATable)
               "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n\n");
 }
 
-// The column `this` is this build's own median in Markdown too.
-TEST(FormatPairedMarkdown, ThisIsThisBuildsOwnMedian)
-{
-    const TPairedRun run = testing::PairedRunOf();
-    TPairedSummary summary = Summarize(run);
-    summary.Ways[IndexOf(TMeasuredWay::CanvasLines)].ThisMedianNs = 95.0e6;
-    const std::string markdown = FormatPairedMarkdown(TPairedResult{run, summary});
-    EXPECT_NE(markdown.find("\n| Canvas.Lines | 4 | 2 | 102.0 ms | 95.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"),
-              std::string::npos)
-        << markdown;
-}
-
 // The base named by its version where its path is long, in Markdown too.
 TEST(FormatPairedMarkdown, NamesALongBaseByItsVersion)
 {

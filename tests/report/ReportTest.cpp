@@ -3,6 +3,8 @@
 
 #include "report/Report.h"
 
+#include "report/MarkdownReport.h"
+
 #include "measure/PairedSummary.h"
 
 #include "MeasurementFixture.h"
@@ -187,16 +189,22 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
 
 // The column `this` is this build's own median, which the JSON writes as this_median_ns, and
 // `base` the base's: where the pairs read another change than the two medians do (the machine
-// drifted between the rounds), `this` still shows this build's median.
+// drifted between the rounds), `this` still shows this build's median, in the text and in
+// Markdown.
 TEST(FormatPairedReport, ThisIsThisBuildsOwnMedian)
 {
     const TPairedRun run = testing::PairedRunOf();
     TPairedSummary summary = Summarize(run);
     summary.Ways[IndexOf(TMeasuredWay::CanvasLines)].ThisMedianNs = 95.0e6;
-    const std::string report = FormatPairedReport(TPairedResult{run, summary});
-    EXPECT_NE(report.find("\nCanvas.Lines      4     2  102.0 ms   95.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"),
-              std::string::npos)
-        << report;
+    const TPairedResult result{run, summary};
+    const std::pair<std::string, std::string> forms[] = {
+        {FormatPairedReport(result),
+         "\nCanvas.Lines      4     2  102.0 ms   95.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"},
+        {FormatPairedMarkdown(result),
+         "\n| Canvas.Lines | 4 | 2 | 102.0 ms | 95.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"},
+    };
+    for (const auto& [report, row] : forms)
+        EXPECT_NE(report.find(row), std::string::npos) << report;
 }
 
 // A run that looked for this machine's calibration says in one line, after the margin of the same,
