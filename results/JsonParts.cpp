@@ -3,6 +3,8 @@
 #include "results/JsonKeys.h"
 #include "results/OldSchemas.h"
 
+#include "measure/Warnings.h"
+
 #include <QJsonDocument>
 #include <QStringList>
 
@@ -155,6 +157,11 @@ QJsonObject WithLoadedFacts(QJsonObject object, TMeasuredWay way)
         object.insert(key::LibrarySha256, Text(loaded->Sha256));
     }
     return object;
+}
+
+QJsonArray WarningsJson(const std::vector<TWarning>& warnings)
+{
+    return Texts(WarningTexts(warnings));
 }
 
 QByteArray Document(const QJsonObject& object)

@@ -27,6 +27,9 @@ std::string String(const QJsonValue& value);
 QJsonArray Numbers(const std::vector<std::int64_t>& values);
 QJsonArray Texts(const std::vector<std::string>& texts);
 
+// `warnings`: each warning in the words that the run says it in.
+QJsonArray WarningsJson(const std::vector<TWarning>& warnings);
+
 // The object indented, UTF-8, as every file is written.
 QByteArray Document(const QJsonObject& object);
 

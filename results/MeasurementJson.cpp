@@ -4,8 +4,6 @@
 #include "results/JsonParts.h"
 #include "results/OldSchemas.h"
 
-#include "measure/Warnings.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -144,7 +142,7 @@ QByteArray MeasurementJson(const TMeasuredResult& result)
                                         {key::Low95, summary.RatioInterval.Low},
                                         {key::High95, summary.RatioInterval.High}});
     root.insert(key::Messages, Texts(measurement.Messages));
-    root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
+    root.insert(key::Warnings, WarningsJson(summary.Warnings));
     if (result.Comparison)
         root.insert(key::Compare, ComparisonJson(*result.Comparison));
     return Document(root);

@@ -4,8 +4,6 @@
 #include "results/JsonParts.h"
 #include "results/OldSchemas.h"
 
-#include "measure/Warnings.h"
-
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -111,7 +109,7 @@ QByteArray PairedJson(const TPairedResult& result)
     against.insert(key::Ratio, ChangeJson(summary.Ratio, key::ChangePercent));
     against.insert(key::Calibration, CalibrationJson(run.Calibration));
     root.insert(key::Against, against);
-    root.insert(key::Warnings, Texts(WarningTexts(summary.Warnings)));
+    root.insert(key::Warnings, WarningsJson(summary.Warnings));
     return Document(root);
 }
 

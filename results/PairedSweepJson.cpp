@@ -3,8 +3,6 @@
 #include "results/JsonKeys.h"
 #include "results/JsonParts.h"
 
-#include "measure/Warnings.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -60,7 +58,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
     QJsonObject against = AgainstJson(run, TMetric::Wall);
     against.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
     root.insert(key::Against, against);
-    root.insert(key::Warnings, Texts(WarningTexts(result.Summary.Warnings)));
+    root.insert(key::Warnings, WarningsJson(result.Summary.Warnings));
     return Document(root);
 }
 

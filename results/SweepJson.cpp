@@ -4,8 +4,6 @@
 #include "results/JsonParts.h"
 #include "results/OldSchemas.h"
 
-#include "measure/Warnings.h"
-
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -105,7 +103,7 @@ QByteArray SweepJson(const TSweepResult& result)
     root.insert(key::Runs, sweep.Plan.Runs);
     root.insert(key::Warmup, sweep.Plan.Warmup);
     root.insert(key::Sweep, QJsonObject{{key::Lengths, lengths}, {key::Ways, ways}});
-    root.insert(key::Warnings, Texts(WarningTexts(result.Summary.Warnings)));
+    root.insert(key::Warnings, WarningsJson(result.Summary.Warnings));
     if (result.Comparison)
         root.insert(key::Compare, ComparisonJson(*result.Comparison));
     return Document(root);
