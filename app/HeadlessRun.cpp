@@ -229,7 +229,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
             if (const TWireframeDrawer* drawer = drawers->Of(way))
                 libraries[IndexOf(way)] = drawer->Library();
         ending.Pictures = [&](std::ostream& to) {
-            return WritePictures(command.PicturesFolder, pictured, *run.Pictures, libraries, to);
+            return WritePictures(command.PicturesFolder, pictured, *run.Pictures, run.Pixels, libraries, to);
         };
     }
     // The picture and the mesh as the clicks left them, also after a failed click.

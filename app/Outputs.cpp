@@ -95,8 +95,9 @@ bool MakePicturesFolder(const std::string& folder, std::ostream& err)
 }
 
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
-                   const std::array<TPixelMask, WayCount>& pictures, const std::array<TLibrary, WayCount>& libraries,
-                   std::ostream& err)
+                   const std::array<TPixelMask, WayCount>& pictures,
+                   const std::array<std::optional<TPixelAgreement>, WayCount>& pixels,
+                   const std::array<TLibrary, WayCount>& libraries, std::ostream& err)
 {
     const auto named = [&libraries](TMeasuredWay way) {
         const std::string& variant = libraries[IndexOf(way)].Variant;
@@ -112,9 +113,7 @@ bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& w
             case TPictureFile::TKind::VsScanLines:
                 return DifferencePicture(mask, scanLines);
             case TPictureFile::TKind::VsScanLinesZoom:
-                // Reckoned as the measured run reckons its measurement's: a run of pictures
-                // alone has no measurement to take it from.
-                return DifferenceZoomPicture(mask, scanLines, Agreement(mask, scanLines),
+                return DifferenceZoomPicture(mask, scanLines, pixels[IndexOf(file.Way)].value(),
                                              {named(file.Way), named(TMeasuredWay::ScanLines)});
             default:
                 return MaskPicture(mask);

@@ -58,11 +58,13 @@ std::vector<TPictureFile> PictureFiles(const std::string& folder, const std::vec
 bool MakePicturesFolder(const std::string& folder, std::ostream& err);
 
 // Each of PictureFiles into `folder`, which MakePicturesFolder has made; a way whose library
-// chose what to draw with (Fast Lines' lanes) is named with its choice in the legend. Returns
-// whether all were written.
+// chose what to draw with (Fast Lines' lanes) is named with its choice in the legend, and each
+// zoomed picture counts its pixels as `pixels` does, which holds how each of `ways` but Scan
+// Lines agrees with Scan Lines' (the measured run's). Returns whether all were written.
 bool WritePictures(const std::string& folder, const std::vector<TMeasuredWay>& ways,
-                   const std::array<TPixelMask, WayCount>& pictures, const std::array<TLibrary, WayCount>& libraries,
-                   std::ostream& err);
+                   const std::array<TPixelMask, WayCount>& pictures,
+                   const std::array<std::optional<TPixelAgreement>, WayCount>& pixels,
+                   const std::array<TLibrary, WayCount>& libraries, std::ostream& err);
 
 // Each way's pictures of one pass in both builds of a run against another, as
 // KEY-this-vs-other.png: the pixels both draw grey, those only this build draws green, those

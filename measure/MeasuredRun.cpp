@@ -37,6 +37,8 @@ TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TW
             std::erase(left, way);
         }
     }
+    for (TMeasuredWay way : left)
+        run.Pixels[IndexOf(way)] = Agreement(pictures[IndexOf(way)], pictures[IndexOf(TMeasuredWay::ScanLines)]);
     if (options.Measure) {
         TMeasurement measurement;
         measurement.Plan = plan;
@@ -47,8 +49,7 @@ TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TW
         measurement.CpuNs = std::move(rounds.CpuNs);
         for (TMeasuredWay way : left) {
             measurement.Libraries[IndexOf(way)] = ways.Library(way);
-            measurement.Pixels[IndexOf(way)] =
-                Agreement(pictures[IndexOf(way)], pictures[IndexOf(TMeasuredWay::ScanLines)]);
+            measurement.Pixels[IndexOf(way)] = run.Pixels[IndexOf(way)];
         }
         measurement.Messages = ways.Messages();
         measurement.LoadAtEnd = loadAtEnd;

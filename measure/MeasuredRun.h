@@ -58,6 +58,9 @@ struct TMeasuredRun {
     // Each way's picture of one pass, indexed by TMeasuredWay, where they were asked for and the
     // rounds gave them.
     std::optional<std::array<TPixelMask, WayCount>> Pictures;
+    // How each way's pixels of one pass agree with Scan Lines', indexed by TMeasuredWay, wherever
+    // the pictures were taken: reckoned once, here, for the measurement and the pictures alike.
+    std::array<std::optional<TPixelAgreement>, WayCount> Pixels;
 };
 
 // Runs the rounds of `plan`, then, where the options ask for it and the rounds ran to their end

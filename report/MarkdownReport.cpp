@@ -89,7 +89,7 @@ std::string FormatPairedMarkdown(const TPairedResult& result)
     for (TMeasuredWay way : run.Plan.Ways) {
         const TPairedWaySummary& of = result.Summary.Of(way);
         markdown += Row({std::string(WayName(way)), std::to_string(of.Pairs), std::to_string(of.Processes),
-                         FormatMilliseconds(of.BaseMedianNs), ChangedMedianText(of), PairedChangeText(run, of, way)});
+                         FormatMilliseconds(of.BaseMedianNs), FormatMilliseconds(of.ThisMedianNs), PairedChangeText(run, of, way)});
     }
     return markdown + '\n' + Paragraph("Speed Ratio: " + FormatChange(result.Summary.Ratio));
 }

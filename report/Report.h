@@ -44,14 +44,19 @@ std::string FormatSweepReport(const TSweepResult& result);
 //     Scan Lines: median +7.7 % (+6.0 .. +8.8) slower; vs floor +6.7 % (+4.8 .. +8.1) slower
 std::string FormatComparison(const TComparison& comparison);
 
-// Two builds measured in the same rounds: which they are, then a line for each way with both
-// medians, the change round by round with its interval and verdict, the same of its ratio to
-// its reference, and whether the two drew the same pixels; then the speed ratio:
-//   this build: Varnel d436ca6; the other: ../old/varnel (Varnel 1666385)
-//   30 rounds in 6 processes of each build, by wall time
-//   way                this     other  change (95 %)
-//   Canvas.Lines   117.4 ms  118.5 ms  +0.9 % (+0.4 .. +1.3) slower; vs floor +0.1 % (-0.3 .. +0.5) no difference; the same pixels
-//   Speed Ratio: +0.2 % (-0.3 .. +0.8) no difference
+// Two builds measured in the same rounds: the headline, which builds they are, how long it ran,
+// which way a change reads and its margin, the calibration, what the columns are, then a line for
+// each way with its pairs and processes, both builds' medians, the change of the pairs with its
+// interval and verdict, the same of its ratio to its reference, and whether the two drew the same
+// pixels; then the speed ratio:
+//   this build is the same as ../old/varnel at Scan Lines (within ±0.5 %), and 2.0 % faster at Canvas.Lines ...
+//   this build: Varnel abc1234; the base: ../old/varnel (Varnel 5e5e5e5)
+//   4 rounds in 2 processes of each build, by wall time
+//   change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % ...
+//   pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; ...
+//   way           pairs procs      base      this  change (95 %)
+//   Canvas.Lines      4     2  102.0 ms  100.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels
+//   Speed Ratio: +2.0 % (+2.0 .. +2.0) slower
 std::string FormatPairedReport(const TPairedResult& result);
 
 // A sweep of two builds in the same rounds: which they are, each way's median time per line at

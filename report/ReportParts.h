@@ -1,16 +1,38 @@
 #pragma once
 
-// The pieces of the reports that more than one form of a report writes: the text of
-// report/Report.h and the Markdown of report/MarkdownReport.h say the same words.
+// The pieces that more than one report writes, in one place: the reports of report/Report.h,
+// each in a file of its own, and the Markdown of report/MarkdownReport.h say the same words.
 
 #include "measure/Results.h"
 
+#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 namespace varnel {
+
+// The decimals that give `value` three significant digits; `value` to three significant digits,
+// or whole where it has more before the point.
+int DecimalsFor3Digits(double value);
+std::string ThreeDigits(double value);
+
+// A change in per cent with its sign and one decimal: "+7.7", "-0.4".
+std::string Signed(double percent);
+
+// "+7.7 % (+6.0 .. +8.8) slower", "+0.1 % (-0.3 .. +0.4) the same (within ±0.5 %)", or how a
+// change that is no figure or of one round or process reads: every report's words for a change.
+std::string ChangeText(const TChange& change);
+
+// The width of the column of the ways' names: 13, or wider where a name needs it (a loaded way's
+// with a blank after it).
+std::size_t NameWidthOf(const std::vector<TMeasuredWay>& ways);
+
+// "Fast Lines drew with avx512", for each way whose code chose what to draw with as the
+// program ran: its figures hold for that choice, which another machine may not make.
+std::string VariantLines(const std::vector<TMeasuredWay>& ways, const std::array<TLibrary, WayCount>& libraries);
 
 // A column of a text table: `text` with blanks before it (PadLeft) or after it (PadRight) up to
 // `width` bytes, or as it is where it is as wide already.
@@ -38,9 +60,6 @@ std::string PairedHeader(const std::string& thisVersion, const std::string& othe
 
 // The line under the headers that says what the columns of pairs, procs, base and this are.
 extern const char* const PairedColumnsLine;
-
-// The base's median times the change, as the column "this" shows it; "-" where it has none.
-std::string ChangedMedianText(const TPairedWaySummary& of);
 
 // The last column of a way's row: its change with its interval and verdict, when it was
 // decided, a change of the machine's state, the change of its ratio to its reference, and its

@@ -1,6 +1,8 @@
 #pragma once
 
-// The JSON of a run, written and read back in one place, so that each key is spelt once. A
+// The JSON of a run. Each kind's writer and reader sit together (results/MeasurementJson.cpp,
+// SweepJson.cpp, PairedJson.cpp, PairedSweepJson.cpp), every key is spelt once (JsonKeys.h) and
+// what files of earlier schemas hold otherwise is read in one place (OldSchemas.h). A
 // measured run's file holds where it came from (`schema`, `varnel_version`, `started_at`,
 // `command_line`, `machine`), the formula and the counts of one click, every sample of each
 // way and what is read off them, the ratio with its interval, the messages and the warnings;

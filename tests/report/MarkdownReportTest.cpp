@@ -76,7 +76,7 @@ TEST(FormatPairedMarkdown, ParagraphsAndATable)
               "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
               "reads the same\n\n"
               "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; this: "
-              "the base's median times the change\n\n"
+              "this build's median (the change is read from the pairs, not from the two medians)\n\n"
               "| way | pairs | procs | base | this | change (95 %) |\n"
               "| --- | ---: | ---: | ---: | ---: | --- |\n"
               "| Canvas.Lines | 4 | 2 | 102.0 ms | 100.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"

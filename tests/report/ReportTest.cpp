@@ -3,6 +3,8 @@
 
 #include "report/Report.h"
 
+#include "report/MarkdownReport.h"
+
 #include "measure/PairedSummary.h"
 
 #include "MeasurementFixture.h"
@@ -160,7 +162,7 @@ TEST(FormatReport, EveryRowOverTheDistinctFloor)
 
 // The report of two builds opens with a line a user can act on, then says both builds, how long
 // it ran, which way a change points and the margin of "the same"; then each way's base median,
-// that median times the change, the change with its interval and verdict, the same of its ratio
+// this build's median, the change with its interval and verdict, the same of its ratio
 // to its reference, and the pixels; then the speed ratio. The other build's clicks of
 // Canvas.Lines took 2 % longer: this build's are 1.96 % faster.
 TEST(FormatPairedReport, BothBuildsAndTheirChanges)
@@ -175,7 +177,7 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
               "change: this build's time over the base's, less 1 (slower: this build takes longer); within ±0.5 % it "
               "reads the same\n"
               "pairs and procs: the pairs of the way and the processes that timed them; base: the base's median; this: "
-              "the base's median times the change\n"
+              "this build's median (the change is read from the pairs, not from the two medians)\n"
               "way           pairs procs      base      this  change (95 %)\n"
               "Canvas.Lines      4     2  102.0 ms  100.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"
               "Scan Lines        4     2   4.00 ms   4.00 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); vs floor "
@@ -183,6 +185,26 @@ TEST(FormatPairedReport, BothBuildsAndTheirChanges)
               "raw floor         4     2   3.80 ms   3.80 ms  +0.0 % (+0.0 .. +0.0) the same (within ±0.5 %); the same "
               "pixels\n"
               "Speed Ratio: +2.0 % (+2.0 .. +2.0) slower\n");
+}
+
+// The column `this` is this build's own median, which the JSON writes as this_median_ns, and
+// `base` the base's: where the pairs read another change than the two medians do (the machine
+// drifted between the rounds), `this` still shows this build's median, in the text and in
+// Markdown.
+TEST(FormatPairedReport, ThisIsThisBuildsOwnMedian)
+{
+    const TPairedRun run = testing::PairedRunOf();
+    TPairedSummary summary = Summarize(run);
+    summary.Ways[IndexOf(TMeasuredWay::CanvasLines)].ThisMedianNs = 95.0e6;
+    const TPairedResult result{run, summary};
+    const std::pair<std::string, std::string> forms[] = {
+        {FormatPairedReport(result),
+         "\nCanvas.Lines      4     2  102.0 ms   95.0 ms  -2.0 % (-2.0 .. -2.0) faster; the same pixels\n"},
+        {FormatPairedMarkdown(result),
+         "\n| Canvas.Lines | 4 | 2 | 102.0 ms | 95.0 ms | -2.0 % (-2.0 .. -2.0) faster; the same pixels |\n"},
+    };
+    for (const auto& [report, row] : forms)
+        EXPECT_NE(report.find(row), std::string::npos) << report;
 }
 
 // A run that looked for this machine's calibration says in one line, after the margin of the same,

@@ -338,6 +338,22 @@ TEST(ResultsJson, TwoBuildsKeepTheCalibrationUsed)
                                         {"key", "canvas"}, {"offset_percent", 0.25}, {"called", 1}, {"runs", 10}}}}}));
 }
 
+// Each way's medians are the summary's, under the names that the paired report's columns
+// `this` and `base` show them: this build's own median, not one made of the base's and the
+// change (which differ where the machine drifted between the rounds).
+TEST(ResultsJson, TwoBuildsWriteEachBuildsOwnMedian)
+{
+    const TPairedRun run = testing::PairedRunOf();
+    TPairedSummary summary = Summarize(run);
+    summary.Ways[IndexOf(TMeasuredWay::CanvasLines)].ThisMedianNs = 95.0e6;
+    const QJsonArray ways = Parsed(PairedJson(TPairedResult{run, summary}))["against"].toObject()["ways"].toArray();
+    ASSERT_EQ(ways.size(), 3);
+    const QJsonObject canvas = ways[0].toObject();
+    EXPECT_EQ(canvas["key"].toString(), "canvas");
+    EXPECT_EQ(canvas["this_median_ns"].toDouble(), 95.0e6);
+    EXPECT_EQ(canvas["other_median_ns"].toDouble(), summary.Of(TMeasuredWay::CanvasLines).BaseMedianNs);
+}
+
 // Two builds: every round's pair of samples is kept, with its process, its round and which build
 // went first, so that anyone can make the figures again; which way a change reads, and the
 // margin; the pixels where they differ; and such a file is no base for --compare.
