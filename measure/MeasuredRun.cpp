@@ -1,5 +1,7 @@
 #include "measure/MeasuredRun.h"
 
+#include "measure/Machine.h"
+
 #include <utility>
 #include <vector>
 

@@ -5,7 +5,7 @@
 // runner sees the ways only through TWaysUnderTest, so that the same run can time the ways of
 // this process or of another.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 #include "measure/Rounds.h"
 
 #include <array>

@@ -171,23 +171,6 @@ std::vector<int> RoundsOfProcesses(int runs, int processes)
     return rounds;
 }
 
-TMeasurement TPairedRun::Of(TBuildSide side) const
-{
-    TMeasurement measurement;
-    measurement.Plan = Plan;
-    measurement.Origin = Origin;
-    measurement.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
-    measurement.Pass = Pass;
-    for (TMeasuredWay way : Plan.Ways)
-        for (const TPairedSample& pair : Samples[IndexOf(way)]) {
-            const TSample& sample = side == TBuildSide::This ? pair.This : pair.Other;
-            measurement.SamplesNs[IndexOf(way)].push_back(sample.WallNs);
-            measurement.CpuNs[IndexOf(way)].push_back(sample.CpuNs);
-        }
-    measurement.LoadAtEnd = LoadAtEnd;
-    return measurement;
-}
-
 TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild& thisBuild, TBuild& otherBuild,
                      const TPairedOptions& options, const TPairedWatch<TPairedRun>& watch, std::string& failure)
 {
@@ -281,32 +264,6 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         run.Pictures[IndexOf(way)] = std::pair(std::move(ours), std::move(theirs));
     }
     return run;
-}
-
-bool TPairedRun::SamePixels(TMeasuredWay way) const
-{
-    const std::optional<TPixelAgreement>& compared = Pixels[IndexOf(way)];
-    return SamePicture[IndexOf(way)] || (compared && compared->Extra == 0 && compared->Missing == 0);
-}
-
-TSweep TPairedSweepRun::Of(TBuildSide side) const
-{
-    TSweep sweep;
-    sweep.Plan = Plan;
-    sweep.Origin = Origin;
-    sweep.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
-    sweep.Lengths = Lengths;
-    for (TMeasuredWay way : Plan.Ways) {
-        TSweepWay& timed = sweep.Ways[IndexOf(way)];
-        timed.LinesPerBatch = LinesPerBatch[IndexOf(way)];
-        for (const std::vector<TPairedBatch>& batches : Batches[IndexOf(way)]) {
-            timed.BatchNs.emplace_back();
-            for (const TPairedBatch& batch : batches)
-                timed.BatchNs.back().push_back(side == TBuildSide::This ? batch.ThisNs : batch.OtherNs);
-        }
-    }
-    sweep.LoadAtEnd = LoadAtEnd;
-    return sweep;
 }
 
 TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& origin, const std::vector<int>& lengths,

@@ -3,7 +3,7 @@
 // The pieces of the reports that more than one form of a report writes: the text of
 // report/Report.h and the Markdown of report/MarkdownReport.h say the same words.
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 
 #include <cstddef>
 #include <string>

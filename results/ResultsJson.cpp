@@ -1,6 +1,6 @@
 #include "results/ResultsJson.h"
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

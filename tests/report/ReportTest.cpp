@@ -3,7 +3,7 @@
 
 #include "report/Report.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "MeasurementFixture.h"
 #include "PairedFixture.h"

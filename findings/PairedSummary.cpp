@@ -1,4 +1,4 @@
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "stats/Paired.h"
 #include "stats/RunOffset.h"

@@ -9,8 +9,8 @@
 // looking many times decides wrongly no more often than looking once, each look's interval is a
 // repeated confidence interval (stats/Sequential.h).
 
-#include "measure/Comparison.h"
-#include "measure/PairedRun.h"
+#include "findings/Comparison.h"
+#include "findings/PairedRun.h"
 #include "stats/RunOffset.h"
 #include "stats/Sequential.h"
 
