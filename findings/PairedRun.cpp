@@ -2,12 +2,18 @@
 
 namespace varnel {
 
+TOrigin TPairedRunFacts::OriginOf(TBuildSide side) const
+{
+    TOrigin origin = Origin;
+    origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
+    return origin;
+}
+
 TMeasurement TPairedRun::Of(TBuildSide side) const
 {
     TMeasurement measurement;
     measurement.Plan = Plan;
-    measurement.Origin = Origin;
-    measurement.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
+    measurement.Origin = OriginOf(side);
     measurement.Pass = Pass;
     for (TMeasuredWay way : Plan.Ways)
         for (const TPairedSample& pair : Samples[IndexOf(way)]) {
@@ -29,8 +35,7 @@ TSweep TPairedSweepRun::Of(TBuildSide side) const
 {
     TSweep sweep;
     sweep.Plan = Plan;
-    sweep.Origin = Origin;
-    sweep.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
+    sweep.Origin = OriginOf(side);
     sweep.Lengths = Lengths;
     for (TMeasuredWay way : Plan.Ways) {
         TSweepWay& timed = sweep.Ways[IndexOf(way)];

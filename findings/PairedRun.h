@@ -45,8 +45,9 @@ struct TPairedSchedule {
     int PlannedProcesses = 1;
 };
 
-struct TPairedRun {
-    TMeasurementPlan Plan;
+// What a run of two builds in the same rounds holds, of their clicks or of a sweep alike.
+struct TPairedRunFacts {
+    TMeasurementPlan Plan; // a sweep uses no formula
     TOrigin Origin;
     // The other build: the program as named, and the version its workers greeted with; this
     // build's workers' version; the protocol that both spoke.
@@ -61,6 +62,17 @@ struct TPairedRun {
     double Seconds = 0.0;
     // Whether the run ended because its budget was spent, whatever it had planned.
     bool BudgetSpent = false;
+    // Where a look decided a way (every figure of it, in a sweep): after how many processes, and
+    // how many seconds after the first round.
+    std::array<std::optional<int>, WayCount> DecidedAfterProcesses;
+    std::array<std::optional<double>, WayCount> DecidedAfterSeconds;
+    std::optional<TLoadAverage> LoadAtEnd;
+
+    // Where one build's rounds came from: the run's origin, with that build's version.
+    TOrigin OriginOf(TBuildSide side) const;
+};
+
+struct TPairedRun : TPairedRunFacts {
     // The calibration of this machine that widens each way's interval, where the run used one.
     TCalibrationUse Calibration;
     TPassSize Pass;
@@ -69,10 +81,6 @@ struct TPairedRun {
     std::array<std::vector<TPairedSample>, WayCount> Samples;
     // How many pairs of each way a round of a run with a budget takes.
     std::array<int, WayCount> PairsPerRound{};
-    // Where a look decided a way: after how many processes, and how many seconds after the first
-    // round.
-    std::array<std::optional<int>, WayCount> DecidedAfterProcesses;
-    std::array<std::optional<double>, WayCount> DecidedAfterSeconds;
     // Whether each way drew the same picture of one pass in both builds; where it did not, how
     // this build's pixels agree with the other's.
     std::array<bool, WayCount> SamePicture{};
@@ -80,7 +88,6 @@ struct TPairedRun {
     // Each way's picture of one pass in this build and in the other, where they differ or all
     // were asked for.
     std::array<std::optional<std::pair<TPixelMask, TPixelMask>>, WayCount> Pictures;
-    std::optional<TLoadAverage> LoadAtEnd;
 
     // The rounds of one build, as a measurement of its own, for its own figures and warnings.
     TMeasurement Of(TBuildSide side) const;
@@ -102,27 +109,12 @@ struct TPairedBatch {
 // A sweep of two builds in the same rounds: at each length, each way's batch (of the size
 // that this build's first worker gave it, the same in both builds) timed in both builds, back
 // to back, the order of the builds turning from round to round and that of the ways rotating.
-struct TPairedSweepRun {
-    TMeasurementPlan Plan; // the formula is not used
-    TOrigin Origin;
-    std::string OtherProgram;
-    std::string ThisVersion;
-    std::string OtherVersion;
-    int Protocol = 0;
-    TPairedSchedule Schedule;
-    int Processes = 0;
-    double Seconds = 0.0;
-    bool BudgetSpent = false;
+struct TPairedSweepRun : TPairedRunFacts {
     std::vector<int> Lengths;
     // Indexed by TMeasuredWay: the lines of its batch at each length, and its batches,
     // [length][measured round].
     std::array<std::vector<std::int64_t>, WayCount> LinesPerBatch;
     std::array<std::vector<std::vector<TPairedBatch>>, WayCount> Batches;
-    // Where a look decided every figure of a way: after how many processes, and how many seconds
-    // after the first round.
-    std::array<std::optional<int>, WayCount> DecidedAfterProcesses;
-    std::array<std::optional<double>, WayCount> DecidedAfterSeconds;
-    std::optional<TLoadAverage> LoadAtEnd;
 
     // The batches of one build, as a sweep of its own, for its own fits and warnings.
     TSweep Of(TBuildSide side) const;

@@ -161,6 +161,24 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
         run.Plan.Runs = measuredRounds;
 }
 
+// What a run of either kind takes from its plan and options before its first round.
+void Begin(TPairedRunFacts& run, const TMeasurementPlan& plan, const TOrigin& origin, const TPairedOptions& options)
+{
+    run.Plan = plan;
+    run.Origin = origin;
+    run.OtherProgram = options.OtherProgram;
+    run.Protocol = options.Protocol;
+    run.Schedule = options.Schedule;
+}
+
+// What a run of either kind knows after its last round.
+void End(TPairedRunFacts& run, const TBuild& thisBuild, const TBuild& otherBuild)
+{
+    run.LoadAtEnd = LoadAverageNow();
+    run.ThisVersion = thisBuild.Version();
+    run.OtherVersion = otherBuild.Version();
+}
+
 } // namespace
 
 std::vector<int> RoundsOfProcesses(int runs, int processes)
@@ -175,11 +193,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                      const TPairedOptions& options, const TPairedWatch<TPairedRun>& watch, std::string& failure)
 {
     TPairedRun run;
-    run.Plan = plan;
-    run.Origin = origin;
-    run.OtherProgram = options.OtherProgram;
-    run.Protocol = options.Protocol;
-    run.Schedule = options.Schedule;
+    Begin(run, plan, origin, options);
     run.Calibration = options.Calibration;
     for (TMeasuredWay way : plan.Ways)
         run.PairsPerRound[IndexOf(way)] = 1;
@@ -246,9 +260,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                  [&plan](TBuild& build) { return build.Start(plan); }, begin, round);
     if (!failure.empty())
         return run;
-    run.LoadAtEnd = LoadAverageNow();
-    run.ThisVersion = thisBuild.Version();
-    run.OtherVersion = otherBuild.Version();
+    End(run, thisBuild, otherBuild);
     // The pictures of the last pair of workers, where the checksums say that they differ or
     // all were asked for. Every worker draws the formula's scene, so the last checksum of a way
     // stands for all.
@@ -271,11 +283,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
                                const TPairedWatch<TPairedSweepRun>& watch)
 {
     TPairedSweepRun run;
-    run.Plan = plan;
-    run.Origin = origin;
-    run.OtherProgram = options.OtherProgram;
-    run.Protocol = options.Protocol;
-    run.Schedule = options.Schedule;
+    Begin(run, plan, origin, options);
     run.Lengths = lengths;
 
     std::array<std::vector<TBatch>, WayCount> batches;
@@ -316,9 +324,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
     TPair pair;
     RunProcesses(run, thisBuild, otherBuild, options.Schedule, watch, pair,
                  [&plan](TBuild& build) { return build.StartSweep(plan); }, begin, round);
-    run.LoadAtEnd = LoadAverageNow();
-    run.ThisVersion = thisBuild.Version();
-    run.OtherVersion = otherBuild.Version();
+    End(run, thisBuild, otherBuild);
     return run;
 }
 
