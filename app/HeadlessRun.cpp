@@ -188,7 +188,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         options.Rounds.Progress = ProgressOn(console, plan.Warmup);
     options.Measure = timesEveryWay;
     options.Pictures = pictures;
-    TMeasuredRun run = RunMeasured(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
+    TMeasuredRunOutcome run = RunMeasured(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
     console.ClearProgress();
 
     if (!manyRounds)
