@@ -46,16 +46,7 @@ constexpr std::array<TMaker, BuiltInWayCount> Makers = {{
     {TMeasuredWay::Agg, Make<TAggPeer>},
 }};
 
-// Indexed by TMeasuredWay, as the table of ways is: a row out of place would give a way
-// another's drawer.
-constexpr bool InOrder()
-{
-    for (std::size_t k = 0; k < Makers.size(); ++k)
-        if (IndexOf(Makers[k].Way) != k)
-            return false;
-    return true;
-}
-static_assert(InOrder(), "the drawers are made in the order of TMeasuredWay");
+static_assert(InWayOrder(Makers), "the drawers are made in the order of TMeasuredWay");
 
 } // namespace
 

@@ -24,15 +24,7 @@ constexpr std::array<TWayFacts, BuiltInWayCount> Table = {{
     {TMeasuredWay::Agg, "agg", "AGG", TWayKind::Peer, TMeasuredWay::ScanLines, 0x1e9696},
 }};
 
-// The table is indexed by TMeasuredWay; a row out of place would give a way another's facts.
-constexpr bool InOrder()
-{
-    for (std::size_t k = 0; k < Table.size(); ++k)
-        if (IndexOf(Table[k].Way) != k)
-            return false;
-    return true;
-}
-static_assert(InOrder(), "the table of ways is in the order of TMeasuredWay");
+static_assert(InWayOrder(Table), "the table of ways is in the order of TMeasuredWay");
 
 // The table as the program runs: the built-in ways, then the loaded ones, whose facts live in
 // `loaded` (a deque: the views of the rows into it stay valid as it grows).

@@ -32,6 +32,17 @@ constexpr std::size_t IndexOf(TMeasuredWay way)
     return static_cast<std::size_t>(way);
 }
 
+// Whether each row of a table indexed by TMeasuredWay is its way's: a row out of place would
+// give a way another's facts.
+template <typename TRows>
+constexpr bool InWayOrder(const TRows& rows)
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (IndexOf(rows[k].Way) != k)
+            return false;
+    return true;
+}
+
 // A button is clicked as at the window; a floor draws the same lines as cheaply as its button's
 // way can be drawn at all (the store floor: as cheaply as their pixels can be stored); a peer
 // is another drawer of the same lines, a library's or our fastest, held against Scan Lines.
