@@ -4,7 +4,7 @@
 // gives it with --fail-on: which ways came out slower or faster, and which were not told apart.
 
 #include "app/ExitStatus.h"
-#include "measure/Ways.h"
+#include "findings/Ways.h"
 #include "stats/Change.h"
 
 #include <optional>

@@ -1,11 +1,11 @@
 #pragma once
 
 // This machine's calibration for runs against another build: made by `--bench --calibrate`,
-// used by `--bench --against` (measure/Calibration.h).
+// used by `--bench --against` (findings/Calibration.h).
 
 #include "app/CommandLine.h"
 #include "app/Console.h"
-#include "measure/Calibration.h"
+#include "findings/Calibration.h"
 
 #include <ostream>
 

@@ -2,7 +2,7 @@
 
 #include "app/Answer.h"
 #include "app/Options.h"
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 
 #include <QString>
 

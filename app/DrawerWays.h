@@ -6,9 +6,9 @@
 // reads only the library's bytes, for their SHA-256.
 
 #include "app/WorkerClient.h"
+#include "findings/Ways.h"
 #include "measure/Rounds.h"
 #include "measure/Sweep.h"
-#include "measure/Ways.h"
 
 #include <map>
 #include <memory>

@@ -8,11 +8,11 @@
 #include "app/Outputs.h"
 #include "app/Worker.h"
 #include "app/WorkerClient.h"
+#include "findings/Results.h"
+#include "findings/Warnings.h"
 #include "measure/MeasuredRun.h"
 #include "measure/PairedRun.h"
-#include "measure/Results.h"
 #include "measure/Sweep.h"
-#include "measure/Warnings.h"
 #include "platform/Processor.h"
 #include "render/PassTimes.h"
 #include "render/SweepLines.h"
@@ -188,7 +188,7 @@ int MeasuredRun(const TCommandLine& command, const std::optional<TMeasurement>& 
         options.Rounds.Progress = ProgressOn(console, plan.Warmup);
     options.Measure = timesEveryWay;
     options.Pictures = pictures;
-    TMeasuredRun run = RunMeasured(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
+    TMeasuredRunOutcome run = RunMeasured(plan, OriginNow(ShellWords(command.Arguments)), ways, options);
     console.ClearProgress();
 
     if (!manyRounds)

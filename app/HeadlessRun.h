@@ -21,7 +21,7 @@ namespace varnel {
 // statistics as a table (report/Report.h). A sweep (--sweep): each way of the plan on lines
 // of 1, 2, 4 ... 512 pixels, the time per line at each length and its fit as a table on `out`.
 // Against another build (--against): both builds in the same rounds through worker processes,
-// and the change from the other build to this one (measure/PairedSummary.h), for clicks or for
+// and the change from the other build to this one (findings/PairedSummary.h), for clicks or for
 // a sweep. Any of them writes the JSON and the chart asked for; a measured run or a sweep prints
 // its comparison with a base.
 //

@@ -6,6 +6,7 @@
 
 #include "app/Console.h"
 #include "app/DrawerWays.h"
+#include "drawers/Drawers.h"
 #include "measure/MeasuredRun.h"
 #include "window/ControlPanel.h"
 

@@ -1,8 +1,8 @@
 #include "app/Options.h"
 
-#include "measure/Measurement.h"
-#include "measure/PairedSummary.h"
-#include "measure/Ways.h"
+#include "findings/Measurement.h"
+#include "findings/PairedSummary.h"
+#include "findings/Ways.h"
 
 #include <algorithm>
 #include <charconv>

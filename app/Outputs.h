@@ -3,8 +3,8 @@
 // The files that a headless run writes, each whole or not at all: the picture and the mesh of
 // the clicks, the measurement's JSON and chart, and the pictures of one pass of each way.
 
+#include "findings/Ways.h"
 #include "measure/PairedRun.h"
-#include "measure/Ways.h"
 #include "scene/Pixels.h"
 #include "scene/SceneState.h"
 

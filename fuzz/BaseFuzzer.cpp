@@ -1,13 +1,13 @@
 // Fuzzes the reader of a base file (results/ResultsJson.h), which --compare hands any file from
 // any machine or version, and what a run then does with it, as --compare does: the checks of a
-// base against the run (measure/Comparison.h), by either metric, and the comparison of a base
+// base against the run (findings/Comparison.h), by either metric, and the comparison of a base
 // that passed them with a run of its own figures. Any bytes must end in a measurement, a sweep
 // or a reason, and what was read must hold what the reader promises.
 
 #include "FuzzTarget.h"
 
-#include "measure/Comparison.h"
-#include "measure/Results.h"
+#include "findings/Comparison.h"
+#include "findings/Results.h"
 #include "results/ResultsJson.h"
 
 #include <string_view>

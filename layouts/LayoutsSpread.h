@@ -5,7 +5,7 @@
 // Each layout's figure is the median of its runs' medians (several runs of a layout, taken in
 // turn with the others', keep the machine's drift out of the spread); nothing is measured here.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 #include "stats/Layouts.h"
 
 #include <string>

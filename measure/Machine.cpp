@@ -57,12 +57,6 @@ TMachine ThisMachine()
     return machine;
 }
 
-bool SameMachine(const TMachine& a, const TMachine& b)
-{
-    return a.Cpu == b.Cpu && a.LogicalCores == b.LogicalCores && a.Os == b.Os && a.Qt == b.Qt &&
-           a.Compiler == b.Compiler;
-}
-
 std::string UtcNow()
 {
     const std::time_t now = std::time(nullptr);

@@ -1,12 +1,14 @@
 #include "measure/MeasuredRun.h"
 
+#include "measure/Machine.h"
+
 #include <utility>
 #include <vector>
 
 namespace varnel {
 
-TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TWaysUnderTest& ways,
-                         const TMeasuredRunOptions& options)
+TMeasuredRunOutcome RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TWaysUnderTest& ways,
+                                const TMeasuredRunOptions& options)
 {
     TTimedWays timed;
     for (TMeasuredWay way : plan.Ways)
@@ -14,7 +16,7 @@ TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TW
     TRoundsResult rounds = RunRounds(plan, timed, options.Rounds);
     const std::optional<TLoadAverage> loadAtEnd = LoadAverageNow();
 
-    TMeasuredRun run;
+    TMeasuredRunOutcome run;
     run.Completed = !rounds.Failed;
     run.Dropped = rounds.Dropped;
     // What is measured is what ran to the end: the ways left.

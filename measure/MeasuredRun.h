@@ -5,7 +5,7 @@
 // runner sees the ways only through TWaysUnderTest, so that the same run can time the ways of
 // this process or of another.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 #include "measure/Rounds.h"
 
 #include <array>
@@ -46,7 +46,7 @@ struct TMeasuredRunOptions {
 };
 
 // How a measured run ended.
-struct TMeasuredRun {
+struct TMeasuredRunOutcome {
     // Every round ran to its end.
     bool Completed = false;
     // Why the rounds that ran to their end gave nothing to measure; empty otherwise.
@@ -67,7 +67,7 @@ struct TMeasuredRun {
 // over a complete mesh, takes each way's picture of one pass and makes the measurement: its
 // samples, the libraries, the pixels of each way against Scan Lines', the messages, `origin`
 // and the load after the last round.
-TMeasuredRun RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TWaysUnderTest& ways,
-                         const TMeasuredRunOptions& options);
+TMeasuredRunOutcome RunMeasured(const TMeasurementPlan& plan, const TOrigin& origin, TWaysUnderTest& ways,
+                                const TMeasuredRunOptions& options);
 
 } // namespace varnel

@@ -161,6 +161,24 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
         run.Plan.Runs = measuredRounds;
 }
 
+// What a run of either kind takes from its plan and options before its first round.
+void Begin(TPairedRunFacts& run, const TMeasurementPlan& plan, const TOrigin& origin, const TPairedOptions& options)
+{
+    run.Plan = plan;
+    run.Origin = origin;
+    run.OtherProgram = options.OtherProgram;
+    run.Protocol = options.Protocol;
+    run.Schedule = options.Schedule;
+}
+
+// What a run of either kind knows after its last round.
+void End(TPairedRunFacts& run, const TBuild& thisBuild, const TBuild& otherBuild)
+{
+    run.LoadAtEnd = LoadAverageNow();
+    run.ThisVersion = thisBuild.Version();
+    run.OtherVersion = otherBuild.Version();
+}
+
 } // namespace
 
 std::vector<int> RoundsOfProcesses(int runs, int processes)
@@ -171,32 +189,11 @@ std::vector<int> RoundsOfProcesses(int runs, int processes)
     return rounds;
 }
 
-TMeasurement TPairedRun::Of(TBuildSide side) const
-{
-    TMeasurement measurement;
-    measurement.Plan = Plan;
-    measurement.Origin = Origin;
-    measurement.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
-    measurement.Pass = Pass;
-    for (TMeasuredWay way : Plan.Ways)
-        for (const TPairedSample& pair : Samples[IndexOf(way)]) {
-            const TSample& sample = side == TBuildSide::This ? pair.This : pair.Other;
-            measurement.SamplesNs[IndexOf(way)].push_back(sample.WallNs);
-            measurement.CpuNs[IndexOf(way)].push_back(sample.CpuNs);
-        }
-    measurement.LoadAtEnd = LoadAtEnd;
-    return measurement;
-}
-
 TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild& thisBuild, TBuild& otherBuild,
                      const TPairedOptions& options, const TPairedWatch<TPairedRun>& watch, std::string& failure)
 {
     TPairedRun run;
-    run.Plan = plan;
-    run.Origin = origin;
-    run.OtherProgram = options.OtherProgram;
-    run.Protocol = options.Protocol;
-    run.Schedule = options.Schedule;
+    Begin(run, plan, origin, options);
     run.Calibration = options.Calibration;
     for (TMeasuredWay way : plan.Ways)
         run.PairsPerRound[IndexOf(way)] = 1;
@@ -263,9 +260,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                  [&plan](TBuild& build) { return build.Start(plan); }, begin, round);
     if (!failure.empty())
         return run;
-    run.LoadAtEnd = LoadAverageNow();
-    run.ThisVersion = thisBuild.Version();
-    run.OtherVersion = otherBuild.Version();
+    End(run, thisBuild, otherBuild);
     // The pictures of the last pair of workers, where the checksums say that they differ or
     // all were asked for. Every worker draws the formula's scene, so the last checksum of a way
     // stands for all.
@@ -283,42 +278,12 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
     return run;
 }
 
-bool TPairedRun::SamePixels(TMeasuredWay way) const
-{
-    const std::optional<TPixelAgreement>& compared = Pixels[IndexOf(way)];
-    return SamePicture[IndexOf(way)] || (compared && compared->Extra == 0 && compared->Missing == 0);
-}
-
-TSweep TPairedSweepRun::Of(TBuildSide side) const
-{
-    TSweep sweep;
-    sweep.Plan = Plan;
-    sweep.Origin = Origin;
-    sweep.Origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
-    sweep.Lengths = Lengths;
-    for (TMeasuredWay way : Plan.Ways) {
-        TSweepWay& timed = sweep.Ways[IndexOf(way)];
-        timed.LinesPerBatch = LinesPerBatch[IndexOf(way)];
-        for (const std::vector<TPairedBatch>& batches : Batches[IndexOf(way)]) {
-            timed.BatchNs.emplace_back();
-            for (const TPairedBatch& batch : batches)
-                timed.BatchNs.back().push_back(side == TBuildSide::This ? batch.ThisNs : batch.OtherNs);
-        }
-    }
-    sweep.LoadAtEnd = LoadAtEnd;
-    return sweep;
-}
-
 TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& origin, const std::vector<int>& lengths,
                                TBuild& thisBuild, TBuild& otherBuild, const TPairedOptions& options,
                                const TPairedWatch<TPairedSweepRun>& watch)
 {
     TPairedSweepRun run;
-    run.Plan = plan;
-    run.Origin = origin;
-    run.OtherProgram = options.OtherProgram;
-    run.Protocol = options.Protocol;
-    run.Schedule = options.Schedule;
+    Begin(run, plan, origin, options);
     run.Lengths = lengths;
 
     std::array<std::vector<TBatch>, WayCount> batches;
@@ -359,9 +324,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
     TPair pair;
     RunProcesses(run, thisBuild, otherBuild, options.Schedule, watch, pair,
                  [&plan](TBuild& build) { return build.StartSweep(plan); }, begin, round);
-    run.LoadAtEnd = LoadAverageNow();
-    run.ThisVersion = thisBuild.Version();
-    run.OtherVersion = otherBuild.Version();
+    End(run, thisBuild, otherBuild);
     return run;
 }
 

@@ -3,7 +3,7 @@
 // The rounds of a measured run: every way timed once a round, in an order that rotates from
 // round to round, so that a busy moment of the machine falls on every way alike.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 
 #include <array>
 #include <cstdint>
@@ -25,12 +25,6 @@ using TTimedWay = std::function<std::optional<TSample>()>;
 class TWayFailed : public std::runtime_error {
 public:
     using std::runtime_error::runtime_error;
-};
-
-// A way that the rounds left out after it failed, and why.
-struct TDroppedWay {
-    TMeasuredWay Way;
-    std::string Failure;
 };
 
 // Indexed by TMeasuredWay; those of the plan's ways must be set.

@@ -1,15 +1,13 @@
 #pragma once
 
-// A sweep: each way draws batches of lines of one length after another (1, 2, 4 … 512
+// Running a sweep: each way draws batches of lines of one length after another (1, 2, 4 … 512
 // pixels), in rotating interleaved rounds as the measured run times its clicks, so that its
 // time per line can be split into a cost per call and a cost per pixel.
 
+#include "findings/Sweep.h"
 #include "measure/Machine.h"
-#include "measure/Measurement.h"
 #include "measure/Rounds.h"
-#include "measure/Ways.h"
 #include "scene/Pixels.h"
-#include "stats/Fit.h"
 
 #include <array>
 #include <cstdint>
@@ -20,14 +18,6 @@
 #include <vector>
 
 namespace varnel {
-
-// A batch: the first Lines of a length's lines, drawn Repeats times over.
-struct TBatch {
-    std::size_t Lines = 1;
-    std::int64_t Repeats = 1;
-
-    std::int64_t Count() const { return static_cast<std::int64_t>(Lines) * Repeats; }
-};
 
 // One way as a sweep draws it: Draw draws each of the lines once, as the way draws the edges
 // of a pass; Prepare, where set, readies the way for those lines before the clock starts;
@@ -61,32 +51,6 @@ struct TSweepOptions {
     // Called before each round with its number (from 1) and the count of all rounds.
     std::function<void(int round, int rounds)> Progress;
 };
-
-// What one way's batches took: for each length, the lines of its batch and the wall time of
-// the batch in every measured round, in the order they ran.
-struct TSweepWay {
-    std::vector<std::int64_t> LinesPerBatch;
-    std::vector<std::vector<std::int64_t>> BatchNs;
-
-    // For each length, the time per line of every batch.
-    std::vector<std::vector<double>> NsPerLine() const;
-};
-
-struct TSweep {
-    TMeasurementPlan Plan; // the formula is not used
-    TOrigin Origin;
-    std::vector<int> Lengths;
-    std::array<TSweepWay, WayCount> Ways; // those of the plan filled
-    std::array<TLibrary, WayCount> Libraries;
-    // After the last round; nothing where the system does not say.
-    std::optional<TLoadAverage> LoadAtEnd;
-    // The ways that failed on their own (TWayFailed), left out of the plan and the batches.
-    std::vector<TDroppedWay> Dropped;
-
-    // The samples of a way of the plan, for a fit.
-    TSweepSamples SamplesOf(TMeasuredWay way) const;
-};
-
 
 // The lines of `length` pixels that every way of every sweep draws, `count` of them: the same
 // lines for every way, every run and every build.

@@ -4,15 +4,13 @@
 // click over them, and the size of one pass. No toolkit here: the peer libraries draw the same
 // edges.
 
+#include "findings/Drawing.h"
 #include "runtime/Checked.h"
 #include "scene/SceneState.h"
 
 #include <cstdint>
 
 namespace varnel {
-
-// The passes over the wireframe that one click draws and times.
-inline constexpr int WireframePassCount = 101;
 
 // Calls drawEdge(from, to) for every edge of the grid Mesh[0..LastX+1, 0..LastY+1] once:
 // for each i and within it each j, the edge to the right and the edge down; then the
@@ -45,14 +43,7 @@ constexpr std::int64_t FullGridEdges(const TSceneState& scene)
     return 2 * side * (side + 1);
 }
 
-// The size of one pass over the current mesh: its edges, and the pixels that the rasteriser
-// stores for them, max(|dx|, |dy|) + 1 for each edge; and the edges of a complete grid
-// (FullGridEdges), which a mesh that a formula message left behind falls short of.
-struct TPassSize {
-    std::int64_t Edges = 0;
-    std::int64_t Pixels = 0;
-    std::int64_t FullEdges = 0;
-};
+// The size of one pass over the current mesh (findings/Drawing.h).
 TPassSize MeasurePass(const TSceneState& scene);
 
 } // namespace varnel

@@ -4,6 +4,7 @@
 // floors, and the peer libraries. Each draws onto a surface of its own, of the picture's size, so
 // that the window's picture stays as the clicks leave it.
 
+#include "findings/Drawing.h"
 #include "scene/Pixels.h"
 #include "scene/SceneState.h"
 
@@ -13,15 +14,6 @@
 #include <vector>
 
 namespace varnel {
-
-// The code that a way draws with, as the measurement names it: "Qt" and its version, say.
-struct TLibrary {
-    std::string Name;
-    std::string Version;
-    // Which of its code drew, where it chooses when the program runs: Fast Lines' set of lanes
-    // ("avx512", "avx2", "scalar"), which differs from machine to machine. Empty for the others.
-    std::string Variant{};
-};
 
 class TWireframeDrawer {
 public:

@@ -3,7 +3,7 @@
 // What a run says of this machine's calibration: the line of a report against another build,
 // and the report of `--calibrate` itself.
 
-#include "measure/Calibration.h"
+#include "findings/Calibration.h"
 
 #include <string>
 #include <vector>

@@ -3,7 +3,7 @@
 // What both charts are drawn with: a white canvas with its painter, the font, the title, a
 // logarithmic axis with its ticks, a legend entry, and each way's colour.
 
-#include "measure/Ways.h"
+#include "findings/Ways.h"
 
 #include <QColor>
 #include <QFont>

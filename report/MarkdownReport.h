@@ -5,7 +5,7 @@
 // Markdown table. Text from outside the program (a base's path, its version) is escaped, so
 // that it can neither end a cell nor start a link.
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 
 #include <string>
 

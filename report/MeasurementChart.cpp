@@ -1,6 +1,6 @@
 #include "report/MeasurementChart.h"
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 #include "report/Report.h"
 #include "runtime/DecimalText.h"
 #include "runtime/VisibleText.h"

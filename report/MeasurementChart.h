@@ -1,6 +1,6 @@
 #pragma once
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 #include "report/ChartKit.h"
 
 #include <QColor>

@@ -5,7 +5,7 @@
 // figures that measure/ made of the run and compute none of their own. Every number goes
 // through runtime/DecimalText.h, so that no locale changes a byte.
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 
 #include <string>
 

@@ -3,7 +3,7 @@
 // The pieces that more than one report writes, in one place: the reports of report/Report.h,
 // each in a file of its own, and the Markdown of report/MarkdownReport.h say the same words.
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 
 #include <array>
 #include <cstddef>

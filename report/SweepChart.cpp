@@ -1,6 +1,6 @@
 #include "report/SweepChart.h"
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 #include "report/ChartKit.h"
 #include "runtime/VisibleText.h"
 #include "runtime/DecimalText.h"

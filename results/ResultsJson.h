@@ -12,7 +12,7 @@
 // every file was before keys, is still read. The keys are listed in docs/measuring.md,
 // docs/sweep.md and docs/comparing-builds.md.
 
-#include "measure/Results.h"
+#include "findings/Results.h"
 
 #include <QByteArray>
 #include <QJsonObject>

@@ -20,7 +20,7 @@ constexpr double TrimmedShare = 0.2;
 // The share of Tukey and McLaughlin's h - 1 degrees of freedom that the interval takes: looked at
 // after every process, with the spread estimated anew at each look, h - 1 calls an unchanged
 // build in about 6 % of runs at some counts of processes; this share keeps every count from 4 to
-// 40 within the 5 % (tests/measure/RepeatedLooksTest.cpp simulates them). The early looks pay
+// 40 within the 5 % (tests/findings/RepeatedLooksTest.cpp simulates them). The early looks pay
 // for it: with few processes and the little that they spend, they decide only a large change.
 constexpr double TrimmedDegreesShare = 0.7;
 

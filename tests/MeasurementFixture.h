@@ -3,7 +3,7 @@
 // Measurements whose times are given, for the tests of what is read off them and of how it
 // is reported.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 
 #include <cstdint>
 #include <vector>

@@ -1,7 +1,7 @@
 // varnel-layouts itself, on the files of runs against another build as --json writes them: the
 // comparison printed and written, and files that make none refused with exit 2.
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "results/ResultsJson.h"
 
 #include "PairedFixture.h"

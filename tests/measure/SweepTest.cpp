@@ -2,8 +2,8 @@
 // draws the same lines of a length, the order of the ways turns one further each round, and
 // the warm-up rounds leave no batch behind.
 
+#include "findings/SweepSummary.h"
 #include "measure/Sweep.h"
-#include "measure/SweepSummary.h"
 
 #include <gtest/gtest.h>
 

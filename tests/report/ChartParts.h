@@ -3,7 +3,7 @@
 // The parts of a chart as its layout places them, for the tests of where they lie: each a
 // name for a failure's message and the box it takes.
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 #include "report/ChartKit.h"
 
 #include <QRectF>

@@ -1,7 +1,7 @@
 #include "report/ChartKit.h"
 #include "report/MeasurementChart.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "ChartParts.h"
 #include "PairedFixture.h"

@@ -4,7 +4,7 @@
 #include "report/MarkdownReport.h"
 #include "report/Report.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "PairedFixture.h"
 

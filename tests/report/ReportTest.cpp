@@ -5,7 +5,7 @@
 
 #include "report/MarkdownReport.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "MeasurementFixture.h"
 #include "PairedFixture.h"

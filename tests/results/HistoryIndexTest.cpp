@@ -1,6 +1,6 @@
 // The index of a history's store read back with the runs it names, and what it refuses.
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "results/HistoryIndex.h"
 
 #include "PairedFixture.h"

@@ -1,7 +1,7 @@
 // A run against another build, written as --json writes it and read back for what it says of
 // the change: what a comparison over layouts gathers from each layout pair's file.
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "results/ResultsJson.h"
 
 #include "PairedFixture.h"

@@ -3,7 +3,7 @@
 
 #include "results/ResultsJson.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "PairedFixture.h"
 

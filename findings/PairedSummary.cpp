@@ -1,4 +1,4 @@
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 
 #include "stats/Paired.h"
 #include "stats/RunOffset.h"
@@ -12,83 +12,6 @@
 namespace varnel {
 
 namespace {
-
-double ValueOf(const TSample& sample, TMetric metric)
-{
-    return static_cast<double>(metric == TMetric::Cpu ? sample.CpuNs : sample.WallNs);
-}
-
-// log(this build's time over the base's) of each pair of `way` that the first `processes`
-// processes measured, by process.
-TPairedLogs LogsOf(const TPairedRun& run, TMeasuredWay way, int processes)
-{
-    TPairedLogs logs(static_cast<std::size_t>(std::max(processes, 0)));
-    for (const TPairedSample& pair : run.Samples[IndexOf(way)])
-        if (pair.Process < processes)
-            logs[static_cast<std::size_t>(pair.Process)].push_back(
-                std::log(ValueOf(pair.This, run.Plan.Metric) / ValueOf(pair.Other, run.Plan.Metric)));
-    return logs;
-}
-
-std::size_t PairsOf(const TPairedLogs& logs)
-{
-    std::size_t pairs = 0;
-    for (const std::vector<double>& process : logs)
-        pairs += process.size();
-    return pairs;
-}
-
-int ProcessesOf(const TPairedLogs& logs)
-{
-    return static_cast<int>(std::count_if(logs.begin(), logs.end(), [](const auto& process) { return !process.empty(); }));
-}
-
-// How widely pairs spread about their process's median.
-struct TSpread {
-    double Percent = 0.0;
-    std::size_t Far = 0;
-    std::size_t Pairs = 0;
-
-    bool Busy() const { return Percent > BusySpreadPercent || TooManySlow(Far, Pairs); }
-};
-
-TSpread SpreadOf(const TPairedLogs& logs)
-{
-    std::vector<double> deviations;
-    TSpread spread;
-    for (const std::vector<double>& process : logs) {
-        if (process.empty())
-            continue;
-        const double median = Median(process);
-        for (double log : process) {
-            deviations.push_back(std::fabs(log - median));
-            spread.Far += deviations.back() > std::log(SlowFactor) ? 1 : 0;
-        }
-    }
-    spread.Pairs = deviations.size();
-    if (!deviations.empty())
-        spread.Percent = 100.0 * 1.4826 * Median(deviations);
-    return spread;
-}
-
-// A change that looks decide: faster, slower or the same, on pairs that were not busy.
-bool Decided(const TChange& change, bool busy)
-{
-    return !busy && (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower ||
-                     change.Verdict == TVerdict::Same);
-}
-
-// A way's change at the look after `processes` processes, from `logs`, widened by this machine's
-// run offset where the run used a calibration of it.
-TChange WayChangeAt(const TPairedRun& run, const TPairedLooks& looks, TMeasuredWay way, const TPairedLogs& logs,
-                    int processes)
-{
-    const double boundary = looks.Boundary(processes, IsLastLook(run, processes));
-    const TChange change = PairedChange(logs, boundary, run.Plan.MarginPercent);
-    const std::optional<TWayCalibration> calibrated =
-        run.Calibration.Used ? run.Calibration.Used->Of(way) : std::nullopt;
-    return calibrated ? WidenedByRunOffset(change, std::log1p(calibrated->OffsetPercent / 100.0), boundary) : change;
-}
 
 // The figure in the first and the last third of its processes, where their 95 % intervals do
 // not meet: the machine moved between a fast and a slow state.
@@ -166,45 +89,6 @@ std::vector<TWarning> PairedWarnings(const TPairedRun& run, const TPairedSummary
 
 } // namespace
 
-int PlannedProcesses(double seconds)
-{
-    return std::clamp(static_cast<int>(seconds / SecondsPerPlannedProcess), FewestPlannedProcesses,
-                      MostPlannedProcesses);
-}
-
-TPairedLooks::TPairedLooks(const TPairedSchedule& schedule)
-{
-    if (!schedule.BudgetSeconds || schedule.PlannedProcesses < FirstLook)
-        return;
-    std::vector<double> fractions;
-    for (int processes = FirstLook; processes <= schedule.PlannedProcesses; ++processes)
-        fractions.push_back(static_cast<double>(processes) / schedule.PlannedProcesses);
-    boundaries_ = SpendingBoundaries(fractions, PairedAlpha);
-}
-
-double TPairedLooks::Boundary(int processes, bool last) const
-{
-    if (boundaries_.Planned.empty())
-        return NormalQuantile(1.0 - PairedAlpha / 2.0);
-    const int look = std::clamp(processes - FirstLook, 0, static_cast<int>(boundaries_.Planned.size()) - 1);
-    return (last ? boundaries_.Last : boundaries_.Planned)[static_cast<std::size_t>(look)];
-}
-
-std::vector<TMeasuredWay> UndecidedWays(const TPairedRun& run, const TPairedLooks& looks, int processes,
-                                        const std::vector<TMeasuredWay>& ways)
-{
-    if (processes < FirstLook)
-        return ways;
-    std::vector<TMeasuredWay> undecided;
-    for (TMeasuredWay way : ways) {
-        const TPairedLogs logs = LogsOf(run, way, processes);
-        const TChange change = WayChangeAt(run, looks, way, logs, processes);
-        if (!Decided(change, SpreadOf(logs).Busy()))
-            undecided.push_back(way);
-    }
-    return undecided;
-}
-
 TPairedSummary Summarize(const TPairedRun& run)
 {
     TPairedSummary summary;
@@ -275,99 +159,6 @@ std::optional<TRunFigure> RunFigureOf(const TPairedRun& run, TMeasuredWay way)
     if (!trimmed || !(trimmed->StandardError > 0.0))
         return std::nullopt;
     return TRunFigure{trimmed->Mean, trimmed->StandardError};
-}
-
-bool CalledDifferent(const TPairedRun& run, TMeasuredWay way)
-{
-    const TPairedLooks looks(run.Schedule);
-    for (int processes = FirstLook; processes <= run.Processes; ++processes) {
-        const TPairedLogs logs = LogsOf(run, way, processes);
-        if (PairsOf(logs) == 0)
-            continue;
-        const TChange change = WayChangeAt(run, looks, way, logs, processes);
-        if (change.Verdict == TVerdict::Faster || change.Verdict == TVerdict::Slower)
-            return true;
-        if (change.Verdict == TVerdict::Same)
-            return false;
-    }
-    return false;
-}
-
-namespace {
-
-// log(this build's batch over the base's) of each batch of `way` at length `length` that the
-// first `processes` processes drew, by process.
-TPairedLogs BatchLogsOf(const TPairedSweepRun& run, TMeasuredWay way, std::size_t length, int processes)
-{
-    TPairedLogs logs(static_cast<std::size_t>(std::max(processes, 0)));
-    for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
-        if (batch.Process < processes)
-            logs[static_cast<std::size_t>(batch.Process)].push_back(
-                std::log(static_cast<double>(batch.ThisNs) / static_cast<double>(batch.OtherNs)));
-    return logs;
-}
-
-// Each build's time per line of each batch of `way` that the first `processes` processes drew:
-// [length][process][round].
-TPairedSweep PairedSweepOf(const TPairedSweepRun& run, TMeasuredWay way, int processes)
-{
-    TPairedSweep paired;
-    paired.Pixels.assign(run.Lengths.begin(), run.Lengths.end());
-    for (std::size_t length = 0; length < run.Lengths.size(); ++length) {
-        const double lines = static_cast<double>(run.LinesPerBatch[IndexOf(way)][length]);
-        std::vector<std::vector<double>> ours(static_cast<std::size_t>(processes));
-        std::vector<std::vector<double>> theirs(static_cast<std::size_t>(processes));
-        for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
-            if (batch.Process < processes) {
-                ours[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.ThisNs) / lines);
-                theirs[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.OtherNs) / lines);
-            }
-        // A process that the way did not reach adds nothing.
-        std::erase_if(ours, [](const std::vector<double>& rounds) { return rounds.empty(); });
-        std::erase_if(theirs, [](const std::vector<double>& rounds) { return rounds.empty(); });
-        paired.ThisNsPerLine.push_back(std::move(ours));
-        paired.OtherNsPerLine.push_back(std::move(theirs));
-    }
-    return paired;
-}
-
-// Every figure of a way of a sweep, read at the look after `processes` processes.
-TPairedSweepWaySummary SweepFigures(const TPairedSweepRun& run, const TPairedLooks& looks, TMeasuredWay way,
-                                    int processes, bool& busy)
-{
-    const double boundary = looks.Boundary(processes, IsLastLook(run, processes));
-    const double margin = run.Plan.MarginPercent;
-    TPairedSweepWaySummary of;
-    busy = false;
-    for (std::size_t length = 0; length < run.Lengths.size(); ++length) {
-        const TPairedLogs logs = BatchLogsOf(run, way, length, processes);
-        busy = busy || SpreadOf(logs).Busy();
-        of.Lengths.push_back(PairedChange(logs, boundary, margin));
-    }
-    const TPairedFitChange fit = PairedFitChange(PairedSweepOf(run, way, processes), boundary, margin);
-    of.NsPerCall = fit.NsPerCall;
-    of.NsPerPixel = fit.NsPerPixel;
-    return of;
-}
-
-} // namespace
-
-std::vector<TMeasuredWay> UndecidedWays(const TPairedSweepRun& run, const TPairedLooks& looks, int processes,
-                                        const std::vector<TMeasuredWay>& ways)
-{
-    if (processes < FirstLook)
-        return ways;
-    std::vector<TMeasuredWay> undecided;
-    for (TMeasuredWay way : ways) {
-        bool busy = false;
-        const TPairedSweepWaySummary of = SweepFigures(run, looks, way, processes, busy);
-        bool decided = Decided(of.NsPerCall, busy) && Decided(of.NsPerPixel, busy);
-        for (const TChange& change : of.Lengths)
-            decided = decided && Decided(change, busy);
-        if (!decided)
-            undecided.push_back(way);
-    }
-    return undecided;
 }
 
 std::vector<TPairedProgress> ProgressOf(const TPairedSweepRun& run, const TPairedLooks& looks)

@@ -5,8 +5,8 @@
 // and how often the runs called a difference. It is kept in a file of its own for each machine,
 // which is trusted only where it is whole and names this machine.
 
-#include "measure/Machine.h"
-#include "measure/Ways.h"
+#include "findings/Origin.h"
+#include "findings/Ways.h"
 
 #include <optional>
 #include <string>

@@ -1,4 +1,4 @@
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 
 #include "runtime/DecimalText.h"
 

@@ -5,9 +5,9 @@
 // its batches spread at each length, the fastest way, and the warnings. The reporters format
 // these figures and compute none of their own.
 
-#include "measure/Sweep.h"
-#include "measure/Warnings.h"
-#include "measure/Ways.h"
+#include "findings/Sweep.h"
+#include "findings/Warnings.h"
+#include "findings/Ways.h"
 #include "stats/Fit.h"
 
 #include <array>

@@ -2,7 +2,7 @@
 // looks that decide a way, a busy way read from its pairs' own spread, a machine that changed
 // state during the run, and what an undecided way would still need.
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "stats/Sequential.h"
 
 #include <gtest/gtest.h>

@@ -1,6 +1,6 @@
-#include "measure/SweepSummary.h"
+#include "findings/SweepSummary.h"
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 #include "stats/Statistics.h"
 
 #include <algorithm>

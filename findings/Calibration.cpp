@@ -1,6 +1,6 @@
-#include "measure/Calibration.h"
+#include "findings/Calibration.h"
 
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "platform/InputFile.h"
 #include "platform/OutputFile.h"
 

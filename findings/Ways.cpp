@@ -1,15 +1,8 @@
-#include "measure/Ways.h"
+#include "findings/Ways.h"
 
-#include "peers/AggPeer.h"
-#include "peers/CairoPeer.h"
-#include "peers/GdPeer.h"
-#include "peers/SdlPeer.h"
-#include "render/ButtonDrawers.h"
-#include "render/DistinctFloor.h"
-#include "render/FastLines.h"
-#include "render/Floors.h"
 
 #include <algorithm>
+#include <array>
 #include <deque>
 #include <stdexcept>
 
@@ -17,47 +10,21 @@ namespace varnel {
 
 namespace {
 
-template <typename Drawer>
-std::unique_ptr<TWireframeDrawer> Make(TScratchBitmap&)
-{
-    return std::make_unique<Drawer>();
-}
-
-template <typename Floor>
-std::unique_ptr<TWireframeDrawer> MakeFloor(TScratchBitmap& scratch)
-{
-    return std::make_unique<Floor>(scratch);
-}
-
 constexpr std::array<TWayFacts, BuiltInWayCount> Table = {{
-    {TMeasuredWay::CanvasLines, "canvas", "Canvas.Lines", TWayKind::Button, TMeasuredWay::PainterFloor, 0x1f5fbf,
-     Make<TCanvasLinesDrawer>},
-    {TMeasuredWay::ScanLines, "scan", "Scan Lines", TWayKind::Button, TMeasuredWay::RawFloor, 0xc81e1e,
-     Make<TScanLinesDrawer>},
-    {TMeasuredWay::RawFloor, "raw-floor", "raw floor", TWayKind::Floor, std::nullopt, 0xe68278, MakeFloor<TRawFloor>},
-    {TMeasuredWay::PainterFloor, "painter-floor", "painter floor", TWayKind::Floor, std::nullopt, 0x78a0dc,
-     MakeFloor<TPainterFloor>},
-    {TMeasuredWay::StoreFloor, "store-floor", "store floor", TWayKind::Floor, std::nullopt, 0x8c7800,
-     MakeFloor<TStoreFloor>},
-    {TMeasuredWay::DistinctFloor, "distinct-floor", "distinct floor", TWayKind::Floor, std::nullopt, 0x5a6e28,
-     MakeFloor<TDistinctFloor>},
-    {TMeasuredWay::FastLines, "fast", "Fast Lines", TWayKind::Peer, TMeasuredWay::ScanLines, 0xd2468c,
-     MakeFloor<TFastLines>},
-    {TMeasuredWay::Gd, "libgd", "libgd", TWayKind::Peer, TMeasuredWay::ScanLines, 0x28963c, Make<TGdPeer>},
-    {TMeasuredWay::Cairo, "cairo", "Cairo", TWayKind::Peer, TMeasuredWay::ScanLines, 0x965abe, Make<TCairoPeer>},
-    {TMeasuredWay::Sdl, "sdl2", "SDL2", TWayKind::Peer, TMeasuredWay::ScanLines, 0xdc8c14, Make<TSdlPeer>},
-    {TMeasuredWay::Agg, "agg", "AGG", TWayKind::Peer, TMeasuredWay::ScanLines, 0x1e9696, Make<TAggPeer>},
+    {TMeasuredWay::CanvasLines, "canvas", "Canvas.Lines", TWayKind::Button, TMeasuredWay::PainterFloor, 0x1f5fbf},
+    {TMeasuredWay::ScanLines, "scan", "Scan Lines", TWayKind::Button, TMeasuredWay::RawFloor, 0xc81e1e},
+    {TMeasuredWay::RawFloor, "raw-floor", "raw floor", TWayKind::Floor, std::nullopt, 0xe68278},
+    {TMeasuredWay::PainterFloor, "painter-floor", "painter floor", TWayKind::Floor, std::nullopt, 0x78a0dc},
+    {TMeasuredWay::StoreFloor, "store-floor", "store floor", TWayKind::Floor, std::nullopt, 0x8c7800},
+    {TMeasuredWay::DistinctFloor, "distinct-floor", "distinct floor", TWayKind::Floor, std::nullopt, 0x5a6e28},
+    {TMeasuredWay::FastLines, "fast", "Fast Lines", TWayKind::Peer, TMeasuredWay::ScanLines, 0xd2468c},
+    {TMeasuredWay::Gd, "libgd", "libgd", TWayKind::Peer, TMeasuredWay::ScanLines, 0x28963c},
+    {TMeasuredWay::Cairo, "cairo", "Cairo", TWayKind::Peer, TMeasuredWay::ScanLines, 0x965abe},
+    {TMeasuredWay::Sdl, "sdl2", "SDL2", TWayKind::Peer, TMeasuredWay::ScanLines, 0xdc8c14},
+    {TMeasuredWay::Agg, "agg", "AGG", TWayKind::Peer, TMeasuredWay::ScanLines, 0x1e9696},
 }};
 
-// The table is indexed by TMeasuredWay; a row out of place would give a way another's facts.
-constexpr bool InOrder()
-{
-    for (std::size_t k = 0; k < Table.size(); ++k)
-        if (IndexOf(Table[k].Way) != k)
-            return false;
-    return true;
-}
-static_assert(InOrder(), "the table of ways is in the order of TMeasuredWay");
+static_assert(InWayOrder(Table), "the table of ways is in the order of TMeasuredWay");
 
 // The table as the program runs: the built-in ways, then the loaded ones, whose facts live in
 // `loaded` (a deque: the views of the rows into it stay valid as it grows).
@@ -98,7 +65,7 @@ TMeasuredWay AddLoadedWay(const TLoadedWay& loaded)
     const TLoadedWay& kept = table.Loaded.emplace_back(loaded);
     const auto way = static_cast<TMeasuredWay>(table.Rows.size());
     table.Rows.push_back(TWayFacts{way, kept.Key, kept.Name, TWayKind::Peer, TMeasuredWay::ScanLines,
-                                   LoadedColors[table.Loaded.size() - 1], nullptr, &kept});
+                                   LoadedColors[table.Loaded.size() - 1], &kept});
     return way;
 }
 
@@ -186,18 +153,5 @@ std::optional<TWayChoice> ParseWayChoice(std::string_view list)
     choice.Ways = std::move(*ways);
     return choice;
 }
-
-TDrawers::TDrawers(const std::vector<TMeasuredWay>& ways, const TMakeLoaded& makeLoaded)
-    : scratch_(std::make_unique<TScratchBitmap>())
-{
-    for (TMeasuredWay way : ways) {
-        if (WayOf(way).MakeDrawer)
-            drawers_[IndexOf(way)] = WayOf(way).MakeDrawer(*scratch_);
-        else if (makeLoaded)
-            drawers_[IndexOf(way)] = makeLoaded(way);
-    }
-}
-
-TDrawers::~TDrawers() = default;
 
 } // namespace varnel

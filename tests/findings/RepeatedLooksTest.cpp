@@ -6,7 +6,7 @@
 // process figures of unchanged runs.
 
 #include "UnchangedProcessFigures.h"
-#include "measure/PairedSummary.h"
+#include "findings/PairedSummary.h"
 #include "stats/Paired.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What is read off a measurement once: each way's figures, its ratios to its floor and to Scan
 // Lines, the speed ratio, and the warnings of a busy machine.
 
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 
 #include "MeasurementFixture.h"
 

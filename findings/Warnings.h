@@ -6,7 +6,7 @@
 // JSON (results/) and the charts (report/) are libraries side by side over this one, and
 // neither may link the other.
 
-#include "measure/Ways.h"
+#include "findings/Ways.h"
 #include "stats/Change.h"
 
 #include <cstddef>

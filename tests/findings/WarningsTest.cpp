@@ -1,10 +1,10 @@
 // Each kind of warning in words, as standard error, the charts and the JSON say it, for given
 // figures: the texts that runs have always printed, rounding included.
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 
-#include "measure/Measurement.h"
-#include "measure/PairedRun.h"
+#include "findings/Measurement.h"
+#include "findings/PairedRun.h"
 
 #include <gtest/gtest.h>
 

@@ -4,10 +4,10 @@
 // measurement or the sweep, what is read off it, and its comparison with a base where one was
 // asked for. Reporters only format these.
 
-#include "measure/Comparison.h"
-#include "measure/Measurement.h"
-#include "measure/PairedSummary.h"
-#include "measure/SweepSummary.h"
+#include "findings/Comparison.h"
+#include "findings/Measurement.h"
+#include "findings/PairedSummary.h"
+#include "findings/SweepSummary.h"
 
 #include <optional>
 

@@ -2,16 +2,11 @@
 
 // Every way that a run can time, and everything that is known of a way before it runs, in one
 // table: its key on the command line, its name in the reports, what kind of way it is, the way
-// its time is taken against, its colour in the charts, and how its drawer is made. Code asks
-// the table; it never compares names.
+// its time is taken against, its colour in the charts. Code asks the table; it never compares
+// names. The drawers are made above the drawing libraries (drawers/Drawers.h).
 
-#include "render/WireframeDrawer.h"
-
-#include <array>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -19,8 +14,6 @@
 #include <vector>
 
 namespace varnel {
-
-class TScratchBitmap;
 
 // In the order of the reports: the two buttons, the floor of each, the store floor of every
 // way (render/Floors.h) and the distinct floor of the picture (render/DistinctFloor.h), our
@@ -37,6 +30,17 @@ inline constexpr std::size_t WayCount = BuiltInWayCount + MostLoadedWays;
 constexpr std::size_t IndexOf(TMeasuredWay way)
 {
     return static_cast<std::size_t>(way);
+}
+
+// Whether each row of a table indexed by TMeasuredWay is its way's: a row out of place would
+// give a way another's facts.
+template <typename TRows>
+constexpr bool InWayOrder(const TRows& rows)
+{
+    for (std::size_t k = 0; k < rows.size(); ++k)
+        if (IndexOf(rows[k].Way) != k)
+            return false;
+    return true;
 }
 
 // A button is clicked as at the window; a floor draws the same lines as cheaply as its button's
@@ -68,10 +72,6 @@ struct TWayFacts {
     std::optional<TMeasuredWay> Reference;
     // Its colour in the charts, 0xRRGGBB.
     std::uint32_t Color;
-    // Its drawer, onto a surface of its own; the floors and Fast Lines, which draw as the
-    // program's rasteriser does, share `scratch`. Throws what a library that cannot make its
-    // surface throws. None for a loaded way, which only a worker process makes.
-    std::unique_ptr<TWireframeDrawer> (*MakeDrawer)(TScratchBitmap& scratch);
     // Where a loaded way came from; none for a built-in way.
     const TLoadedWay* Loaded = nullptr;
 };
@@ -137,28 +137,5 @@ struct TWayChoice {
     std::vector<TDrawerChoice> Drawers;
 };
 std::optional<TWayChoice> ParseWayChoice(std::string_view list);
-
-// The drawers of the chosen ways, each made once from the table, over one scratch bitmap for
-// the floors.
-class TDrawers {
-public:
-    // How a loaded way's drawer is made, where this process makes them (a worker does).
-    using TMakeLoaded = std::function<std::unique_ptr<TWireframeDrawer>(TMeasuredWay way)>;
-
-    // Throws what a library that cannot make its surface throws. A loaded way has a drawer only
-    // where `makeLoaded` is given.
-    explicit TDrawers(const std::vector<TMeasuredWay>& ways, const TMakeLoaded& makeLoaded = {});
-    ~TDrawers();
-    TDrawers(const TDrawers&) = delete;
-    TDrawers& operator=(const TDrawers&) = delete;
-
-    // The way's drawer; nothing for a way that was not chosen.
-    TWireframeDrawer* Of(TMeasuredWay way) const { return drawers_[IndexOf(way)].get(); }
-
-private:
-    std::unique_ptr<TScratchBitmap> scratch_;
-    // After the scratch bitmap, so that the floors that draw on it go first.
-    std::array<std::unique_ptr<TWireframeDrawer>, WayCount> drawers_;
-};
 
 } // namespace varnel

@@ -1,7 +1,9 @@
 // The table of ways: what each way is taken against, how the command line names the ways to
 // time, and the drawers that the table makes.
 
-#include "measure/Ways.h"
+#include "drawers/Drawers.h"
+#include "findings/Ways.h"
+#include "render/Floors.h"
 
 #include <gtest/gtest.h>
 
@@ -166,7 +168,8 @@ TEST(WayTable, TakesWaysAddedWhileTheProgramRuns)
     EXPECT_EQ(WayNamed("mine"), mine);
     EXPECT_EQ(WayOf(mine).Kind, TWayKind::Peer);
     EXPECT_EQ(WayOf(mine).Reference, W::ScanLines);
-    EXPECT_EQ(WayOf(mine).MakeDrawer, nullptr);
+    TScratchBitmap scratch;
+    EXPECT_EQ(MakeDrawer(mine, scratch), nullptr);
     ASSERT_NE(WayOf(mine).Loaded, nullptr);
     EXPECT_EQ(WayOf(mine).Loaded->Path, "./libmine.so");
     EXPECT_EQ(ParseWays("mine,agg"), (std::vector{W::CanvasLines, W::ScanLines, W::Agg, mine}));

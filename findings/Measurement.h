@@ -4,11 +4,10 @@
 // robust statistics per way, the ratio of the two buttons with its interval, and warnings
 // when the machine was too busy for the figures to hold.
 
-#include "measure/Machine.h"
-#include "measure/Warnings.h"
-#include "measure/Ways.h"
-#include "render/MeshEdges.h"
-#include "render/WireframeDrawer.h"
+#include "findings/Drawing.h"
+#include "findings/Origin.h"
+#include "findings/Warnings.h"
+#include "findings/Ways.h"
 #include "scene/Pixels.h"
 #include "scene/SceneState.h"
 #include "stats/Change.h"
@@ -121,6 +120,12 @@ struct TWaySummary {
     // The median CPU time over the median wall time, in percent, whatever the metric; none
     // without CPU times.
     std::optional<double> CpuPercent;
+};
+
+// A way that the rounds left out after it failed, and why.
+struct TDroppedWay {
+    TMeasuredWay Way;
+    std::string Failure;
 };
 
 // Whether `slow` of `all` rounds (or batches) are a slow minority that a warning names.

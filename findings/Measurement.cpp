@@ -1,4 +1,4 @@
-#include "measure/Measurement.h"
+#include "findings/Measurement.h"
 
 #include <algorithm>
 #include <cmath>

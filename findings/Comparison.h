@@ -3,9 +3,9 @@
 // A run held against an earlier one of the same kind, both in memory: for each way that both
 // measured, how much its time changed, with a 95 % interval and a verdict.
 
-#include "measure/Machine.h"
-#include "measure/Measurement.h"
-#include "measure/SweepSummary.h"
+#include "findings/Measurement.h"
+#include "findings/Origin.h"
+#include "findings/SweepSummary.h"
 #include "stats/Change.h"
 
 #include <optional>

@@ -1,4 +1,4 @@
-#include "measure/Comparison.h"
+#include "findings/Comparison.h"
 
 #include <algorithm>
 #include <cmath>

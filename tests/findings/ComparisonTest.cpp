@@ -2,7 +2,7 @@
 // 10 % slower, ways left as they were, the bases that cannot be compared, and a base from
 // another machine.
 
-#include "measure/Comparison.h"
+#include "findings/Comparison.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 // A machine's calibration: what identifies the machine, the file's round trip, and files that are
 // damaged or of another machine, which are refused with the reason and never trusted.
 
-#include "measure/Calibration.h"
-#include "measure/PairedRun.h"
+#include "findings/Calibration.h"
+#include "findings/PairedRun.h"
 
 #include <gtest/gtest.h>
 
