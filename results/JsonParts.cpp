@@ -3,7 +3,7 @@
 #include "results/JsonKeys.h"
 #include "results/OldSchemas.h"
 
-#include "measure/Warnings.h"
+#include "findings/Warnings.h"
 
 #include <QJsonDocument>
 #include <QStringList>

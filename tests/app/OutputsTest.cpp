@@ -105,7 +105,7 @@ TEST(MeasuredRunPictures, ARunOfPicturesAloneReckonsTheirAgreement)
         TMeasuredRunOptions options;
         options.Measure = measure;
         options.Pictures = true;
-        const TMeasuredRun run = RunMeasured(plan, TOrigin{}, ways, options);
+        const TMeasuredRunOutcome run = RunMeasured(plan, TOrigin{}, ways, options);
         ASSERT_TRUE(run.Pictures);
         EXPECT_EQ(run.Pixels[IndexOf(TMeasuredWay::CanvasLines)], (TPixelAgreement{1, 1, 0})) << measure;
         EXPECT_EQ(run.Pixels[IndexOf(TMeasuredWay::ScanLines)], (TPixelAgreement{1, 0, 0})) << measure;
