@@ -108,9 +108,9 @@ std::vector<std::string> ChildEnvironment(const TChildStart& start)
     for (char** entry = environ; entry != nullptr && *entry != nullptr; ++entry)
         if (!changed(nameOf(*entry)))
             environment.emplace_back(*entry);
-    for (const auto& [name, value] : start.SetEnvironment) {
-        std::erase_if(environment, [&](const std::string& entry) { return nameOf(entry) == name; });
-        environment.push_back(name + "=" + value);
+    for (const auto& set : start.SetEnvironment) {
+        std::erase_if(environment, [&](const std::string& entry) { return nameOf(entry) == set.first; });
+        environment.push_back(set.first + "=" + set.second);
     }
     return environment;
 }
