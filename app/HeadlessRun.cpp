@@ -43,14 +43,14 @@ int RefuseBase(const std::string& file, const std::string& reason, std::ostream&
     return ExitCode(TExitStatus::Refused);
 }
 
-// The progress of the rounds on a terminal; `warmup` rounds are said to be warm-up rounds
-// (none where it is negative: the rounds of a run against another build interleave them).
+// The progress of the rounds on a terminal; the first `warmup` rounds are said to be warm-up
+// rounds.
 std::function<void(int, int)> ProgressOn(TConsole& console, int warmup)
 {
     if (!console.ShowsProgress())
         return {};
     return [&console, warmup](int round, int rounds) {
-        console.ShowProgress(ProgressLine(round, rounds, std::max(warmup, 0)));
+        console.ShowProgress(ProgressLine(round, rounds, warmup));
     };
 }
 

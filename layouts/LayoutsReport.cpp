@@ -44,7 +44,7 @@ std::string OverLayoutsText(const TLayoutsChange& change)
     // "but" where some layout alone said what the layouts together do not.
     const bool agreeing = (change.FasterAlone == 0 || across.Verdict == TVerdict::Faster) &&
                           (change.SlowerAlone == 0 || across.Verdict == TVerdict::Slower);
-    std::string text = AloneText(change) + (agreeing ? ", and " : ", but ") + FormatChange(across) + " across " +
+    std::string text = AloneText(change) + (agreeing ? ", and " : ", but ") + ChangeText(across) + " across " +
                        std::to_string(change.Layouts) + " layouts";
     const bool withinSpread =
         across.Low95 >= -change.LayoutSpreadPercent && across.High95 <= change.LayoutSpreadPercent;
@@ -83,7 +83,7 @@ std::string FormatOverLayouts(const TLayoutsComparison& comparison)
                 std::to_string(comparison.OtherSeeds[run]) + ":";
         for (std::size_t k = 0; k < comparison.Ways.size(); ++k)
             text += std::string(k == 0 ? " " : "; ") + std::string(WayName(comparison.Ways[k].Way)) + " " +
-                    FormatChange(comparison.Ways[k].Pairs[run]);
+                    ChangeText(comparison.Ways[k].Pairs[run]);
         text += "\n";
     }
     return text;

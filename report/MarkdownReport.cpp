@@ -91,7 +91,7 @@ std::string FormatPairedMarkdown(const TPairedResult& result)
         markdown += Row({std::string(WayName(way)), std::to_string(of.Pairs), std::to_string(of.Processes),
                          FormatMilliseconds(of.BaseMedianNs), FormatMilliseconds(of.ThisMedianNs), PairedChangeText(run, of, way)});
     }
-    return markdown + '\n' + Paragraph("Speed Ratio: " + FormatChange(result.Summary.Ratio));
+    return markdown + '\n' + Paragraph("Speed Ratio: " + ChangeText(result.Summary.Ratio));
 }
 
 std::string FormatComparisonMarkdown(const TComparison& comparison)
@@ -101,12 +101,12 @@ std::string FormatComparisonMarkdown(const TComparison& comparison)
     std::string variants;
     for (const TWayComparison& way : comparison.Ways) {
         for (const TFigureChange& figure : way.Changes)
-            markdown += Row({std::string(WayName(way.Way)), FigureLabel(figure), FormatChange(figure.Change)});
+            markdown += Row({std::string(WayName(way.Way)), FigureLabel(figure), ChangeText(figure.Change)});
         if (way.Variants)
             variants += Paragraph(std::string(WayName(way.Way)) + ": " + VariantsText(*way.Variants));
     }
     if (comparison.Ratio)
-        markdown += Row({"Speed Ratio", "", FormatChange(*comparison.Ratio)});
+        markdown += Row({"Speed Ratio", "", ChangeText(*comparison.Ratio)});
     return markdown + '\n' + variants + Paragraph(AcrossRunsAdvice);
 }
 

@@ -277,7 +277,7 @@ TTimeChartContent ContentOf(const TPairedResult& result)
     const QString subtitle = QStringLiteral("this build %1 (dots) against %2 (rings), %3 rounds    Speed Ratio %4")
                                  .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.OtherVersion)))
                                  .arg(run.Plan.Runs)
-                                 .arg(QString::fromStdString(FormatChange(result.Summary.Ratio)));
+                                 .arg(QString::fromStdString(ChangeText(result.Summary.Ratio)));
     return {std::move(rows), run.Plan.Formula, subtitle, &result.Summary.Warnings};
 }
 

@@ -14,11 +14,6 @@ std::string FormatMilliseconds(double nanoseconds)
     return FixedText(ms, ms < 1.0 ? 3 : ms < 10.0 ? 2 : 1) + " ms";
 }
 
-std::string FormatChange(const TChange& change)
-{
-    return ChangeText(change);
-}
-
 std::string PairedProgressLine(const TPairedProgress& progress)
 {
     std::string line = PadRight(std::string(WayName(progress.Way)), 13) + PadLeft(std::to_string(progress.Pairs), 6) +

@@ -2,7 +2,7 @@
 
 // The texts of a run: its times as the report and the chart write them, the tables that the
 // headless run prints, the comparison with a base, and the progress lines. They format the
-// figures that measure/ made of the run and compute none of their own. Every number goes
+// figures that the run made (findings/) and compute none of their own. Every number goes
 // through runtime/DecimalText.h, so that no locale changes a byte.
 
 #include "findings/Results.h"
@@ -15,9 +15,10 @@ namespace varnel {
 // on: "0.052 ms", "7.46 ms", "175.2 ms"; below 1 µs in whole nanoseconds: "420 ns".
 std::string FormatMilliseconds(double nanoseconds);
 
-// "+7.7 % (+6.0 .. +8.8) slower": a change with its interval and verdict; "unbounded" for an
-// interval with an end that is not finite.
-std::string FormatChange(const TChange& change);
+// "+7.7 % (+6.0 .. +8.8) slower", "+0.1 % (-0.3 .. +0.4) the same (within ±0.5 %)", or how a
+// change that is no figure or of one round or process reads ("unbounded" for an interval with an
+// end that is not finite): every report's words for a change.
+std::string ChangeText(const TChange& change);
 
 // The ratio with its interval, to three significant digits of the ratio (the precision
 // that a ratio of medians of a few runs has): "0.0426 (95 % interval 0.0419 .. 0.0433)".

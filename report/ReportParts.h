@@ -22,9 +22,6 @@ std::string ThreeDigits(double value);
 // A change in per cent with its sign and one decimal: "+7.7", "-0.4".
 std::string Signed(double percent);
 
-// "+7.7 % (+6.0 .. +8.8) slower", "+0.1 % (-0.3 .. +0.4) the same (within ±0.5 %)", or how a
-// change that is no figure or of one round or process reads: every report's words for a change.
-std::string ChangeText(const TChange& change);
 
 // The width of the column of the ways' names: 13, or wider where a name needs it (a loaded way's
 // with a blank after it).
