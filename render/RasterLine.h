@@ -31,7 +31,7 @@ namespace varnel {
 namespace raster {
 
 // The drawing code below is forced inline into each caller's loop over the edges: a call
-// per line, and a Plotter left in memory where every byte store might alias it, would
+// per line, and a TPlotter left in memory where every byte store might alias it, would
 // cost more than the drawing of a short line.
 
 // The eight cases of a line from its left end (dx >= 0), tested in this order:
@@ -55,21 +55,21 @@ constexpr LineShape Classify(std::int32_t dx, std::int32_t rise)
 
 // Who checks that a pixel lies inside the bitmap: the plotter, at every fetch and store, or
 // the caller, once for the whole line.
-enum class PixelChecks { EachPixel, WholeLine };
+enum class TPixelChecks { EachPixel, WholeLine };
 
 // Fetches rows from `Rows`, a small handle that offers `std::uint8_t* ScanLine(std::int32_t)`
 // (which refuses a row outside the bitmap), `std::uint8_t* RowAddress(std::int32_t)` (which
 // does not), `std::int32_t Width()` and `std::int32_t Height()`, and stores one colour into
 // them. The handle is kept by value, so that it stays in a register while bytes are stored
 // around it.
-template <typename Rows, PixelChecks Checks>
-class Plotter {
+template <typename Rows, TPixelChecks Checks>
+class TPlotter {
 public:
-    Plotter(Rows rows, std::uint8_t color) : rows_(rows), width_(rows.Width()), color_(color) {}
+    TPlotter(Rows rows, std::uint8_t color) : rows_(rows), width_(rows.Width()), color_(color) {}
 
     void Fetch(std::int32_t row)
     {
-        if constexpr (Checks == PixelChecks::EachPixel)
+        if constexpr (Checks == TPixelChecks::EachPixel)
             scanRow_ = rows_.ScanLine(row);
         else
             scanRow_ = rows_.RowAddress(row);
@@ -79,7 +79,7 @@ public:
     void Store(std::int32_t column)
     {
         const auto offset = static_cast<std::uint32_t>(column);
-        if constexpr (Checks == PixelChecks::EachPixel)
+        if constexpr (Checks == TPixelChecks::EachPixel)
             if (offset >= static_cast<std::uint32_t>(width_)) [[unlikely]]
                 ThrowRangeCheckError();
         // The rows hold TPixelIndex objects; a byte store through that type, unlike one through
@@ -212,15 +212,15 @@ template <typename Rows>
     // fail its checks, and they are made once. Elsewhere each pixel is checked, and the first
     // outside ends the line with its error after the pixels before it.
     if (Inside(rows, p1) && Inside(rows, p2))
-        return PlotLine(Plotter<Rows, PixelChecks::WholeLine>(rows, color), p1, p2, dx);
-    return PlotLine(Plotter<Rows, PixelChecks::EachPixel>(rows, color), p1, p2, dx);
+        return PlotLine(TPlotter<Rows, TPixelChecks::WholeLine>(rows, color), p1, p2, dx);
+    return PlotLine(TPlotter<Rows, TPixelChecks::EachPixel>(rows, color), p1, p2, dx);
 }
 
 // Every row is reached through the image control, its picture and the picture's bitmap,
 // afresh on each fetch, as the benchmark requires.
-class ImageRows {
+class TImageRows {
 public:
-    explicit ImageRows(TImage& image) : image_(&image) {}
+    explicit TImageRows(TImage& image) : image_(&image) {}
     std::uint8_t* ScanLine(std::int32_t row) { return image_->Picture().Bitmap().ScanLine(row); }
     std::uint8_t* RowAddress(std::int32_t row) { return image_->Picture().Bitmap().RowAddress(row); }
     std::int32_t Width() { return image_->Picture().Bitmap().Width(); }
@@ -234,7 +234,7 @@ private:
 
 inline void RasterLine(TImage& image, TPixelPoint p1, TPixelPoint p2, std::uint8_t color)
 {
-    raster::RasterLineThrough(raster::ImageRows(image), p1, p2, color);
+    raster::RasterLineThrough(raster::TImageRows(image), p1, p2, color);
 }
 
 } // namespace varnel

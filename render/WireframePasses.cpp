@@ -13,7 +13,7 @@ namespace varnel {
 
 void DrawScanLinePasses(TImage& image, const TSceneState& scene)
 {
-    DrawScanLinePassesThrough(raster::ImageRows(image), scene);
+    DrawScanLinePassesThrough(raster::TImageRows(image), scene);
 }
 
 void DrawCanvasPasses(TImage& image, const TSceneState& scene)

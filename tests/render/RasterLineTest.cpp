@@ -162,7 +162,7 @@ TEST(RasterLine, ALineCheckedOnceIsALineCheckedAtEveryPixel)
         raster::RasterLineThrough(RecordingRows{&once, &onceFetches}, from, to, color);
         if (to.X < from.X)
             std::swap(from, to);
-        raster::PlotLine(raster::Plotter<RecordingRows, raster::PixelChecks::EachPixel>(RecordingRows{&each, &eachFetches},
+        raster::PlotLine(raster::TPlotter<RecordingRows, raster::TPixelChecks::EachPixel>(RecordingRows{&each, &eachFetches},
                                                                                           color),
                          from, to, to.X - from.X);
         ASSERT_EQ(onceFetches, eachFetches);
