@@ -32,7 +32,7 @@ TEST(TwoWayFigures, WhatAProcessDidToBothWaysCancels)
         EXPECT_NEAR(figure->Percent, 0.0, 1e-4);
         EXPECT_NEAR(figure->Low95, 0.0, 1e-4);
         EXPECT_NEAR(figure->High95, 0.0, 1e-4);
-        EXPECT_EQ(figure->Verdict, TVerdict::Same);
+        EXPECT_EQ(VerdictName(figure->Verdict), VerdictName(TVerdict::Same));
     }
 }
 
@@ -67,8 +67,8 @@ TEST_P(BusyTwoWayFigure, IsInconclusiveWhereEitherWayIsBusy)
     for (TMeasuredWay way : Ways)
         ASSERT_EQ(summary.Of(way).Busy, way == c.Busy) << WayKey(way);
     ASSERT_TRUE(summary.Of(TMeasuredWay::ScanLines).VsReference.has_value());
-    EXPECT_EQ(summary.Of(TMeasuredWay::ScanLines).VsReference->Verdict, c.VsReference);
-    EXPECT_EQ(summary.Ratio.Verdict, c.Ratio);
+    EXPECT_EQ(VerdictName(summary.Of(TMeasuredWay::ScanLines).VsReference->Verdict), VerdictName(c.VsReference));
+    EXPECT_EQ(VerdictName(summary.Ratio.Verdict), VerdictName(c.Ratio));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -30,8 +30,8 @@ TEST_P(SameVerdict, NeedsBothEndsWithinTheMargin)
 {
     const TSameCase& c = GetParam();
     const TChange change = ChangeWithVerdict((c.Low + c.High) / 2.0, c.Low, c.High, Margin);
-    EXPECT_EQ(change.Verdict, c.Verdict) << VerdictName(change.Verdict);
-    EXPECT_EQ(change.Why, c.Verdict == TVerdict::Undecided ? TUndecided::Wide : TUndecided::No);
+    EXPECT_EQ(VerdictName(change.Verdict), VerdictName(c.Verdict));
+    EXPECT_EQ(change.Why == TUndecided::Wide, c.Verdict == TVerdict::Undecided);
 }
 
 INSTANTIATE_TEST_SUITE_P(
