@@ -54,6 +54,11 @@ struct ZoomCase {
     std::optional<TPixelAgreement> Handed;
 };
 
+void PrintTo(const ZoomCase& c, std::ostream* os)
+{
+    *os << c.Name;
+}
+
 class WritePicturesTest : public ::testing::TestWithParam<ZoomCase> {};
 
 TEST_P(WritePicturesTest, TheZoomCountsThePixelsOfTheRun)

@@ -15,12 +15,20 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
+#include <ostream>
 #include <random>
 #include <span>
 #include <string>
 #include <vector>
 
 namespace varnel {
+
+// The set's name where a test names its parameter, rather than its bytes.
+inline void PrintTo(TLaneSet set, std::ostream* os)
+{
+    *os << LaneSetName(set);
+}
+
 namespace {
 
 class DistinctFloor : public ::testing::TestWithParam<TLaneSet> {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
 #include <string>
 
 namespace varnel {
@@ -29,6 +30,11 @@ struct BaseNameCase {
     // How the first line names the base.
     std::string Named;
 };
+
+void PrintTo(const BaseNameCase& c, std::ostream* os)
+{
+    *os << c.Program << " named " << c.Named;
+}
 
 class CompactHeadline : public ::testing::TestWithParam<BaseNameCase> {};
 
@@ -133,6 +139,11 @@ struct BlockCase {
     std::string Text;
     std::string Block;
 };
+
+void PrintTo(const BlockCase& c, std::ostream* os)
+{
+    *os << '"' << c.Text << '"';
+}
 
 class MarkdownBlocks : public ::testing::TestWithParam<BlockCase> {};
 

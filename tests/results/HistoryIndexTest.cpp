@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <variant>
 
@@ -76,6 +77,12 @@ struct RefusalCase {
     std::string Index;
     std::string Reason;
 };
+
+// A case is named by the reason it should give: its index may be any bytes.
+void PrintTo(const RefusalCase& c, std::ostream* os)
+{
+    *os << c.Reason;
+}
 
 class HistoryRefusals : public ::testing::TestWithParam<RefusalCase> {};
 
