@@ -95,7 +95,7 @@ int CalibrateRun(const TCommandLine& command, std::ostream& out, std::ostream& e
     }
     KeepToThisProcessor();
     TPairedOptions options;
-    options.OtherProgram = copy.Path();
+    options.BaseProgram = copy.Path();
     options.Protocol = WorkerProtocol;
     options.Schedule.BudgetSeconds = runSeconds;
     options.Schedule.PlannedProcesses = PlannedProcesses(runSeconds);

@@ -125,7 +125,7 @@ int Finish(const TCommandLine& command, const TEnding& ending, TConsole& console
         console.ShowWarning(WarningText(warning));
     out << ending.Report;
     if (ending.Comparison) {
-        if (ending.Comparison->OtherMachine)
+        if (ending.Comparison->BaseMachine)
             console.ShowWarning(VisibleText(ending.Comparison->BaseFile) +
                                 " was measured on another machine (processor, system, Qt or compiler): its times "
                                 "compare with these even less than two runs on one machine do");
@@ -305,7 +305,7 @@ int SweepRun(const TCommandLine& command, const std::optional<TSweep>& base, std
 TPairedOptions PairedOptionsOf(const TCommandLine& command)
 {
     TPairedOptions options;
-    options.OtherProgram = command.AgainstProgram;
+    options.BaseProgram = command.AgainstProgram;
     options.Protocol = WorkerProtocol;
     options.AllPictures = !command.PicturesFolder.empty();
     TPairedSchedule& schedule = options.Schedule;

@@ -21,7 +21,7 @@ TComparison ComparisonWith(const TOrigin& base, const std::string& baseFile, con
     comparison.BaseFile = baseFile;
     comparison.BaseVersion = base.Version;
     comparison.BaseStartedAt = base.StartedAt;
-    comparison.OtherMachine = !SameMachine(base.Machine, now.Machine);
+    comparison.BaseMachine = !SameMachine(base.Machine, now.Machine);
     return comparison;
 }
 

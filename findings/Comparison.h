@@ -52,7 +52,7 @@ struct TComparison {
     std::optional<TChange> Ratio;
     // The base ran on another machine (SameMachine): its processor, cores, system, Qt or
     // compiler differ.
-    bool OtherMachine = false;
+    bool BaseMachine = false;
     // The clock that both runs were read by.
     TMetric Metric = TMetric::Wall;
 };

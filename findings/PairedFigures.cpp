@@ -23,7 +23,7 @@ TPairedLogs BatchLogsOf(const TPairedSweepRun& run, TMeasuredWay way, std::size_
     for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
         if (batch.Process < processes)
             logs[static_cast<std::size_t>(batch.Process)].push_back(
-                std::log(static_cast<double>(batch.ThisNs) / static_cast<double>(batch.OtherNs)));
+                std::log(static_cast<double>(batch.ThisNs) / static_cast<double>(batch.BaseNs)));
     return logs;
 }
 
@@ -40,13 +40,13 @@ TPairedSweep PairedSweepOf(const TPairedSweepRun& run, TMeasuredWay way, int pro
         for (const TPairedBatch& batch : run.Batches[IndexOf(way)][length])
             if (batch.Process < processes) {
                 ours[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.ThisNs) / lines);
-                theirs[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.OtherNs) / lines);
+                theirs[static_cast<std::size_t>(batch.Process)].push_back(static_cast<double>(batch.BaseNs) / lines);
             }
         // A process that the way did not reach adds nothing.
         std::erase_if(ours, [](const std::vector<double>& rounds) { return rounds.empty(); });
         std::erase_if(theirs, [](const std::vector<double>& rounds) { return rounds.empty(); });
         paired.ThisNsPerLine.push_back(std::move(ours));
-        paired.OtherNsPerLine.push_back(std::move(theirs));
+        paired.BaseNsPerLine.push_back(std::move(theirs));
     }
     return paired;
 }
@@ -59,7 +59,7 @@ TPairedLogs LogsOf(const TPairedRun& run, TMeasuredWay way, int processes)
     for (const TPairedSample& pair : run.Samples[IndexOf(way)])
         if (pair.Process < processes)
             logs[static_cast<std::size_t>(pair.Process)].push_back(
-                std::log(ValueOf(pair.This, run.Plan.Metric) / ValueOf(pair.Other, run.Plan.Metric)));
+                std::log(ValueOf(pair.This, run.Plan.Metric) / ValueOf(pair.Base, run.Plan.Metric)));
     return logs;
 }
 

@@ -5,7 +5,7 @@ namespace varnel {
 TOrigin TPairedRunFacts::OriginOf(TBuildSide side) const
 {
     TOrigin origin = Origin;
-    origin.Version = side == TBuildSide::This ? ThisVersion : OtherVersion;
+    origin.Version = side == TBuildSide::This ? ThisVersion : BaseVersion;
     return origin;
 }
 
@@ -17,7 +17,7 @@ TMeasurement TPairedRun::Of(TBuildSide side) const
     measurement.Pass = Pass;
     for (TMeasuredWay way : Plan.Ways)
         for (const TPairedSample& pair : Samples[IndexOf(way)]) {
-            const TSample& sample = side == TBuildSide::This ? pair.This : pair.Other;
+            const TSample& sample = side == TBuildSide::This ? pair.This : pair.Base;
             measurement.SamplesNs[IndexOf(way)].push_back(sample.WallNs);
             measurement.CpuNs[IndexOf(way)].push_back(sample.CpuNs);
         }
@@ -43,7 +43,7 @@ TSweep TPairedSweepRun::Of(TBuildSide side) const
         for (const std::vector<TPairedBatch>& batches : Batches[IndexOf(way)]) {
             timed.BatchNs.emplace_back();
             for (const TPairedBatch& batch : batches)
-                timed.BatchNs.back().push_back(side == TBuildSide::This ? batch.ThisNs : batch.OtherNs);
+                timed.BatchNs.back().push_back(side == TBuildSide::This ? batch.ThisNs : batch.BaseNs);
         }
     }
     sweep.LoadAtEnd = LoadAtEnd;

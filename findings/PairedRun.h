@@ -27,7 +27,7 @@ struct TPairedSample {
     // The round of the run, counting its measured rounds from 0.
     int Round = 0;
     TSample This;
-    TSample Other;
+    TSample Base;
     // Which build was timed first.
     TBuildSide First = TBuildSide::This;
 };
@@ -51,9 +51,9 @@ struct TPairedRunFacts {
     TOrigin Origin;
     // The other build: the program as named, and the version its workers greeted with; this
     // build's workers' version; the protocol that both spoke.
-    std::string OtherProgram;
+    std::string BaseProgram;
     std::string ThisVersion;
-    std::string OtherVersion;
+    std::string BaseVersion;
     int Protocol = 0;
     TPairedSchedule Schedule;
     // How many worker processes of each build the run started, and how long it took from its
@@ -102,7 +102,7 @@ struct TPairedBatch {
     int Process = 0;
     int Round = 0;
     std::int64_t ThisNs = 0;
-    std::int64_t OtherNs = 0;
+    std::int64_t BaseNs = 0;
     TBuildSide First = TBuildSide::This;
 };
 

@@ -69,7 +69,7 @@ std::vector<TWarning> PairedWarnings(const TPairedRun& run, const TPairedSummary
                                 .Last = of.StateChange->Last});
     }
     for (const auto& [side, build] :
-         {std::pair(TBuildSide::This, &summary.This), std::pair(TBuildSide::Other, &summary.Other)}) {
+         {std::pair(TBuildSide::This, &summary.This), std::pair(TBuildSide::Base, &summary.Base)}) {
         std::vector<TWarnedWay> waiting;
         for (TMeasuredWay way : run.Plan.Ways)
             if (const std::optional<double>& cpu = build->Of(way).CpuPercent; cpu && *cpu < LeastCpuPercent)
@@ -93,7 +93,7 @@ TPairedSummary Summarize(const TPairedRun& run)
 {
     TPairedSummary summary;
     summary.This = Summarize(run.Of(TBuildSide::This));
-    summary.Other = Summarize(run.Of(TBuildSide::Other));
+    summary.Base = Summarize(run.Of(TBuildSide::Base));
     const TPairedLooks looks(run.Schedule);
     const double margin = run.Plan.MarginPercent;
     // Each way read at the look that decided it, or at the run's last.
@@ -106,7 +106,7 @@ TPairedSummary Summarize(const TPairedRun& run)
         const TPairedLogs logs = LogsOf(run, way, look);
         medians[IndexOf(way)] = ProcessMedians(logs);
         TPairedWaySummary& of = summary.Ways[IndexOf(way)];
-        of.BaseMedianNs = summary.Other.Of(way).MedianNs;
+        of.BaseMedianNs = summary.Base.Of(way).MedianNs;
         of.ThisMedianNs = summary.This.Of(way).MedianNs;
         const TSpread spread = SpreadOf(logs);
         of.PairSpreadPercent = spread.Percent;
@@ -184,7 +184,7 @@ TPairedSweepSummary Summarize(const TPairedSweepRun& run)
 {
     TPairedSweepSummary summary;
     summary.This = Summarize(run.Of(TBuildSide::This));
-    summary.Other = Summarize(run.Of(TBuildSide::Other));
+    summary.Base = Summarize(run.Of(TBuildSide::Base));
     const TPairedLooks looks(run.Schedule);
     for (TMeasuredWay way : run.Plan.Ways) {
         bool busy = false;

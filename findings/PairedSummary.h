@@ -60,7 +60,7 @@ struct TPairedSummary {
     TChange Ratio;
     // Each build's rounds summarized as a measurement of their own.
     TMeasurementSummary This;
-    TMeasurementSummary Other;
+    TMeasurementSummary Base;
     // One for each reason not to trust a figure, each naming the figure, then the advice.
     std::vector<TWarning> Warnings;
 
@@ -93,7 +93,7 @@ struct TPairedSweepSummary {
     std::array<std::optional<TPairedSweepWaySummary>, WayCount> Ways; // those of the plan filled
     // Each build's batches summarized as a sweep of their own: its medians and fits.
     TSweepSummary This;
-    TSweepSummary Other;
+    TSweepSummary Base;
     // Each build's warnings, said of which build they are, then the advice once.
     std::vector<TWarning> Warnings;
 

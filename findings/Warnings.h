@@ -17,7 +17,7 @@ namespace varnel {
 
 // The two builds of a run against another, this one and the other (the base): here, below the
 // paired runs, since a warning may name one of them.
-enum class TBuildSide { This, Other };
+enum class TBuildSide { This, Base };
 
 // Above these the machine is taken to have been busy.
 inline constexpr double BusySpreadPercent = 5.0;

@@ -24,7 +24,7 @@ double MarginOf(const TPairedChanges& changes)
 // The reason that a run's versions do not fit the first run's, or nothing.
 std::optional<std::string> MisfitOf(const TLayoutRun& run, const TLayoutRun& first)
 {
-    for (const std::string* version : {&run.Changes.ThisVersion, &run.Changes.OtherVersion})
+    for (const std::string* version : {&run.Changes.ThisVersion, &run.Changes.BaseVersion})
         if (!LayoutSeedOf(*version))
             return run.File + ": its version " + *version + " names no layout";
     if (run.Changes.Metric != first.Changes.Metric)
@@ -66,7 +66,7 @@ std::variant<TLayoutsComparison, std::string> CompareOverLayouts(std::vector<TLa
     TLayoutsComparison comparison;
     const TLayoutRun& first = runs.front();
     comparison.ThisSource = SourceVersionOf(first.Changes.ThisVersion);
-    comparison.OtherSource = SourceVersionOf(first.Changes.OtherVersion);
+    comparison.BaseSource = SourceVersionOf(first.Changes.BaseVersion);
     comparison.Metric = first.Changes.Metric;
     comparison.MarginPercent = MarginOf(first.Changes);
     for (const TLayoutRun& run : runs) {
@@ -74,25 +74,25 @@ std::variant<TLayoutsComparison, std::string> CompareOverLayouts(std::vector<TLa
             return *misfit;
         if (SourceVersionOf(run.Changes.ThisVersion) != comparison.ThisSource)
             return run.File + ": this side is " + run.Changes.ThisVersion + ", not a layout of " + comparison.ThisSource;
-        if (SourceVersionOf(run.Changes.OtherVersion) != comparison.OtherSource)
-            return run.File + ": the base is " + run.Changes.OtherVersion + ", not a layout of " + comparison.OtherSource;
+        if (SourceVersionOf(run.Changes.BaseVersion) != comparison.BaseSource)
+            return run.File + ": the base is " + run.Changes.BaseVersion + ", not a layout of " + comparison.BaseSource;
         const long thisSeed = *LayoutSeedOf(run.Changes.ThisVersion);
-        const long otherSeed = *LayoutSeedOf(run.Changes.OtherVersion);
+        const long otherSeed = *LayoutSeedOf(run.Changes.BaseVersion);
         // The same layout twice would count one draw of the layouts as two.
         if (std::find(comparison.ThisSeeds.begin(), comparison.ThisSeeds.end(), thisSeed) != comparison.ThisSeeds.end())
             return run.File + ": this side's layout " + std::to_string(thisSeed) + " is in another run too";
-        if (std::find(comparison.OtherSeeds.begin(), comparison.OtherSeeds.end(), otherSeed) !=
-            comparison.OtherSeeds.end())
+        if (std::find(comparison.BaseSeeds.begin(), comparison.BaseSeeds.end(), otherSeed) !=
+            comparison.BaseSeeds.end())
             return run.File + ": the base's layout " + std::to_string(otherSeed) + " is in another run too";
         comparison.ThisSeeds.push_back(thisSeed);
-        comparison.OtherSeeds.push_back(otherSeed);
+        comparison.BaseSeeds.push_back(otherSeed);
     }
     for (const TLayoutRun& run : baseAgainstBase) {
         if (const std::optional<std::string> misfit = MisfitOf(run, first))
             return *misfit;
-        for (const std::string* version : {&run.Changes.ThisVersion, &run.Changes.OtherVersion})
-            if (SourceVersionOf(*version) != comparison.OtherSource)
-                return run.File + ": " + *version + " is no layout of the base, " + comparison.OtherSource;
+        for (const std::string* version : {&run.Changes.ThisVersion, &run.Changes.BaseVersion})
+            if (SourceVersionOf(*version) != comparison.BaseSource)
+                return run.File + ": " + *version + " is no layout of the base, " + comparison.BaseSource;
     }
     comparison.SpreadOfTheBase = !baseAgainstBase.empty();
 
@@ -113,7 +113,7 @@ std::variant<TLayoutsComparison, std::string> CompareOverLayouts(std::vector<TLa
                 overLayouts([k](const TLayoutRun& run) { return run.Changes.Ways[k].Change; });
             for (const TLayoutRun& run : runs)
                 if (!run.Changes.Ways[k].SamePicture)
-                    way.OtherPixels.push_back(*LayoutSeedOf(run.Changes.ThisVersion));
+                    way.BasePixels.push_back(*LayoutSeedOf(run.Changes.ThisVersion));
             comparison.Ways.push_back(way);
         }
         std::tie(comparison.RatioPairs, comparison.Ratio) =

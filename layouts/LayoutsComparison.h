@@ -32,15 +32,15 @@ struct TLayoutsWay {
     std::vector<TChange> Pairs; // each run's own, in the order of the runs
     TLayoutsChange OverLayouts;
     // The layouts of this side that drew other pixels than their base's layout.
-    std::vector<long> OtherPixels;
+    std::vector<long> BasePixels;
 };
 
 struct TLayoutsComparison {
     std::vector<TLayoutRun> Runs;
     std::vector<long> ThisSeeds;
-    std::vector<long> OtherSeeds;
+    std::vector<long> BaseSeeds;
     std::string ThisSource;
-    std::string OtherSource;
+    std::string BaseSource;
     TMetric Metric = TMetric::Wall;
     double MarginPercent = DefaultMarginPercent;
     // Whether the spread of layout alone came from the base's layouts timed against each

@@ -17,7 +17,7 @@ QString Text(const std::string& text)
 QJsonObject RunJson(const TLayoutRun& run, const QByteArray& bytes)
 {
     return QJsonObject{{"this_seed", static_cast<qint64>(*LayoutSeedOf(run.Changes.ThisVersion))},
-                       {"other_seed", static_cast<qint64>(*LayoutSeedOf(run.Changes.OtherVersion))},
+                       {"other_seed", static_cast<qint64>(*LayoutSeedOf(run.Changes.BaseVersion))},
                        {"file", Text(run.File)},
                        {"run", QJsonDocument::fromJson(bytes).object()}};
 }
@@ -53,13 +53,13 @@ QByteArray LayoutsJson(const TLayoutsComparison& comparison, const std::vector<Q
         object.insert("name", Text(std::string(WayName(way.Way))));
         object.insert("key", Text(std::string(WayKey(way.Way))));
         QJsonArray otherPixels;
-        for (long seed : way.OtherPixels)
+        for (long seed : way.BasePixels)
             otherPixels.append(static_cast<qint64>(seed));
         object.insert("other_pixels", otherPixels);
         ways.append(object);
     }
     const QJsonObject layouts{{"this_source", Text(comparison.ThisSource)},
-                              {"other_source", Text(comparison.OtherSource)},
+                              {"other_source", Text(comparison.BaseSource)},
                               {"metric", Text(std::string(MetricKey(comparison.Metric)))},
                               {"margin_percent", comparison.MarginPercent},
                               {"spread_from", comparison.SpreadOfTheBase ? "base" : "pairs"},

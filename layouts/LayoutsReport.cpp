@@ -65,22 +65,22 @@ std::string OverLayoutsText(const TLayoutsChange& change)
 std::string FormatOverLayouts(const TLayoutsComparison& comparison)
 {
     std::string text = "this: " + comparison.ThisSource + " in layouts " + SeedsText(comparison.ThisSeeds) +
-                       "; the base: " + comparison.OtherSource + " in layouts " + SeedsText(comparison.OtherSeeds) +
+                       "; the base: " + comparison.BaseSource + " in layouts " + SeedsText(comparison.BaseSeeds) +
                        "; by " + std::string(MetricName(comparison.Metric)) + "\n";
     text += std::string("layout alone: within ± this lie 95 % of the changes between two layouts of one source, from ") +
             (comparison.SpreadOfTheBase ? "the base's layouts timed against each other" : "the spread of the pairs") +
             "\n";
     for (const TLayoutsWay& way : comparison.Ways)
         text += std::string(WayName(way.Way)) + ": " + OverLayoutsText(way.OverLayouts) + "; " +
-                (way.OtherPixels.empty() ? "the same pixels in every layout"
-                                         : std::string(way.OtherPixels.size() == 1 ? "other pixels in layout "
+                (way.BasePixels.empty() ? "the same pixels in every layout"
+                                         : std::string(way.BasePixels.size() == 1 ? "other pixels in layout "
                                                                                    : "other pixels in layouts ") +
-                                               SeedsText(way.OtherPixels)) +
+                                               SeedsText(way.BasePixels)) +
                 "\n";
     text += "Speed Ratio: " + OverLayoutsText(comparison.Ratio) + "\n";
     for (std::size_t run = 0; run < comparison.Runs.size(); ++run) {
         text += "layout " + std::to_string(comparison.ThisSeeds[run]) + " against " +
-                std::to_string(comparison.OtherSeeds[run]) + ":";
+                std::to_string(comparison.BaseSeeds[run]) + ":";
         for (std::size_t k = 0; k < comparison.Ways.size(); ++k)
             text += std::string(k == 0 ? " " : "; ") + std::string(WayName(comparison.Ways[k].Way)) + " " +
                     ChangeText(comparison.Ways[k].Pairs[run]);

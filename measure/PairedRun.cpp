@@ -21,15 +21,15 @@ double SecondsSince(TClock::time_point start)
 
 TBuildSide OtherSide(TBuildSide side)
 {
-    return side == TBuildSide::This ? TBuildSide::Other : TBuildSide::This;
+    return side == TBuildSide::This ? TBuildSide::Base : TBuildSide::This;
 }
 
 // The workers of one process pair.
 struct TPair {
     std::unique_ptr<TWorkerSession> This;
-    std::unique_ptr<TWorkerSession> Other;
+    std::unique_ptr<TWorkerSession> Base;
 
-    TWorkerSession& Of(TBuildSide side) { return side == TBuildSide::This ? *This : *Other; }
+    TWorkerSession& Of(TBuildSide side) { return side == TBuildSide::This ? *This : *Base; }
 };
 
 // A cheap way gets as many pairs a round as fit in a third of the dearest way's pair, and at
@@ -47,14 +47,14 @@ constexpr int MostRoundsPerProcess = 1000;
 // other, this, other: a worker timed twice in a row times its second faster.
 TBuildSide FirstOf(int roundInProcess, int process)
 {
-    return (roundInProcess + process) % 2 == 0 ? TBuildSide::This : TBuildSide::Other;
+    return (roundInProcess + process) % 2 == 0 ? TBuildSide::This : TBuildSide::Base;
 }
 
 // The builds' first workers must have drawn the same mesh, or their clicks time other work.
 void CheckSameMesh(const TPair& pair)
 {
     const std::optional<TPassSize> ours = pair.This->Pass();
-    const std::optional<TPassSize> theirs = pair.Other->Pass();
+    const std::optional<TPassSize> theirs = pair.Base->Pass();
     if (ours && theirs && ours->Edges != theirs->Edges)
         throw TBuildRefused("the other build drew another number of edges a pass (" + std::to_string(theirs->Edges) +
                             ", this build " + std::to_string(ours->Edges) + ")");
@@ -73,7 +73,7 @@ void CheckSameAsFirst(const TPair& pair, const std::optional<TPassSize>& thisFir
                       const std::optional<TPassSize>& otherFirst)
 {
     for (const auto& [role, worker, first] : {std::tuple("this build", pair.This.get(), &thisFirst),
-                                              std::tuple("the other build", pair.Other.get(), &otherFirst)}) {
+                                              std::tuple("the other build", pair.Base.get(), &otherFirst)}) {
         const std::optional<TPassSize> pass = worker->Pass();
         const bool same = pass.has_value() == first->has_value() &&
                           (!pass || (pass->Edges == (*first)->Edges && pass->Pixels == (*first)->Pixels &&
@@ -111,7 +111,7 @@ void RunProcesses(TRun& run, TBuild& thisBuild, TBuild& otherBuild, const TPaire
         pair = TPair{};
         const TClock::time_point starting = TClock::now();
         for (TBuildSide side : {FirstOf(0, process), OtherSide(FirstOf(0, process))})
-            (side == TBuildSide::This ? pair.This : pair.Other) = start(side == TBuildSide::This ? thisBuild : otherBuild);
+            (side == TBuildSide::This ? pair.This : pair.Base) = start(side == TBuildSide::This ? thisBuild : otherBuild);
         begin(pair, process);
         if (!firstRound)
             firstRound = TClock::now();
@@ -166,7 +166,7 @@ void Begin(TPairedRunFacts& run, const TMeasurementPlan& plan, const TOrigin& or
 {
     run.Plan = plan;
     run.Origin = origin;
-    run.OtherProgram = options.OtherProgram;
+    run.BaseProgram = options.BaseProgram;
     run.Protocol = options.Protocol;
     run.Schedule = options.Schedule;
 }
@@ -176,7 +176,7 @@ void End(TPairedRunFacts& run, const TBuild& thisBuild, const TBuild& otherBuild
 {
     run.LoadAtEnd = LoadAverageNow();
     run.ThisVersion = thisBuild.Version();
-    run.OtherVersion = otherBuild.Version();
+    run.BaseVersion = otherBuild.Version();
 }
 
 } // namespace
@@ -210,7 +210,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         if (process == 0) {
             CheckSameMesh(pair);
             thisFirst = pair.This->Pass();
-            otherFirst = pair.Other->Pass();
+            otherFirst = pair.Base->Pass();
             if (thisFirst)
                 run.Pass = *thisFirst;
         } else {
@@ -230,12 +230,12 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
                     const std::optional<TWorkerTiming> timed = pair.Of(side).Time(way, failure);
                     if (!timed) {
                         // The other build's run-time error is not this build's.
-                        if (side == TBuildSide::Other)
+                        if (side == TBuildSide::Base)
                             failure = "in the other build: " + failure;
                         run.Samples = {};
                         return false;
                     }
-                    (side == TBuildSide::This ? sample.This : sample.Other) = timed->Sample;
+                    (side == TBuildSide::This ? sample.This : sample.Base) = timed->Sample;
                     checksums[IndexOf(way)][side == TBuildSide::This ? 0 : 1] = timed->Checksum;
                 }
                 if (measured)
@@ -270,7 +270,7 @@ TPairedRun RunPaired(const TMeasurementPlan& plan, const TOrigin& origin, TBuild
         if (same && !options.AllPictures)
             continue;
         TPixelMask ours = pair.This->Pixels(way);
-        TPixelMask theirs = pair.Other->Pixels(way);
+        TPixelMask theirs = pair.Base->Pixels(way);
         if (!same)
             run.Pixels[IndexOf(way)] = Agreement(ours, theirs);
         run.Pictures[IndexOf(way)] = std::pair(std::move(ours), std::move(theirs));
@@ -312,7 +312,7 @@ TPairedSweepRun RunPairedSweep(const TMeasurementPlan& plan, const TOrigin& orig
                 const TBuildSide first = FirstOf(pairs, process);
                 TPairedBatch timed{process, measuredRound, 0, 0, first};
                 for (const TBuildSide side : {first, OtherSide(first)})
-                    (side == TBuildSide::This ? timed.ThisNs : timed.OtherNs) =
+                    (side == TBuildSide::This ? timed.ThisNs : timed.BaseNs) =
                         pair.Of(side).Batch(way, lengths[length], batch);
                 if (measured) {
                     run.Batches[IndexOf(way)][length].push_back(timed);

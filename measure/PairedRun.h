@@ -77,7 +77,7 @@ public:
 struct TPairedOptions {
     // The other build's program as named, and the protocol that the workers speak, for the
     // record.
-    std::string OtherProgram;
+    std::string BaseProgram;
     int Protocol = 0;
     TPairedSchedule Schedule;
     // Whether every way's pictures are taken, not only those that differ.

@@ -74,7 +74,7 @@ std::string FormatPairedMarkdown(const TPairedResult& result)
 {
     const TPairedRun& run = result.Run;
     std::string markdown = Paragraph(Headline(run, result.Summary));
-    std::string header = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
+    std::string header = PairedHeader(run.ThisVersion, run.BaseProgram, run.BaseVersion, run.Schedule, run.Plan.Runs,
                                       run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
     for (std::size_t start = 0; start < header.size();) {
         const std::size_t end = header.find('\n', start);

@@ -262,20 +262,20 @@ TTimeChartContent ContentOf(const TPairedResult& result)
     const TPairedRun& run = result.Run;
     std::vector<TTimeRow> rows;
     for (TMeasuredWay way : run.Plan.Ways)
-        for (const TBuildSide side : {TBuildSide::This, TBuildSide::Other}) {
+        for (const TBuildSide side : {TBuildSide::This, TBuildSide::Base}) {
             const bool ours = side == TBuildSide::This;
-            const TMeasurementSummary& summary = ours ? result.Summary.This : result.Summary.Other;
+            const TMeasurementSummary& summary = ours ? result.Summary.This : result.Summary.Base;
             // The build under the way's name: on one line the two would not fit beside the plot.
             TTimeRow row{WayText(way) + (ours ? QStringLiteral("\n(this)") : QStringLiteral("\n(other)")),
                          WayColor(way), !ours, {}, summary.Of(way).MedianNs, summary.Of(way).MadPercent};
             for (const TPairedSample& pair : run.Samples[IndexOf(way)]) {
-                const TSample& sample = ours ? pair.This : pair.Other;
+                const TSample& sample = ours ? pair.This : pair.Base;
                 row.SamplesNs.push_back(run.Plan.Metric == TMetric::Cpu ? sample.CpuNs : sample.WallNs);
             }
             rows.push_back(std::move(row));
         }
     const QString subtitle = QStringLiteral("this build %1 (dots) against %2 (rings), %3 rounds    Speed Ratio %4")
-                                 .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.OtherVersion)))
+                                 .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.BaseVersion)))
                                  .arg(run.Plan.Runs)
                                  .arg(QString::fromStdString(ChangeText(result.Summary.Ratio)));
     return {std::move(rows), run.Plan.Formula, subtitle, &result.Summary.Warnings};

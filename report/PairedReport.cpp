@@ -10,7 +10,7 @@ std::string FormatPairedReport(const TPairedResult& result)
     const TPairedRun& run = result.Run;
     const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     std::string report = Headline(run, result.Summary);
-    report += PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
+    report += PairedHeader(run.ThisVersion, run.BaseProgram, run.BaseVersion, run.Schedule, run.Plan.Runs,
                            run.Processes, run.Seconds, MetricName(run.Plan.Metric), run.Plan.MarginPercent);
     report += CalibrationLine(run.Calibration, run.Plan.Ways);
     report += std::string(PairedColumnsLine) + '\n';

@@ -26,7 +26,7 @@ std::string FormatPairedSweepReport(const TPairedSweepResult& result)
     const TPairedSweepRun& run = result.Run;
     const std::size_t NameWidth = NameWidthOf(run.Plan.Ways);
     // A batch is timed by the wall clock alone.
-    std::string report = PairedHeader(run.ThisVersion, run.OtherProgram, run.OtherVersion, run.Schedule, run.Plan.Runs,
+    std::string report = PairedHeader(run.ThisVersion, run.BaseProgram, run.BaseVersion, run.Schedule, run.Plan.Runs,
                                       run.Processes, run.Seconds, MetricName(TMetric::Wall), run.Plan.MarginPercent);
     report += "ns per line by length in pixels in the base and in this build, and the change in per cent (* where "
               "it is faster or slower, = where it is the same)\n" +
@@ -42,7 +42,7 @@ std::string FormatPairedSweepReport(const TPairedSweepResult& result)
                 line += PadLeft(ThreeDigits(median), 9);
             return line + '\n';
         };
-        report += medians(result.Summary.Other, "base") + medians(result.Summary.This, "this");
+        report += medians(result.Summary.Base, "base") + medians(result.Summary.This, "this");
         std::string changes = PadRight(name, NameWidth) + PadRight("change", 6);
         for (const TChange& change : result.Summary.Of(way).Lengths)
             changes += PadLeft(Signed(change.Percent) + std::string(VerdictMark(change)), 9);

@@ -45,10 +45,10 @@ std::string ChangeInWords(const TChange& c, TMeasuredWay way, const std::string&
 // ("mine=./old.so", in --against); nothing where the base is a program.
 std::optional<TMeasuredWay> DrawerOfTheBase(const TPairedRun& run)
 {
-    const std::size_t equals = run.OtherProgram.find('=');
+    const std::size_t equals = run.BaseProgram.find('=');
     if (equals == std::string::npos)
         return std::nullopt;
-    const std::optional<TMeasuredWay> way = WayKeyed(run.OtherProgram.substr(0, equals));
+    const std::optional<TMeasuredWay> way = WayKeyed(run.BaseProgram.substr(0, equals));
     if (!way || !IsLoaded(*way) || !run.Plan.Has(*way))
         return std::nullopt;
     return way;
@@ -177,9 +177,9 @@ std::string BaseNameOf(const TPairedRun& run)
     // A base of a long path (a build of tools/build-revision's cache runs to some 250
     // characters) would bury the answer in a CI log; the next line names the path once. Another
     // version of a drawer is named by its library, which the program's version does not tell.
-    if (run.OtherProgram.size() > LongestBasePathNamed && !run.OtherVersion.empty() && !DrawerOfTheBase(run))
-        return "Varnel " + VisibleText(run.OtherVersion);
-    return VisibleText(run.OtherProgram);
+    if (run.BaseProgram.size() > LongestBasePathNamed && !run.BaseVersion.empty() && !DrawerOfTheBase(run))
+        return "Varnel " + VisibleText(run.BaseVersion);
+    return VisibleText(run.BaseProgram);
 }
 
 std::string Headline(const TPairedRun& run, const TPairedSummary& summary)

@@ -56,7 +56,7 @@ struct TCurve {
     TMeasuredWay Way;
     const TSweepWaySummary* Summary;
     // The other build's curve of a way is drawn with squares and a dotted line.
-    bool Other = false;
+    bool Base = false;
 };
 
 // The medians' range over all curves, with room above and below.
@@ -176,7 +176,7 @@ void DrawCurve(QPainter& painter, const TSweepPlotLayout& plot, const std::vecto
     const QColor color = WayColor(curve.Way);
     const TLinearFit& fit = curve.Summary->Fit;
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(color, 2, curve.Other ? Qt::DotLine : Qt::SolidLine));
+    painter.setPen(QPen(color, 2, curve.Base ? Qt::DotLine : Qt::SolidLine));
     painter.drawPath(MedianPath(plot, lengths, fit.MedianNsPerLine));
     painter.setPen(QPen(color, 1.5, Qt::DashLine));
     painter.drawPath(FitPath(plot, lengths, fit));
@@ -186,7 +186,7 @@ void DrawCurve(QPainter& painter, const TSweepPlotLayout& plot, const std::vecto
         const bool noisy = curve.Summary->Noisy[k];
         painter.setPen(noisy ? QPen(color, 1.5) : QPen(Qt::NoPen));
         painter.setBrush(noisy ? QBrush(Qt::white) : QBrush(color));
-        if (curve.Other)
+        if (curve.Base)
             painter.drawRect(QRectF(point.x() - radius, point.y() - radius, 2 * radius, 2 * radius));
         else
             painter.drawEllipse(point, radius, radius);
@@ -361,7 +361,7 @@ QImage Draw(const TChartContent& content, const TSweepChartLayout& layout)
             DrawHeader(painter, plot.Ways.front(), plot.Header);
         if (plot.Reference) {
             const auto reference = std::find_if(content.Curves.begin(), content.Curves.end(), [&plot](const TCurve& c) {
-                return c.Way == *plot.Reference && !c.Other;
+                return c.Way == *plot.Reference && !c.Base;
             });
             DrawReference(painter, plot, content.Lengths, *reference);
         }
@@ -427,7 +427,7 @@ TChartContent ContentOf(const TPairedSweepResult& result)
     TChartContent content{{}, run.Lengths, {}, run.Plan.Ways, {}, {}, result.Summary.This.Fastest, &result.Summary.Warnings};
     for (TMeasuredWay way : run.Plan.Ways) {
         const TSweepWaySummary& ours = result.Summary.This.Of(way);
-        const TSweepWaySummary& theirs = result.Summary.Other.Of(way);
+        const TSweepWaySummary& theirs = result.Summary.Base.Of(way);
         content.Curves.push_back({way, &ours, false});
         content.Curves.push_back({way, &theirs, true});
         // Short enough for the legend's width: the units once, on the way's line.
@@ -441,7 +441,7 @@ TChartContent ContentOf(const TPairedSweepResult& result)
                                    {}});
     }
     content.Title = Title(QStringLiteral("Varnel %1 (dots) against %2 (squares), %3 rounds")
-                              .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.OtherVersion)))
+                              .arg(QString::fromStdString(VisibleText(run.ThisVersion)), QString::fromStdString(VisibleText(run.BaseVersion)))
                               .arg(run.Plan.Runs));
     return content;
 }

@@ -89,8 +89,8 @@ QString FirstKey(TBuildSide first);
 template <typename TRun>
 QJsonObject AgainstJson(const TRun& run, TMetric metric)
 {
-    return QJsonObject{{key::Other, Text(run.OtherProgram)},
-                       {key::OtherVersion, Text(run.OtherVersion)},
+    return QJsonObject{{key::Other, Text(run.BaseProgram)},
+                       {key::OtherVersion, Text(run.BaseVersion)},
                        {key::ThisVersion, Text(run.ThisVersion)},
                        {key::Protocol, run.Protocol},
                        {key::Metric, Text(MetricKey(metric))},

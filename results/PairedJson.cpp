@@ -93,8 +93,8 @@ QByteArray PairedJson(const TPairedResult& result)
                                       {key::First, FirstKey(pair.First)},
                                       {key::ThisNs, static_cast<qint64>(pair.This.WallNs)},
                                       {key::ThisCpuNs, static_cast<qint64>(pair.This.CpuNs)},
-                                      {key::OtherNs, static_cast<qint64>(pair.Other.WallNs)},
-                                      {key::OtherCpuNs, static_cast<qint64>(pair.Other.CpuNs)}});
+                                      {key::OtherNs, static_cast<qint64>(pair.Base.WallNs)},
+                                      {key::OtherCpuNs, static_cast<qint64>(pair.Base.CpuNs)}});
         object.insert(key::Rounds, rounds);
         ways.append(object);
     }
@@ -127,7 +127,7 @@ std::variant<TPairedChanges, TUnreadable> ReadPairedChanges(std::string_view byt
         return TUnreadable{"it is no measured run against another build"};
     TPairedChanges changes;
     changes.ThisVersion = String(against[key::ThisVersion]);
-    changes.OtherVersion = String(against[key::OtherVersion]);
+    changes.BaseVersion = String(against[key::OtherVersion]);
     const std::optional<TMetric> metric = MetricOfKey(String(against[key::Metric]));
     if (!metric)
         return TUnreadable{"its metric " + JsonText(against[key::Metric]) + " is none that this build knows"};

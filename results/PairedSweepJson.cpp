@@ -36,7 +36,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
                                           {key::Round, batch.Round},
                                           {key::First, FirstKey(batch.First)},
                                           {key::ThisNs, static_cast<qint64>(batch.ThisNs)},
-                                          {key::OtherNs, static_cast<qint64>(batch.OtherNs)}});
+                                          {key::OtherNs, static_cast<qint64>(batch.BaseNs)}});
             batches.append(rounds);
         }
         ways.append(QJsonObject{
@@ -44,7 +44,7 @@ QByteArray PairedSweepJson(const TPairedSweepResult& result)
             {key::Key, Text(WayKey(way))},
             {key::LinesPerBatch, Numbers(run.LinesPerBatch[IndexOf(way)])},
             {key::ThisNsPerLine, doubles(result.Summary.This.Of(way).Fit.MedianNsPerLine)},
-            {key::OtherNsPerLine, doubles(result.Summary.Other.Of(way).Fit.MedianNsPerLine)},
+            {key::OtherNsPerLine, doubles(result.Summary.Base.Of(way).Fit.MedianNsPerLine)},
             {key::DecidedAfterS, Seconds(of.DecidedAfterSeconds)},
             {key::Changes, changes},
             {key::NsPerCall, ChangeJson(of.NsPerCall, key::ChangePercent)},

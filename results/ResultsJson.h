@@ -82,7 +82,7 @@ struct TPairedWayChange {
 
 struct TPairedChanges {
     std::string ThisVersion;
-    std::string OtherVersion;
+    std::string BaseVersion;
     TMetric Metric = TMetric::Wall;
     std::vector<TPairedWayChange> Ways;
     TChange Ratio;

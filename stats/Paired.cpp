@@ -33,14 +33,14 @@ double Percent(double logRatio)
 void CheckSweep(const TPairedSweep& sweep)
 {
     const std::size_t lengths = sweep.Pixels.size();
-    if (sweep.ThisNsPerLine.size() != lengths || sweep.OtherNsPerLine.size() != lengths)
+    if (sweep.ThisNsPerLine.size() != lengths || sweep.BaseNsPerLine.size() != lengths)
         throw std::invalid_argument("a paired sweep needs one list of processes per pixel count in each build");
     if (lengths == 0 || sweep.ThisNsPerLine.front().empty())
         throw std::invalid_argument("a paired sweep needs a process");
     std::vector<std::size_t> roundCounts;
     for (const std::vector<double>& rounds : sweep.ThisNsPerLine.front())
         roundCounts.push_back(rounds.size());
-    for (const auto* build : {&sweep.ThisNsPerLine, &sweep.OtherNsPerLine}) {
+    for (const auto* build : {&sweep.ThisNsPerLine, &sweep.BaseNsPerLine}) {
         for (const std::vector<std::vector<double>>& processes : *build) {
             if (processes.size() != roundCounts.size())
                 throw std::invalid_argument("a paired sweep needs as many processes at every length of both builds");
@@ -144,7 +144,7 @@ TPairedFitChange PairedFitChange(const TPairedSweep& sweep, double boundary, dou
         std::vector<double> theirs(lengths);
         for (std::size_t length = 0; length < lengths; ++length) {
             ours[length] = Median(sweep.ThisNsPerLine[length][process]);
-            theirs[length] = Median(sweep.OtherNsPerLine[length][process]);
+            theirs[length] = Median(sweep.BaseNsPerLine[length][process]);
         }
         rounds += sweep.ThisNsPerLine.front()[process].size();
         const TFittedLine thisLine = FitLineThroughMedians(sweep.Pixels, ours);

@@ -64,7 +64,7 @@ TChange PairedChange(const TPairedLogs& logs, double boundary, double marginPerc
 struct TPairedSweep {
     std::vector<double> Pixels;
     std::vector<std::vector<std::vector<double>>> ThisNsPerLine;
-    std::vector<std::vector<std::vector<double>>> OtherNsPerLine;
+    std::vector<std::vector<std::vector<double>>> BaseNsPerLine;
 };
 
 // The change of the cost per call (a) and of the cost per pixel (b) of t = a + b * n.

@@ -16,9 +16,9 @@ inline TPairedRun PairedRunOf()
 {
     TPairedRun run;
     run.Plan = TMeasurementPlan{"x", 4, 0, {TMeasuredWay::CanvasLines, TMeasuredWay::ScanLines, TMeasuredWay::RawFloor}};
-    run.OtherProgram = "../old/varnel";
+    run.BaseProgram = "../old/varnel";
     run.ThisVersion = "abc1234";
-    run.OtherVersion = "abc1234-dirty.5e5e5e5";
+    run.BaseVersion = "abc1234-dirty.5e5e5e5";
     run.Protocol = 1;
     run.Processes = 2;
     run.Schedule.Processes = 2;
@@ -29,7 +29,7 @@ inline TPairedRun PairedRunOf()
         for (int round = 0; round < 4; ++round)
             run.Samples[IndexOf(way)].push_back(TPairedSample{round / 2, round, {ns(thisMs, round), ns(thisMs, round) - 7},
                                                               {ns(otherMs, round), ns(otherMs, round) - 5},
-                                                              round % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
+                                                              round % 2 == 0 ? TBuildSide::This : TBuildSide::Base});
         run.SamePicture[IndexOf(way)] = true;
     };
     rounds(TMeasuredWay::CanvasLines, 100.0, 102.0);
@@ -47,9 +47,9 @@ inline TPairedSweepRun PairedSweepOf()
 {
     TPairedSweepRun run;
     run.Plan = TMeasurementPlan{"", 4, 0, {TMeasuredWay::ScanLines}};
-    run.OtherProgram = "../old/varnel";
+    run.BaseProgram = "../old/varnel";
     run.ThisVersion = "abc1234";
-    run.OtherVersion = "abc1234-dirty.5e5e5e5";
+    run.BaseVersion = "abc1234-dirty.5e5e5e5";
     run.Protocol = 1;
     run.Processes = 2;
     run.Schedule.Processes = 2;
@@ -62,7 +62,7 @@ inline TPairedSweepRun PairedSweepOf()
         for (int round = 0; round < 4; ++round) {
             const std::int64_t ns = 1000 * (50 + 20 * length) + 10 * round;
             batches.back().push_back(TPairedBatch{round / 2, round, ns, ns + ns / 10,
-                                                  round % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
+                                                  round % 2 == 0 ? TBuildSide::This : TBuildSide::Base});
         }
     }
     return run;

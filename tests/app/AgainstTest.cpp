@@ -127,7 +127,7 @@ Outcome RunBoth(const std::string& thisProgram, const std::string& otherProgram,
 
 struct WorkerCase {
     const char* Name;
-    FakeWorker Other;
+    FakeWorker Base;
     decltype(Outcome::Kind) Kind;
     std::string Text; // where the text must begin so
     // Where it is enough that the text holds it: the worker's end races with the next command.
@@ -151,7 +151,7 @@ TEST_P(AgainstAWorker, EndsAsItMust)
     const WorkerCase& c = GetParam();
     Workers workers;
     const auto started = std::chrono::steady_clock::now();
-    const Outcome outcome = RunBoth(workers.Make("this", FakeWorker{}), workers.Make("other", c.Other), c.AnswerWait);
+    const Outcome outcome = RunBoth(workers.Make("this", FakeWorker{}), workers.Make("other", c.Base), c.AnswerWait);
     // No case may wait out a long answer wait: a worker that can answer no more is told at once.
     if (c.AnswerWait > std::chrono::seconds(10)) {
         EXPECT_LT(std::chrono::steady_clock::now() - started, c.AnswerWait / 2);
@@ -274,7 +274,7 @@ TEST(AgainstAWorker, PicturesThatDifferAreCounted)
     const Outcome outcome = RunBoth(workers.Make("this", FakeWorker{}), workers.Make("other", other));
     ASSERT_EQ(outcome.Kind, Outcome::Measured) << outcome.Text;
     const TPairedRun& run = outcome.Run;
-    EXPECT_EQ(run.OtherVersion, "fake-1");
+    EXPECT_EQ(run.BaseVersion, "fake-1");
     for (TMeasuredWay way : DefaultWays) {
         SCOPED_TRACE(std::string(WayName(way)));
         EXPECT_FALSE(run.SamePicture[IndexOf(way)]);
@@ -286,7 +286,7 @@ TEST(AgainstAWorker, PicturesThatDifferAreCounted)
         EXPECT_EQ(run.Samples[IndexOf(way)][0].Process, 0);
         EXPECT_EQ(run.Samples[IndexOf(way)][3].Process, 1);
         EXPECT_NE(run.Samples[IndexOf(way)][0].First, run.Samples[IndexOf(way)][1].First);
-        EXPECT_EQ(run.Samples[IndexOf(way)][0].Other.WallNs, 1020000);
+        EXPECT_EQ(run.Samples[IndexOf(way)][0].Base.WallNs, 1020000);
     }
 }
 

@@ -124,7 +124,7 @@ struct VerdictCase {
 TEST(CompareMeasurements, AWayMadeTenPerCentSlowerAndTheOthersAsTheyWere)
 {
     const TComparison comparison = Compare(MeasurementOf(1), MeasurementOf(2, 1.10));
-    EXPECT_FALSE(comparison.OtherMachine);
+    EXPECT_FALSE(comparison.BaseMachine);
     EXPECT_EQ(comparison.BaseFile, "base.json");
     EXPECT_EQ(comparison.BaseStartedAt, "2026-12-15T10:00:00Z");
     const VerdictCase cases[] = {
@@ -275,7 +275,7 @@ TEST(CompareMeasurements, ABaseFromAnotherMachineIsComparedWithAWarning)
     struct Case {
         const char* Name;
         std::function<void(TMachine&)> Change;
-        bool Other;
+        bool Base;
     };
     const Case cases[] = {
         {"the same", [](TMachine&) {}, false},
@@ -293,7 +293,7 @@ TEST(CompareMeasurements, ABaseFromAnotherMachineIsComparedWithAWarning)
         base.Origin.Machine = machine;
         now.Origin.Machine = machine;
         c.Change(base.Origin.Machine);
-        EXPECT_EQ(Compare(base, now).OtherMachine, c.Other);
+        EXPECT_EQ(Compare(base, now).BaseMachine, c.Base);
     }
 }
 

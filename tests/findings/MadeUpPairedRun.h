@@ -33,7 +33,7 @@ inline TPairedRun MadeUpPairedRun(const std::vector<TMeasuredWay>& ways, int pro
             for (int pair = 0; pair < pairs; ++pair) {
                 const auto ns = static_cast<std::int64_t>(static_cast<double>(base) * ratio(way, process, pair));
                 run.Samples[IndexOf(way)].push_back(TPairedSample{process, pair, {ns, ns}, {base, base},
-                                                                  pair % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
+                                                                  pair % 2 == 0 ? TBuildSide::This : TBuildSide::Base});
             }
         run.SamePicture[IndexOf(way)] = true;
     }

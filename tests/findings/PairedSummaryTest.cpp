@@ -32,7 +32,7 @@ TPairedRun RunOf(int processes, int pairs, const std::function<double(TMeasuredW
                 const auto ns = static_cast<std::int64_t>(base * ratio(way, process, pair));
                 run.Samples[IndexOf(way)].push_back(TPairedSample{process, pair, {ns, ns}, {static_cast<std::int64_t>(base),
                                                                                       static_cast<std::int64_t>(base)},
-                                                                  pair % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
+                                                                  pair % 2 == 0 ? TBuildSide::This : TBuildSide::Base});
             }
         run.SamePicture[IndexOf(way)] = true;
     }

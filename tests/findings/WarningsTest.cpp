@@ -95,7 +95,7 @@ const WordsCase Cases[] = {
               {.Kind = TWarningKind::NotOnProcessorInBuild,
                .Ways = {{.Way = TMeasuredWay::CanvasLines, .Figure = 51.6},
                         {.Way = TMeasuredWay::Sdl, .Figure = 49.4}},
-               .Side = TBuildSide::Other},
+               .Side = TBuildSide::Base},
               "the run was not on the processor all the time in the base: Canvas.Lines 52 %, SDL2 49 % of the time "
               "(less than 90 %); its absolute times are inflated, the changes, measured in the same pairs, hold "
               "better"},

@@ -47,7 +47,7 @@ TLayoutRun RunOf(long thisSeed, long otherSeed, double scan, TVerdict scanVerdic
     TLayoutRun run;
     run.File = "pair-" + std::to_string(thisSeed) + ".json";
     run.Changes.ThisVersion = "8d8b91c-dirty.20e8a24+layout." + std::to_string(thisSeed);
-    run.Changes.OtherVersion = "8d8b91c+layout." + std::to_string(otherSeed);
+    run.Changes.BaseVersion = "8d8b91c+layout." + std::to_string(otherSeed);
     TChange scanChange{scan, scan - 0.5, scan + 0.5, scanVerdict, TUndecided::No, Margin};
     run.Changes.Ways = {{TMeasuredWay::CanvasLines, ChangeWithVerdict(canvas, canvas - 1.0, canvas + 1.0, Margin), true},
                         {TMeasuredWay::ScanLines, scanChange, true}};
@@ -66,9 +66,9 @@ TEST(CompareOverLayouts, EachWayAcrossItsPairs)
     ASSERT_TRUE(std::holds_alternative<TLayoutsComparison>(compared)) << std::get<std::string>(compared);
     const TLayoutsComparison& comparison = std::get<TLayoutsComparison>(compared);
     EXPECT_EQ(comparison.ThisSource, "8d8b91c-dirty.20e8a24");
-    EXPECT_EQ(comparison.OtherSource, "8d8b91c");
+    EXPECT_EQ(comparison.BaseSource, "8d8b91c");
     EXPECT_EQ(comparison.ThisSeeds, (std::vector<long>{4, 5, 6}));
-    EXPECT_EQ(comparison.OtherSeeds, (std::vector<long>{1, 2, 3}));
+    EXPECT_EQ(comparison.BaseSeeds, (std::vector<long>{1, 2, 3}));
     EXPECT_FALSE(comparison.SpreadOfTheBase);
     ASSERT_EQ(comparison.Ways.size(), 2u);
     const TLayoutsWay& scan = comparison.Ways[1];
@@ -80,7 +80,7 @@ TEST(CompareOverLayouts, EachWayAcrossItsPairs)
     EXPECT_EQ(scan.OverLayouts.SlowerAlone, 3);
     EXPECT_EQ(scan.OverLayouts.Across.Verdict, TVerdict::Slower);
     EXPECT_EQ(comparison.Ways[0].OverLayouts.Across.Verdict, TVerdict::Same);
-    EXPECT_TRUE(scan.OtherPixels.empty());
+    EXPECT_TRUE(scan.BasePixels.empty());
     EXPECT_EQ(comparison.RatioPairs.size(), 3u);
 }
 
@@ -110,7 +110,7 @@ TEST(CompareOverLayouts, RefusesRunsThatMakeNoComparison)
     cases.push_back({"one pair", {RunOf(4, 1, 1.0, TVerdict::Slower)}, {}, "a comparison over layouts needs the runs of at least two layout pairs"});
     {
         std::vector<TLayoutRun> runs = ThreePairs();
-        runs[1].Changes.OtherVersion = "8d8b91c";
+        runs[1].Changes.BaseVersion = "8d8b91c";
         cases.push_back({"an ordinary build", runs, {}, "pair-5.json: its version 8d8b91c names no layout"});
     }
     {
@@ -121,7 +121,7 @@ TEST(CompareOverLayouts, RefusesRunsThatMakeNoComparison)
     }
     {
         std::vector<TLayoutRun> runs = ThreePairs();
-        runs[2].Changes.OtherVersion = "1e46cec+layout.3";
+        runs[2].Changes.BaseVersion = "1e46cec+layout.3";
         cases.push_back({"another base", runs, {}, "pair-6.json: the base is 1e46cec+layout.3, not a layout of 8d8b91c"});
     }
     {

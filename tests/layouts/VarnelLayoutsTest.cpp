@@ -33,7 +33,7 @@ QString WrittenRun(const QTemporaryDir& folder, long thisSeed, long otherSeed)
 {
     TPairedRun run = testing::PairedRunOf();
     run.ThisVersion = "abc1234-dirty.1111111+layout." + std::to_string(thisSeed);
-    run.OtherVersion = "abc1234+layout." + std::to_string(otherSeed);
+    run.BaseVersion = "abc1234+layout." + std::to_string(otherSeed);
     const QString path = folder.filePath(QStringLiteral("pair-%1.json").arg(thisSeed));
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly) || file.write(PairedJson(TPairedResult{run, Summarize(run)})) < 0)

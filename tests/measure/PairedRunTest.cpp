@@ -110,7 +110,7 @@ TMeasurementPlan PlanOf(int runs, int warmup, std::vector<TMeasuredWay> ways)
 TPairedOptions Options(int processes, bool allPictures = false)
 {
     TPairedOptions options;
-    options.OtherProgram = "other/varnel";
+    options.BaseProgram = "other/varnel";
     options.Protocol = 1;
     options.Schedule.Processes = processes;
     options.Schedule.PlannedProcesses = processes;
@@ -122,7 +122,7 @@ std::vector<std::int64_t> WallsOf(const std::vector<TPairedSample>& samples, TBu
 {
     std::vector<std::int64_t> walls;
     for (const TPairedSample& sample : samples)
-        walls.push_back(side == TBuildSide::This ? sample.This.WallNs : sample.Other.WallNs);
+        walls.push_back(side == TBuildSide::This ? sample.This.WallNs : sample.Base.WallNs);
     return walls;
 }
 
@@ -147,7 +147,7 @@ TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
     EXPECT_TRUE(failure.empty());
     const std::vector<TPairedSample>& scan = run.Samples[IndexOf(TMeasuredWay::ScanLines)];
     EXPECT_EQ(WallsOf(scan, TBuildSide::This), (std::vector<std::int64_t>{5, 12, 20, 21, 29, 36}));
-    EXPECT_EQ(WallsOf(scan, TBuildSide::Other), (std::vector<std::int64_t>{6, 11, 19, 22, 30, 35}));
+    EXPECT_EQ(WallsOf(scan, TBuildSide::Base), (std::vector<std::int64_t>{6, 11, 19, 22, 30, 35}));
     std::vector<int> processes;
     int thisFirst = 0;
     for (const TPairedSample& sample : scan) {
@@ -161,15 +161,15 @@ TEST(PairedRun, PairsEveryWayBackToBackTurningTheOrderOverTimedRounds)
     EXPECT_EQ(run.Processes, 3);
     EXPECT_EQ(run.Pass.Edges, 100);
     EXPECT_EQ(run.ThisVersion, "vt");
-    EXPECT_EQ(run.OtherVersion, "vo");
-    EXPECT_EQ(run.OtherProgram, "other/varnel");
+    EXPECT_EQ(run.BaseVersion, "vo");
+    EXPECT_EQ(run.BaseProgram, "other/varnel");
     // The same checksums: no picture is sent.
     EXPECT_TRUE(run.SamePicture[IndexOf(TMeasuredWay::ScanLines)]);
     EXPECT_FALSE(run.Pictures[IndexOf(TMeasuredWay::ScanLines)]);
 
     // Each build's rounds as a measurement of its own, for its own figures.
-    const TMeasurement other = run.Of(TBuildSide::Other);
-    EXPECT_EQ(other.Samples(TMeasuredWay::ScanLines), WallsOf(scan, TBuildSide::Other));
+    const TMeasurement other = run.Of(TBuildSide::Base);
+    EXPECT_EQ(other.Samples(TMeasuredWay::ScanLines), WallsOf(scan, TBuildSide::Base));
     EXPECT_EQ(other.Origin.Version, "vo");
 }
 
@@ -315,7 +315,7 @@ TEST(PairedRun, PairsTheBatchesOfASweepTheSameWay)
     ASSERT_EQ(batches.size(), 2u);
     ASSERT_EQ(batches[0].size(), 2u);
     EXPECT_EQ(batches[0][0].First, TBuildSide::This);
-    EXPECT_EQ(batches[0][1].First, TBuildSide::Other);
+    EXPECT_EQ(batches[0][1].First, TBuildSide::Base);
     EXPECT_EQ(batches[0][0].Process, 0);
     EXPECT_EQ(batches[0][1].Process, 1);
     EXPECT_EQ(run.LinesPerBatch[IndexOf(TMeasuredWay::ScanLines)].size(), 2u);

@@ -267,7 +267,7 @@ TEST(MeasurementChart, ASlowerSampleLiesFurtherAlongTheAxis)
         for (const bool ours : {true, false}) {
             samples.emplace_back();
             for (const TPairedSample& pair : run.Samples[IndexOf(way)])
-                samples.back().push_back(ours ? pair.This.WallNs : pair.Other.WallNs);
+                samples.back().push_back(ours ? pair.This.WallNs : pair.Base.WallNs);
         }
     const TPairedResult paired{run, Summarize(run)};
     check(PairedChartLayout(paired), samples, DrawPairedChart(paired).convertToFormat(QImage::Format_RGB32), "two builds");

@@ -26,7 +26,7 @@ std::string FirstLines(const std::string& report, int count)
 
 struct BaseNameCase {
     std::string Program;
-    std::string OtherVersion;
+    std::string BaseVersion;
     // How the first line names the base.
     std::string Named;
 };
@@ -44,13 +44,13 @@ TEST_P(CompactHeadline, NamesALongBaseByItsVersion)
 {
     const BaseNameCase& c = GetParam();
     TPairedRun run = testing::PairedRunOf();
-    run.OtherProgram = c.Program;
-    run.OtherVersion = c.OtherVersion;
+    run.BaseProgram = c.Program;
+    run.BaseVersion = c.BaseVersion;
     const std::string report = FormatPairedReport(TPairedResult{run, Summarize(run)});
     EXPECT_EQ(FirstLines(report, 2),
               "this build is the same as " + c.Named + " at Scan Lines (within ±0.5 %), and 2.0 % faster at "
               "Canvas.Lines (-2.0 .. -2.0 %); other pixels at Scan Lines\n"
-              "this build: Varnel abc1234; the base: " + c.Program + " (Varnel " + c.OtherVersion + ")\n");
+              "this build: Varnel abc1234; the base: " + c.Program + " (Varnel " + c.BaseVersion + ")\n");
 }
 
 const std::string Path40 = "/home/someone/.cache/varnel/rev/1/varnel";
@@ -73,7 +73,7 @@ TEST(CompactHeadline, KeepsTheLengthOfThePathInMind)
 TEST(FormatPairedMarkdown, ParagraphsAndATable)
 {
     TPairedRun run = testing::PairedRunOf();
-    run.OtherProgram = "../old_build/varnel";
+    run.BaseProgram = "../old_build/varnel";
     EXPECT_EQ(FormatPairedMarkdown(TPairedResult{run, Summarize(run)}),
               "this build is the same as ../old\\_build/varnel at Scan Lines (within ±0.5 %), and 2.0 % faster at "
               "Canvas.Lines (-2.0 .. -2.0 %); other pixels at Scan Lines\n\n"
@@ -98,7 +98,7 @@ TEST(FormatPairedMarkdown, ParagraphsAndATable)
 TEST(FormatPairedMarkdown, NamesALongBaseByItsVersion)
 {
     TPairedRun run = testing::PairedRunOf();
-    run.OtherProgram = Path41;
+    run.BaseProgram = Path41;
     EXPECT_EQ(FirstLines(FormatPairedMarkdown(TPairedResult{run, Summarize(run)}), 4),
               "this build is the same as Varnel abc1234-dirty.5e5e5e5 at Scan Lines (within ±0.5 %), and 2.0 % "
               "faster at Canvas.Lines (-2.0 .. -2.0 %); other pixels at Scan Lines\n\n"

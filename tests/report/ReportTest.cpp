@@ -420,7 +420,7 @@ TEST(Reports, EscapeTextFromOutside)
     comparison.BaseVersion = hostile;
     comparison.BaseStartedAt = hostile;
     TPairedRun run = testing::PairedRunOf();
-    run.OtherVersion = hostile;
+    run.BaseVersion = hostile;
     const std::pair<std::string, std::string> reports[] = {
         {FormatComparison(comparison), "compared with b\\n.json (Varnel " + shown + ", " + shown + "):\n"},
         {FormatPairedReport(TPairedResult{run, Summarize(run)}), "(Varnel " + shown + ")\n"},

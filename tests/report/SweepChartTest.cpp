@@ -154,7 +154,7 @@ TPairedSweepResult PairedSweep(std::size_t count)
                 const auto ns = static_cast<std::int64_t>(1000 * (50 + 20 * length) * (count - k) + 10 * round);
                 run.Batches[IndexOf(way)].back().push_back(TPairedBatch{round / 2, round, ns,
                                                                         ns + ns / static_cast<std::int64_t>(5 + k),
-                                                                        round % 2 == 0 ? TBuildSide::This : TBuildSide::Other});
+                                                                        round % 2 == 0 ? TBuildSide::This : TBuildSide::Base});
             }
         }
     }
@@ -219,7 +219,7 @@ TEST(SweepChart, ASlowerTimeLiesHigherAndALongerLineFurtherRight)
             std::vector<const TSweepWaySummary*> curves;
             for (TMeasuredWay way : plot.Ways) {
                 curves.push_back(&result.Summary.This.Of(way));
-                curves.push_back(&result.Summary.Other.Of(way));
+                curves.push_back(&result.Summary.Base.Of(way));
             }
             ExpectPointsInOrder(plot, result.Run.Lengths, curves, "two builds, " + std::to_string(count) + " ways");
         }

@@ -34,7 +34,7 @@ TEST(ReadPairedChanges, EachWaysChangeAsItWasWritten)
     ASSERT_TRUE(std::holds_alternative<TPairedChanges>(read)) << std::get<TUnreadable>(read).Reason;
     const TPairedChanges& changes = std::get<TPairedChanges>(read);
     EXPECT_EQ(changes.ThisVersion, "abc1234");
-    EXPECT_EQ(changes.OtherVersion, "abc1234-dirty.5e5e5e5");
+    EXPECT_EQ(changes.BaseVersion, "abc1234-dirty.5e5e5e5");
     EXPECT_EQ(changes.Metric, TMetric::Cpu);
     ASSERT_EQ(changes.Ways.size(), run.Plan.Ways.size());
     for (std::size_t k = 0; k < changes.Ways.size(); ++k) {

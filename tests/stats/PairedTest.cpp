@@ -310,8 +310,8 @@ std::vector<double> Doublings()
 struct SweepModel {
     double ThisCall;
     double ThisPixel;
-    double OtherCall;
-    double OtherPixel;
+    double BaseCall;
+    double BasePixel;
     int Processes;
     int Rounds;
     double Noise;         // of every batch on its own
@@ -327,7 +327,7 @@ TPairedSweep Sweep(const SweepModel& m)
     sweep.Pixels = Doublings();
     const std::vector<std::vector<double>> noProcesses(static_cast<std::size_t>(m.Processes));
     sweep.ThisNsPerLine.assign(sweep.Pixels.size(), noProcesses);
-    sweep.OtherNsPerLine.assign(sweep.Pixels.size(), noProcesses);
+    sweep.BaseNsPerLine.assign(sweep.Pixels.size(), noProcesses);
     for (std::size_t process = 0; process < noProcesses.size(); ++process) {
         const double thisProcess = 1.0 + m.ProcessSpread * Draw(generator);
         const double otherProcess = 1.0 + m.ProcessSpread * Draw(generator);
@@ -337,7 +337,7 @@ TPairedSweep Sweep(const SweepModel& m)
                 const double n = sweep.Pixels[length];
                 sweep.ThisNsPerLine[length][process].push_back((m.ThisCall + m.ThisPixel * n) * thisProcess * drift *
                                                                (1.0 + m.Noise * Draw(generator)));
-                sweep.OtherNsPerLine[length][process].push_back((m.OtherCall + m.OtherPixel * n) * otherProcess *
+                sweep.BaseNsPerLine[length][process].push_back((m.BaseCall + m.BasePixel * n) * otherProcess *
                                                                 drift * (1.0 + m.Noise * Draw(generator)));
             }
         }
@@ -384,7 +384,7 @@ TEST(PairedFitChange, ACallCostBelowZeroHasNoChange)
     TPairedSweep sweep{pixels, {}, {}};
     for (double n : pixels) {
         sweep.ThisNsPerLine.push_back({std::vector<double>(3, -4.0 + 2.2 * n), std::vector<double>(3, -4.0 + 2.2 * n)});
-        sweep.OtherNsPerLine.push_back({std::vector<double>(3, -5.0 + 2.0 * n), std::vector<double>(3, -5.0 + 2.0 * n)});
+        sweep.BaseNsPerLine.push_back({std::vector<double>(3, -5.0 + 2.0 * n), std::vector<double>(3, -5.0 + 2.0 * n)});
     }
     const TPairedFitChange change = PairedFitChange(sweep, Single, Margin);
     EXPECT_TRUE(std::isnan(change.NsPerCall.Percent));
