@@ -149,29 +149,37 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
                        TLanePlan& plan, TPlanScratch& scratch)
 {
     std::vector<std::uint8_t>& claimed = scratch.Claimed;
-    std::vector<std::uint32_t>& walk = scratch.Walk;
-    claimed.assign(bytes, 0);
+    if (claimed.size() != bytes || scratch.Mark == 0xFF) {
+        claimed.assign(bytes, 0);
+        scratch.Mark = 0;
+    }
+    const std::uint8_t mark = ++scratch.Mark;
+    std::uint8_t* const covered = claimed.data();
     plan.Clear();
     for (const TPixelLine& line : lines) {
-        // The offsets of the line's pixels, stepped as the lanes step.
+        // The offsets of the line's pixels, stepped as the lanes step. The walk only grows, so
+        // that no line pays for clearing what it then writes.
         const TLaneStart start = LaneStartOf(line, stride);
-        walk.resize(static_cast<std::size_t>(start.Count) + 1);
+        const auto pixelCount = static_cast<std::size_t>(start.Count) + 1;
+        if (scratch.Walk.size() < pixelCount)
+            scratch.Walk.resize(pixelCount);
+        std::uint32_t* const walk = scratch.Walk.data();
         walk[0] = static_cast<std::uint32_t>(start.Offset);
         std::int32_t offset = start.Offset;
         std::int32_t lean = start.Lean;
-        for (std::size_t k = 1; k < walk.size(); ++k) {
+        for (std::size_t k = 1; k < pixelCount; ++k) {
             const bool diagonal = lean < 0;
             offset += diagonal ? start.Diagonal : start.Straight;
             lean += diagonal ? start.DiagonalLean : start.StraightLean;
             walk[k] = static_cast<std::uint32_t>(offset);
         }
         std::size_t first = 0;
-        while (first < walk.size() && claimed[walk[first]] != 0)
+        while (first < pixelCount && covered[walk[first]] == mark)
             ++first;
-        if (first == walk.size())
+        if (first == pixelCount)
             continue;
-        std::size_t last = walk.size() - 1;
-        while (claimed[walk[last]] != 0)
+        std::size_t last = pixelCount - 1;
+        while (covered[walk[last]] == mark)
             --last;
         // The lane one step before its first stored pixel. Before the line's first pixel that is
         // a straight step back, with the lean that a straight step turns into the first pixel's.
@@ -183,7 +191,7 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
         lane.Count = static_cast<std::int32_t>(last - first + 1);
         plan.Add(lane);
         for (std::size_t k = first; k <= last; ++k)
-            claimed[walk[k]] = 1;
+            covered[walk[k]] = mark;
     }
     plan.Lay(set);
 }

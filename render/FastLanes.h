@@ -214,9 +214,12 @@ private:
 };
 
 // What a planning keeps from one plan to the next: a byte a pixel of the picture, and the offsets
-// of one line's pixels.
+// of one line's pixels. A pixel is covered in a plan where its byte holds that plan's mark, so
+// that the bytes are cleared only once in 255 plans rather than before each (a clear of the
+// default picture's 330,000 bytes is about as much work as the rest of its planning's stores).
 struct TPlanScratch {
     std::vector<std::uint8_t> Claimed;
+    std::uint8_t Mark = 0;
     std::vector<std::uint32_t> Walk;
 };
 
