@@ -157,41 +157,38 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
     std::uint8_t* const covered = claimed.data();
     plan.Clear();
     for (const TPixelLine& line : lines) {
-        // The offsets of the line's pixels, stepped as the lanes step. The walk only grows, so
-        // that no line pays for clearing what it then writes.
+        // One walk of the line's pixels as the lanes step them, marking each that is not covered:
+        // a line's pixels are distinct, so none is marked before the walk reads it, and whatever
+        // lies before its first uncovered pixel or after its last is covered already. The walk
+        // starts one step before the line's first pixel, a straight step back with the lean that
+        // a straight step turns into the first pixel's, as the lane of a plan stands.
         const TLaneStart start = LaneStartOf(line, stride);
-        const auto pixelCount = static_cast<std::size_t>(start.Count) + 1;
-        if (scratch.Walk.size() < pixelCount)
-            scratch.Walk.resize(pixelCount);
-        std::uint32_t* const walk = scratch.Walk.data();
-        walk[0] = static_cast<std::uint32_t>(start.Offset);
-        std::int32_t offset = start.Offset;
-        std::int32_t lean = start.Lean;
-        for (std::size_t k = 1; k < pixelCount; ++k) {
+        std::int32_t offset = start.Offset - start.Straight;
+        std::int32_t lean = start.Lean - start.StraightLean;
+        std::int32_t first = -1;
+        std::int32_t last = -1;
+        TLaneStart lane = start;
+        for (std::int32_t k = 0; k <= start.Count; ++k) {
+            const std::int32_t offsetBefore = offset;
+            const std::int32_t leanBefore = lean;
             const bool diagonal = lean < 0;
             offset += diagonal ? start.Diagonal : start.Straight;
             lean += diagonal ? start.DiagonalLean : start.StraightLean;
-            walk[k] = static_cast<std::uint32_t>(offset);
+            std::uint8_t& pixel = covered[static_cast<std::uint32_t>(offset)];
+            if (pixel != mark) {
+                if (first < 0) {
+                    first = k;
+                    lane.Offset = offsetBefore;
+                    lane.Lean = leanBefore;
+                }
+                last = k;
+                pixel = mark;
+            }
         }
-        std::size_t first = 0;
-        while (first < pixelCount && covered[walk[first]] == mark)
-            ++first;
-        if (first == pixelCount)
+        if (first < 0)
             continue;
-        std::size_t last = pixelCount - 1;
-        while (covered[walk[last]] == mark)
-            --last;
-        // The lane one step before its first stored pixel. Before the line's first pixel that is
-        // a straight step back, with the lean that a straight step turns into the first pixel's.
-        TLaneStart lane = start;
-        lane.Offset -= lane.Straight;
-        lane.Lean -= lane.StraightLean;
-        for (std::size_t k = 0; k < first; ++k)
-            StepOnce(lane);
-        lane.Count = static_cast<std::int32_t>(last - first + 1);
+        lane.Count = last - first + 1;
         plan.Add(lane);
-        for (std::size_t k = first; k <= last; ++k)
-            covered[walk[k]] = mark;
     }
     plan.Lay(set);
 }
