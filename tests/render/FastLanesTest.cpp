@@ -500,6 +500,33 @@ TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
     }
 }
 
+// Rows so long that a lane's row step does not fit 16 bits, and lines so long that their leans do
+// not: a plan of such lanes is laid out wide, one of the same bitmap's short shallow lines narrow,
+// and both draw the rasteriser's pixels.
+TEST_P(FastLanes, StoreTheRasterisersPixelsWhereTheLanesDoNotFitSixteenBits)
+{
+    constexpr std::int32_t Width = 40000;
+    constexpr std::int32_t Height = 24;
+    LanesPair pair(GetParam(), Width, Height);
+    std::mt19937 generator(41);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> near(0, 30);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    std::vector<TPixelLine> steep, across, shallow;
+    for (int line = 0; line < 40; ++line) {
+        const std::int32_t x = column(generator) % (Width - 31);
+        steep.push_back({{x, 0}, {x + near(generator) % 3, Height - 1}});
+        across.push_back({{column(generator) % 100, row(generator)}, {Width - 1 - column(generator) % 100, row(generator)}});
+        shallow.push_back({{x, row(generator)}, {x + near(generator), row(generator)}});
+    }
+    for (std::span<const TPixelLine> batch : {std::span<const TPixelLine>(steep), std::span<const TPixelLine>(across),
+                                              std::span<const TPixelLine>(shallow)}) {
+        ASSERT_TRUE(pair.Draw(batch));
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores));
+    }
+}
+
 // A scratch kept from plan to plan holds the marks of the plans before: each plan must see only
 // its own, over more plans than a byte counts (the marks start again from a clear picture), and
 // on a picture of another size than the plan before. Each batch lies on the same small patch, so
