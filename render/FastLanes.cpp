@@ -3,7 +3,6 @@
 #include "render/FastLine.h"
 
 #include <algorithm>
-#include <cstdint>
 
 namespace varnel {
 
@@ -125,28 +124,6 @@ void TLanePlan::Lay(TLaneSet set)
     const std::size_t single = set == TLaneSet::Scalar ? sorted_.size() : sorted_.size() % lanes;
     alone_.assign(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(single));
     groupCount_ = (sorted_.size() - single) / lanes;
-    const auto fits = [](std::int32_t value) { return value >= INT16_MIN && value <= INT16_MAX; };
-    narrow_ = std::all_of(sorted_.begin() + static_cast<std::ptrdiff_t>(single), sorted_.end(),
-                          [&fits](const TLaneStart& lane) {
-                              return fits(lane.Lean) && fits(lane.Straight) && fits(lane.Diagonal) &&
-                                     fits(lane.StraightLean) && fits(lane.DiagonalLean) && fits(lane.Count);
-                          });
-    if (narrow_) {
-        groups_.resize(groupCount_ * lanes);
-        narrowQuantities_.resize(groupCount_ * lanes * NarrowQuantityCount);
-        for (std::size_t group = 0; group < groupCount_; ++group) {
-            std::int16_t* const laid = narrowQuantities_.data() + group * lanes * NarrowQuantityCount;
-            for (std::size_t lane = 0; lane < lanes; ++lane) {
-                const TLaneStart& from = sorted_[single + group * lanes + lane];
-                groups_[group * lanes + lane] = from.Offset;
-                const std::int32_t quantities[NarrowQuantityCount] = {
-                    from.Lean, from.Straight, from.Diagonal, from.StraightLean, from.DiagonalLean, from.Count};
-                for (std::size_t quantity = 0; quantity < NarrowQuantityCount; ++quantity)
-                    laid[quantity * lanes + lane] = static_cast<std::int16_t>(quantities[quantity]);
-            }
-        }
-        return;
-    }
     groups_.resize(groupCount_ * lanes * Quantities);
     for (std::size_t group = 0; group < groupCount_; ++group) {
         std::int32_t* const laid = groups_.data() + group * lanes * Quantities;
@@ -224,13 +201,6 @@ void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color)
 #if defined(__x86_64__)
     if (plan.GroupCount() == 0)
         return;
-    if (plan.Narrow()) {
-        if (plan.Set() == TLaneSet::Avx512)
-            DrawNarrowGroupsAvx512(pixels, plan.Groups(), plan.NarrowQuantities(), plan.GroupCount(), color);
-        else if (plan.Set() == TLaneSet::Avx2)
-            DrawNarrowGroupsAvx2(pixels, plan.Groups(), plan.NarrowQuantities(), plan.GroupCount(), color);
-        return;
-    }
     if (plan.Set() == TLaneSet::Avx512)
         DrawPlannedGroupsAvx512(pixels, plan.Groups(), plan.GroupCount(), color);
     else if (plan.Set() == TLaneSet::Avx2)

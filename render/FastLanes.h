@@ -186,18 +186,9 @@ public:
     std::span<const TLaneStart> Alone() const { return alone_; }
     const std::int32_t* Groups() const { return groups_.data(); }
     std::size_t GroupCount() const { return groupCount_; }
-    // Whether the groups are laid out narrow: each group's offsets in Groups(), LaneCount(set)
-    // numbers a group, and its other quantities in NarrowQuantities() as 16-bit numbers. Where
-    // every lane's quantities but its offset fit 16 bits, as on the default mesh, a group reads
-    // 128 bytes rather than 224 (with eight lanes), and a plan of the default mesh of 34,218 stores
-    // a pass (4,277 groups of eight) is 547 kB rather than 958 kB, nearer to the caches' size.
-    bool Narrow() const { return narrow_; }
-    const std::int16_t* NarrowQuantities() const { return narrowQuantities_.data(); }
 
-    // A group's quantities, each LaneCount(set) numbers, in the order of TLaneStart's members;
-    // laid out narrow, all but the first of them.
+    // A group's quantities, each LaneCount(set) numbers, in the order of TLaneStart's members.
     static constexpr int Quantities = 7;
-    static constexpr int NarrowQuantityCount = Quantities - 1;
 
 private:
     TLaneSet set_ = TLaneSet::Scalar;
@@ -206,9 +197,7 @@ private:
     std::vector<TLaneStart> sorted_;
     std::vector<TLaneStart> alone_;
     std::vector<std::int32_t> groups_;
-    std::vector<std::int16_t> narrowQuantities_;
     std::size_t groupCount_ = 0;
-    bool narrow_ = false;
 };
 
 // What a planning keeps from one plan to the next: a byte a pixel of the picture. A pixel is covered in a plan where its byte holds that plan's mark, so
@@ -246,11 +235,6 @@ void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPix
 // A plan's groups (TLanePlan), laid out for 8 or 16 lanes.
 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);
 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);
-// The same laid out narrow: `offsets` a group's offsets, `quantities` its other quantities.
-void DrawNarrowGroupsAvx2(std::uint8_t* pixels, const std::int32_t* offsets, const std::int16_t* quantities,
-                          std::size_t count, std::uint8_t color);
-void DrawNarrowGroupsAvx512(std::uint8_t* pixels, const std::int32_t* offsets, const std::int16_t* quantities,
-                            std::size_t count, std::uint8_t color);
 
 } // namespace fastlanes
 

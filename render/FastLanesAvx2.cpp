@@ -245,12 +245,6 @@ VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, 
     }
 }
 
-// Eight 16-bit quantities of a narrow plan, each as wide as a lane.
-VARNEL_AVX2_INLINE __m256i Widened(const std::int16_t* from)
-{
-    return _mm256_cvtepi16_epi32(_mm_loadu_si128(reinterpret_cast<const __m128i*>(from)));
-}
-
 } // namespace
 
 VARNEL_AVX2 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
@@ -278,22 +272,6 @@ VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t*
         lanes.DiagonalLean = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 5 * Lanes));
         const __m256i steps = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(groups + 6 * Lanes));
         StepToTheEnds(pixels, lanes, steps, false, color);
-    }
-}
-
-VARNEL_AVX2 void DrawNarrowGroupsAvx2(std::uint8_t* pixels, const std::int32_t* offsets, const std::int16_t* quantities,
-                                     std::size_t count, std::uint8_t color)
-{
-    for (std::size_t group = 0; group < count;
-         ++group, offsets += Lanes, quantities += TLanePlan::NarrowQuantityCount * Lanes) {
-        TLanes lanes;
-        lanes.Offset = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(offsets));
-        lanes.Lean = Widened(quantities + 0 * Lanes);
-        lanes.Straight = Widened(quantities + 1 * Lanes);
-        lanes.Diagonal = Widened(quantities + 2 * Lanes);
-        lanes.StraightLean = Widened(quantities + 3 * Lanes);
-        lanes.DiagonalLean = Widened(quantities + 4 * Lanes);
-        StepToTheEnds(pixels, lanes, Widened(quantities + 5 * Lanes), false, color);
     }
 }
 

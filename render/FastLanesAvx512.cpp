@@ -226,12 +226,6 @@ VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride
     }
 }
 
-// Sixteen 16-bit quantities of a narrow plan, each as wide as a lane.
-VARNEL_AVX512_INLINE __m512i Widened(const std::int16_t* from)
-{
-    return _mm512_cvtepi16_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(from)));
-}
-
 } // namespace
 
 VARNEL_AVX512 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
@@ -258,22 +252,6 @@ VARNEL_AVX512 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int3
         lanes.StraightLean = _mm512_loadu_si512(groups + 4 * Lanes);
         lanes.DiagonalLean = _mm512_loadu_si512(groups + 5 * Lanes);
         StepToTheEnds(pixels, lanes, _mm512_loadu_si512(groups + 6 * Lanes), false, color);
-    }
-}
-
-VARNEL_AVX512 void DrawNarrowGroupsAvx512(std::uint8_t* pixels, const std::int32_t* offsets,
-                                          const std::int16_t* quantities, std::size_t count, std::uint8_t color)
-{
-    for (std::size_t group = 0; group < count;
-         ++group, offsets += Lanes, quantities += TLanePlan::NarrowQuantityCount * Lanes) {
-        TLanes lanes;
-        lanes.Offset = _mm512_loadu_si512(offsets);
-        lanes.Lean = Widened(quantities + 0 * Lanes);
-        lanes.Straight = Widened(quantities + 1 * Lanes);
-        lanes.Diagonal = Widened(quantities + 2 * Lanes);
-        lanes.StraightLean = Widened(quantities + 3 * Lanes);
-        lanes.DiagonalLean = Widened(quantities + 4 * Lanes);
-        StepToTheEnds(pixels, lanes, Widened(quantities + 5 * Lanes), false, color);
     }
 }
 

@@ -500,10 +500,9 @@ TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
     }
 }
 
-// Rows so long that a lane's row step does not fit 16 bits, and lines so long that their leans do
-// not: a plan of such lanes is laid out wide, one of the same bitmap's short shallow lines narrow,
-// and both draw the rasteriser's pixels.
-TEST_P(FastLanes, StoreTheRasterisersPixelsWhereTheLanesDoNotFitSixteenBits)
+// Rows of 40,000 pixels, whose row step and whose lines' leans do not fit 16 bits, drawn and planned:
+// steep lines, lines along the rows and short shallow ones.
+TEST_P(FastLanes, StoreTheRasterisersPixelsOnRowsTooLongForSixteenBits)
 {
     constexpr std::int32_t Width = 40000;
     constexpr std::int32_t Height = 24;
