@@ -158,15 +158,15 @@ VARNEL_AVX2_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m256
     const int longest = alike ? first : Largest(count);
     if (storeFirst)
         Store(pixels, lanes.Offset, color);
-    // Two steps a turn of the loop: the count and its branch are paid once for both.
-    int k = shortest;
-    for (; k > 1; k -= 2) {
-        Step(lanes);
-        Store(pixels, lanes.Offset, color);
+    // Two steps a turn of the loop, the odd one first: the count and its branch are paid once
+    // for both.
+    if (shortest % 2 != 0) {
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }
-    if (k == 1) {
+    for (int pairs = shortest / 2; pairs > 0; --pairs) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }
@@ -175,7 +175,8 @@ VARNEL_AVX2_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m256
     // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
     // while enough lanes still step for the lanes to pay.
     __m256i stepped = _mm256_set1_epi32(shortest);
-    for (k = shortest; k < longest; ++k) {
+    int k = shortest;
+    for (; k < longest; ++k) {
         const __m256i running = _mm256_cmpgt_epi32(count, stepped);
         if (__builtin_popcount(static_cast<unsigned>(_mm256_movemask_ps(_mm256_castsi256_ps(running)))) <
             FewestRunning)

@@ -140,15 +140,15 @@ VARNEL_AVX512_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m5
     const int longest = alike ? first : _mm512_reduce_max_epi32(count);
     if (storeFirst)
         Store(pixels, lanes.Offset, color);
-    // Two steps a turn of the loop: the count and its branch are paid once for both.
-    int k = shortest;
-    for (; k > 1; k -= 2) {
-        Step(lanes);
-        Store(pixels, lanes.Offset, color);
+    // Two steps a turn of the loop, the odd one first: the count and its branch are paid once
+    // for both.
+    if (shortest % 2 != 0) {
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }
-    if (k == 1) {
+    for (int pairs = shortest / 2; pairs > 0; --pairs) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }
@@ -157,7 +157,8 @@ VARNEL_AVX512_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m5
     // The lanes whose lines have ended wait for the longest, storing into the scratch byte,
     // while enough lanes still step for the lanes to pay.
     __m512i stepped = _mm512_set1_epi32(shortest);
-    for (k = shortest; k < longest; ++k) {
+    int k = shortest;
+    for (; k < longest; ++k) {
         if (__builtin_popcount(_mm512_cmpgt_epi32_mask(count, stepped)) < FewestRunning)
             break;
         Step(lanes);
