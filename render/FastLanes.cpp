@@ -149,41 +149,46 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
                        TLanePlan& plan, TPlanScratch& scratch)
 {
     std::vector<std::uint8_t>& claimed = scratch.Claimed;
-    std::vector<std::uint32_t>& walk = scratch.Walk;
-    claimed.assign(bytes, 0);
+    if (claimed.size() != bytes || scratch.Mark == 0xFF) {
+        claimed.assign(bytes, 0);
+        scratch.Mark = 0;
+    }
+    const std::uint8_t mark = ++scratch.Mark;
+    std::uint8_t* const covered = claimed.data();
     plan.Clear();
     for (const TPixelLine& line : lines) {
-        // The offsets of the line's pixels, stepped as the lanes step.
+        // One walk of the line's pixels as the lanes step them, marking each that is not covered:
+        // a line's pixels are distinct, so none is marked before the walk reads it, and whatever
+        // lies before its first uncovered pixel or after its last is covered already. The walk
+        // starts one step before the line's first pixel, a straight step back with the lean that
+        // a straight step turns into the first pixel's, as the lane of a plan stands.
         const TLaneStart start = LaneStartOf(line, stride);
-        walk.resize(static_cast<std::size_t>(start.Count) + 1);
-        walk[0] = static_cast<std::uint32_t>(start.Offset);
-        std::int32_t offset = start.Offset;
-        std::int32_t lean = start.Lean;
-        for (std::size_t k = 1; k < walk.size(); ++k) {
+        std::int32_t offset = start.Offset - start.Straight;
+        std::int32_t lean = start.Lean - start.StraightLean;
+        std::int32_t first = -1;
+        std::int32_t last = -1;
+        TLaneStart lane = start;
+        for (std::int32_t k = 0; k <= start.Count; ++k) {
+            const std::int32_t offsetBefore = offset;
+            const std::int32_t leanBefore = lean;
             const bool diagonal = lean < 0;
             offset += diagonal ? start.Diagonal : start.Straight;
             lean += diagonal ? start.DiagonalLean : start.StraightLean;
-            walk[k] = static_cast<std::uint32_t>(offset);
+            std::uint8_t& pixel = covered[static_cast<std::uint32_t>(offset)];
+            if (pixel != mark) {
+                if (first < 0) {
+                    first = k;
+                    lane.Offset = offsetBefore;
+                    lane.Lean = leanBefore;
+                }
+                last = k;
+                pixel = mark;
+            }
         }
-        std::size_t first = 0;
-        while (first < walk.size() && claimed[walk[first]] != 0)
-            ++first;
-        if (first == walk.size())
+        if (first < 0)
             continue;
-        std::size_t last = walk.size() - 1;
-        while (claimed[walk[last]] != 0)
-            --last;
-        // The lane one step before its first stored pixel. Before the line's first pixel that is
-        // a straight step back, with the lean that a straight step turns into the first pixel's.
-        TLaneStart lane = start;
-        lane.Offset -= lane.Straight;
-        lane.Lean -= lane.StraightLean;
-        for (std::size_t k = 0; k < first; ++k)
-            StepOnce(lane);
-        lane.Count = static_cast<std::int32_t>(last - first + 1);
+        lane.Count = last - first + 1;
         plan.Add(lane);
-        for (std::size_t k = first; k <= last; ++k)
-            claimed[walk[k]] = 1;
     }
     plan.Lay(set);
 }

@@ -160,19 +160,6 @@ inline TLaneStart LaneStartOf(TPixelLine line, std::int32_t stride)
             -twiceShorter, 2 * longer - twiceShorter, longer};
 }
 
-// The lane one step on, as StepAlone steps it, its steps to take one fewer.
-inline void StepOnce(TLaneStart& lane)
-{
-    if (lane.Lean < 0) {
-        lane.Offset += lane.Diagonal;
-        lane.Lean += lane.DiagonalLean;
-    } else {
-        lane.Offset += lane.Straight;
-        lane.Lean += lane.StraightLean;
-    }
-    --lane.Count;
-}
-
 // One line but its two ends, alone: set up as a lane of the kernels is, then StepAlone over all
 // its steps but the last.
 inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
@@ -213,11 +200,12 @@ private:
     std::size_t groupCount_ = 0;
 };
 
-// What a planning keeps from one plan to the next: a byte a pixel of the picture, and the offsets
-// of one line's pixels.
+// What a planning keeps from one plan to the next: a byte a pixel of the picture. A pixel is covered in a plan where its byte holds that plan's mark, so
+// that the bytes are cleared only once in 255 plans rather than before each (a clear of the
+// default picture's 330,000 bytes is about as much work as the rest of its planning's stores).
 struct TPlanScratch {
     std::vector<std::uint8_t> Claimed;
-    std::vector<std::uint32_t> Walk;
+    std::uint8_t Mark = 0;
 };
 
 // Plans the lines for the set so that a drawing of the plan stores each pixel of theirs, and no

@@ -158,7 +158,15 @@ VARNEL_AVX2_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m256
     const int longest = alike ? first : Largest(count);
     if (storeFirst)
         Store(pixels, lanes.Offset, color);
-    for (int k = shortest; k > 0; --k) {
+    // Two steps a turn of the loop, the odd one first: the count and its branch are paid once
+    // for both.
+    if (shortest % 2 != 0) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
+    }
+    for (int pairs = shortest / 2; pairs > 0; --pairs) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }

@@ -140,7 +140,15 @@ VARNEL_AVX512_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m5
     const int longest = alike ? first : _mm512_reduce_max_epi32(count);
     if (storeFirst)
         Store(pixels, lanes.Offset, color);
-    for (int k = shortest; k > 0; --k) {
+    // Two steps a turn of the loop, the odd one first: the count and its branch are paid once
+    // for both.
+    if (shortest % 2 != 0) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
+    }
+    for (int pairs = shortest / 2; pairs > 0; --pairs) {
+        Step(lanes);
+        Store(pixels, lanes.Offset, color);
         Step(lanes);
         Store(pixels, lanes.Offset, color);
     }

@@ -116,10 +116,17 @@ public:
     // stores through `stores`.
     ::testing::AssertionResult DrawEachPixelOnce(std::span<const TPixelLine> lines, std::int64_t& stores)
     {
+        fastlanes::TPlanScratch scratch;
+        return DrawEachPixelOnce(lines, stores, scratch);
+    }
+
+    // The same with a scratch kept from plans before, as a drawer keeps its own from click to click.
+    ::testing::AssertionResult DrawEachPixelOnce(std::span<const TPixelLine> lines, std::int64_t& stores,
+                                                 fastlanes::TPlanScratch& scratch)
+    {
         for (const TPixelLine& line : lines)
             RasterLine(image_, line.From, line.To, ScanLineColor);
         fastlanes::TLanePlan plan;
-        fastlanes::TPlanScratch scratch;
         fastlanes::PlanEachPixelOnce(lines, width_, std::size_t(width_) * std::size_t(height_), set_, plan, scratch);
         fastlanes::DrawPlan(Picture(), plan, ScanLineColor);
         stores = plan.Stores();
@@ -490,6 +497,58 @@ TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
         std::int64_t stores = 0;
         ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores)) << "round " << round;
         EXPECT_LT(stores, pixels) << "round " << round;
+    }
+}
+
+// Rows of 40,000 pixels, whose row step and whose lines' leans do not fit 16 bits, drawn and planned:
+// steep lines, lines along the rows and short shallow ones.
+TEST_P(FastLanes, StoreTheRasterisersPixelsOnRowsTooLongForSixteenBits)
+{
+    constexpr std::int32_t Width = 40000;
+    constexpr std::int32_t Height = 24;
+    LanesPair pair(GetParam(), Width, Height);
+    std::mt19937 generator(41);
+    std::uniform_int_distribution<std::int32_t> column(0, Width - 1);
+    std::uniform_int_distribution<std::int32_t> near(0, 30);
+    std::uniform_int_distribution<std::int32_t> row(0, Height - 1);
+    std::vector<TPixelLine> steep, across, shallow;
+    for (int line = 0; line < 40; ++line) {
+        const std::int32_t x = column(generator) % (Width - 31);
+        steep.push_back({{x, 0}, {x + near(generator) % 3, Height - 1}});
+        across.push_back({{column(generator) % 100, row(generator)}, {Width - 1 - column(generator) % 100, row(generator)}});
+        shallow.push_back({{x, row(generator)}, {x + near(generator), row(generator)}});
+    }
+    for (std::span<const TPixelLine> batch : {std::span<const TPixelLine>(steep), std::span<const TPixelLine>(across),
+                                              std::span<const TPixelLine>(shallow)}) {
+        ASSERT_TRUE(pair.Draw(batch));
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores));
+    }
+}
+
+// A scratch kept from plan to plan holds the marks of the plans before: each plan must see only
+// its own, over more plans than a byte counts (the marks start again from a clear picture), and
+// on a picture of another size than the plan before. Each batch lies on the same small patch, so
+// that a mark left from a plan before would cover a pixel that this plan must store.
+TEST_P(FastLanes, PlanEachSharedPixelOnceWithTheScratchOfThePlansBefore)
+{
+    LanesPair pair(GetParam(), ImageWidth, ImageHeight);
+    std::mt19937 generator(78);
+    std::uniform_int_distribution<std::int32_t> patch(0, 6);
+    fastlanes::TPlanScratch scratch;
+    for (int round = 0; round < 600; ++round) {
+        if (round == 300) {
+            // A plan for a smaller picture between, as another drawer's would be.
+            fastlanes::TLanePlan other;
+            const TPixelLine across{{0, 0}, {9, 9}};
+            fastlanes::PlanEachPixelOnce(std::span(&across, 1), 10, 100, GetParam().Set, other, scratch);
+        }
+        std::vector<TPixelLine> batch;
+        for (int line = 0; line < 12; ++line)
+            batch.push_back({{100 + patch(generator), 80 + patch(generator)},
+                             {100 + patch(generator), 80 + patch(generator)}});
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores, scratch)) << "round " << round;
     }
 }
 
