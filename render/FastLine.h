@@ -32,16 +32,16 @@ inline constexpr int LongestFixedPoint = 1023;
 // Both distances below this: the midpoint stepping.
 inline constexpr int ShortLine = 64;
 
-struct TwiceReciprocals {
+struct TTwiceReciprocals {
     static constexpr int Size = LongestFixedPoint + 1;
     std::uint32_t Value[Size];
-    constexpr TwiceReciprocals() : Value()
+    constexpr TTwiceReciprocals() : Value()
     {
         for (int n = 1; n < Size; ++n)
             Value[n] = 0xFFFFFFFFu / static_cast<std::uint32_t>(2 * n) + 1;
     }
 };
-inline constexpr TwiceReciprocals Reciprocals{};
+inline constexpr TTwiceReciprocals Reciprocals{};
 
 // ceil(2^32 / (2n)) for 1 <= n <= LongestFixedPoint.
 inline std::uint64_t ReciprocalOfTwice(int n)
@@ -50,12 +50,12 @@ inline std::uint64_t ReciprocalOfTwice(int n)
 }
 
 // m(k) << 32 at k = 0, and its growth per step, for `longer` >= 1 steps.
-struct FixedSlope {
+struct TFixedSlope {
     std::uint64_t Start;
     std::uint64_t Step;
 };
 
-inline FixedSlope SlopeOf(int longer, int shorter)
+inline TFixedSlope SlopeOf(int longer, int shorter)
 {
     const std::uint64_t reciprocal = ReciprocalOfTwice(longer);
     return {static_cast<std::uint64_t>(longer - 1) * reciprocal, 2u * static_cast<std::uint64_t>(shorter) * reciprocal};
@@ -95,7 +95,7 @@ inline void SteppedLine(std::uint8_t* p, std::ptrdiff_t rowStep, int dx, int ris
 // A new row for every pixel; the column is the pixel's m(k).
 inline void SteepFixed(std::uint8_t* p, std::ptrdiff_t rowStep, int rise, int dx, std::uint8_t color)
 {
-    const FixedSlope slope = SlopeOf(rise, dx);
+    const TFixedSlope slope = SlopeOf(rise, dx);
     std::uint64_t column = slope.Start;
     for (int k = 0; k <= rise; ++k) {
         p[column >> 32] = color;
@@ -107,7 +107,7 @@ inline void SteepFixed(std::uint8_t* p, std::ptrdiff_t rowStep, int rise, int dx
 // A new column for every pixel; the row is the pixel's m(k).
 inline void ShallowFixed(std::uint8_t* p, std::ptrdiff_t rowStep, int dx, int rise, std::uint8_t color)
 {
-    const FixedSlope slope = SlopeOf(dx, rise);
+    const TFixedSlope slope = SlopeOf(dx, rise);
     std::uint64_t row = slope.Start;
     for (int k = 0; k <= dx; ++k) {
         p[k + static_cast<std::ptrdiff_t>(row >> 32) * rowStep] = color;

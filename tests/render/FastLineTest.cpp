@@ -215,7 +215,7 @@ TEST(FastLine, FixedPointSlopeIsExactUpToItsLongestLine)
 {
     for (int longer = 1; longer <= fastline::LongestFixedPoint; ++longer)
         for (int shorter = 0; shorter <= longer; shorter += longer < 64 ? 1 : 7) {
-            const fastline::FixedSlope slope = fastline::SlopeOf(longer, shorter);
+            const fastline::TFixedSlope slope = fastline::SlopeOf(longer, shorter);
             std::uint64_t value = slope.Start;
             for (int k = 0; k <= longer; ++k, value += slope.Step)
                 ASSERT_EQ(static_cast<int>(value >> 32), (2 * shorter * k + longer - 1) / (2 * longer))
