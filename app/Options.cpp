@@ -162,7 +162,7 @@ TOptionTable MakeProgramOptions()
                      .arg(RoundsPerProcess)
                      .arg(FewestProcesses)
                      .arg(MostProcesses)
-                     .arg(SecondsPerPlannedProcess, 0, 'f', 0),
+                     .arg(SecondsPerPlannedProcess, 0, 'g'),
          .Range = TRange{.Kind = TKind::Whole, .Low = FewestPlannedProcesses, .High = MostPlannedProcesses},
          .LowOfFixedRounds = 1,
          .Needs = TNeeds::Against},

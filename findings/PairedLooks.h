@@ -17,8 +17,10 @@ inline constexpr double PairedAlpha = 0.05;
 // The first look comes after this many processes: fewer make a t-interval of little use.
 inline constexpr int FirstLook = 4;
 // A run with a budget plans a process for every this many seconds of it, at least
-// FewestPlannedProcesses and at most MostPlannedProcesses.
-inline constexpr double SecondsPerPlannedProcess = 3.0;
+// FewestPlannedProcesses and at most MostPlannedProcesses. Short, since a process's figure
+// strays from the next one's more by where its memory landed than by its pairs' spread: more
+// processes in the same time narrow the interval sooner (3 % decided in about 15 s, not 28).
+inline constexpr double SecondsPerPlannedProcess = 1.5;
 inline constexpr int FewestPlannedProcesses = 4;
 inline constexpr int MostPlannedProcesses = 40;
 

@@ -145,7 +145,7 @@ TLookBoundaries SpendingBoundaries(const std::vector<double>& fractions, double 
 {
     if (!(alpha > 0.0 && alpha < 1.0) || fractions.empty())
         throw std::invalid_argument("boundaries need an alpha between 0 and 1 and a look");
-    const auto spent = [alpha](double t) { return alpha * t * t * t; };
+    const auto spent = [alpha](double t) { return alpha * t; };
     TLookBoundaries boundaries;
     std::optional<TRegion> region;
     double last = 0.0;

@@ -23,14 +23,16 @@ double StudentQuantile(double p, double df);
 
 // The two-sided normal boundaries of looks at the information fractions `fractions`
 // (increasing, in (0, 1]), such that under no change the chance that some look's |Z_k| reaches
-// its boundary is alpha * t^3 by fraction t: little is spent early, and the last look's boundary
-// stays near a single look's (2.14 at the 12th of 12 looks where a single look has 1.96). Z_k
-// is the estimate at look k over its standard error, and the estimates at two looks are those
-// of Brownian motion at the two fractions, as sums of independent estimates are.
+// its boundary is alpha * t by fraction t: the error is spent as the processes come, so that a
+// large change is decided at an early look (a change of 3 % after a few processes) where a
+// spending that saves it for the last look would wait for more, at the cost of a last boundary
+// a little wider (2.40 at the 20th of 20 looks from the 4th, where a single look has 1.96).
+// Z_k is the estimate at look k over its standard error, and the estimates at two looks are
+// those of Brownian motion at the two fractions, as sums of independent estimates are.
 //
 // Planned[k] is look k's boundary where more looks may follow; Last[k] its boundary where it is
 // the last look after all (a run whose budget ran out before its plan did), which spends all
-// that the looks before it left: alpha - alpha * t_{k-1}^3. The planned last look (fraction 1)
+// that the looks before it left: alpha - alpha * t_{k-1}. The planned last look (fraction 1)
 // has the same boundary either way. Needs 0 < alpha < 1 and at least one fraction; throws
 // std::invalid_argument otherwise.
 struct TLookBoundaries {

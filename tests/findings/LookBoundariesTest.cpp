@@ -25,7 +25,7 @@ TEST(PairedLooks, TheFirstLookSpendsWhatItsShareOfTheProcessesAllows)
         SCOPED_TRACE(planned);
         const TPairedLooks looks(TPairedSchedule{3.0 * planned, planned, planned});
         const double fraction = static_cast<double>(FirstLook) / planned;
-        EXPECT_NEAR(TwoSidedChance(looks.Boundary(FirstLook)) / (PairedAlpha * std::pow(fraction, 3)), 1.0, 1e-3);
+        EXPECT_NEAR(TwoSidedChance(looks.Boundary(FirstLook)) / (PairedAlpha * fraction), 1.0, 1e-3);
         EXPECT_NEAR(TwoSidedChance(looks.Boundary(FirstLook, true)) / PairedAlpha, 1.0, 1e-3);
     }
 }

@@ -57,9 +57,9 @@ TEST(SpendingBoundaries, OneLookIsTheFixedInterval)
     EXPECT_THROW(SpendingBoundaries({1.0}, 0.0), std::invalid_argument);
 }
 
-// Twelve looks, after the 4th to the 15th of fifteen processes: early boundaries high, each
-// lower than the last, the last a little above a single look's. Brownian paths drawn at those
-// fractions cross some boundary as often as alpha says, and by each look as often as alpha t^3.
+// Twelve looks, after the 4th to the 15th of fifteen processes: the boundaries spend the error
+// as the processes come, the last a little above a single look's. Brownian paths drawn at those
+// fractions cross some boundary as often as alpha says, and by each look as often as alpha t.
 TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
 {
     std::vector<double> fractions;
@@ -67,10 +67,13 @@ TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
         fractions.push_back(k / 15.0);
     const std::vector<double> boundaries = SpendingBoundaries(fractions, 0.05).Planned;
     ASSERT_EQ(boundaries.size(), fractions.size());
-    for (std::size_t k = 1; k < boundaries.size(); ++k)
+    // The first look spends its share alone; each later one less than its share, since a path
+    // that would cross there has mostly crossed before: from the second look on they fall.
+    EXPECT_NEAR(boundaries.front(), NormalQuantile(1.0 - 0.05 * 4.0 / 15.0 / 2.0), 1e-9);
+    for (std::size_t k = 2; k < boundaries.size(); ++k)
         EXPECT_LT(boundaries[k], boundaries[k - 1]);
-    EXPECT_GT(boundaries.front(), 3.0);
-    EXPECT_NEAR(boundaries.back(), 2.13, 0.02);
+    EXPECT_GT(boundaries[1], boundaries.front());
+    EXPECT_NEAR(boundaries.back(), 2.38, 0.01);
 
     std::mt19937_64 generator(17);
     std::normal_distribution<double> step;
@@ -91,8 +94,8 @@ TEST(SpendingBoundaries, SpendAlphaAcrossTheLooks)
         }
     }
     EXPECT_NEAR(static_cast<double>(crossed) / Paths, 0.05, 0.004);
-    // By the 7th process of 15 (t = 0.467), alpha t^3 = 0.0051.
-    EXPECT_NEAR(static_cast<double>(crossedByHalf) / Paths, 0.05 * std::pow(7.0 / 15.0, 3), 0.0015);
+    // By the 7th process of 15 (t = 0.467), alpha t = 0.0233.
+    EXPECT_NEAR(static_cast<double>(crossedByHalf) / Paths, 0.05 * 7.0 / 15.0, 0.0025);
 }
 
 // A run planned for 40 processes whose budget ran out after m of them: its looks at 4 .. m - 1
