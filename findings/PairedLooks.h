@@ -19,7 +19,8 @@ inline constexpr int FirstLook = 4;
 // A run with a budget plans a process for every this many seconds of it, at least
 // FewestPlannedProcesses and at most MostPlannedProcesses. Short, since a process's figure
 // strays from the next one's more by where its memory landed than by its pairs' spread: more
-// processes in the same time narrow the interval sooner (3 % decided in about 15 s, not 28).
+// processes in the same time narrow the interval sooner (a 3 % change decided in 13 to 19 s,
+// where processes of 3 s took 26 to 33).
 inline constexpr double SecondsPerPlannedProcess = 1.5;
 inline constexpr int FewestPlannedProcesses = 4;
 inline constexpr int MostPlannedProcesses = 40;
