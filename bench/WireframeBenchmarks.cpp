@@ -33,6 +33,12 @@
 //                        node once)
 //   BM_FastLinesPlan     what a click of Fast Lines spends on planning its edges to store each
 //                        shared pixel once, once for its 101 passes, as it draws by default
+//   BM_StoreOrder/<order>
+//                        Fast Lines' stores of a pass (each shared pixel once, the widest lanes),
+//                        listed before the clock starts and stored as the distinct floor stores,
+//                        in the lanes' order, the same within the first 16 kB (a wrong picture,
+//                        for the time alone), sorted within runs of 1,024, or sorted by row: what
+//                        the order of the same stores costs
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
 //   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
 //   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
@@ -60,9 +66,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 #include <numeric>
+#include <vector>
 
 namespace varnel {
 namespace {
@@ -242,6 +250,88 @@ void BM_FastLinesPlan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
 }
 
+// The stores of the plan that BM_FastLinesPlan makes, in the order its lanes make them: the lanes
+// left alone, then group by group, each step of a group's lanes in the order of its lanes.
+std::vector<std::uint32_t> PlannedStores(const fastlanes::TLanePlan& plan)
+{
+    std::vector<std::uint32_t> stores;
+    const auto step = [&stores](std::int32_t& offset, std::int32_t& lean, const std::int32_t* moves) {
+        const bool diagonal = lean < 0;
+        offset += diagonal ? moves[1] : moves[0];
+        lean += diagonal ? moves[3] : moves[2];
+        stores.push_back(static_cast<std::uint32_t>(offset));
+    };
+    for (fastlanes::TLaneStart lane : plan.Alone()) {
+        const std::int32_t moves[4] = {lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean};
+        for (std::int32_t k = 0; k < lane.Count; ++k)
+            step(lane.Offset, lane.Lean, moves);
+    }
+    const auto lanes = static_cast<std::size_t>(LaneCount(plan.Set()));
+    const std::int32_t* group = plan.Groups();
+    for (std::size_t g = 0; g < plan.GroupCount(); ++g, group += fastlanes::TLanePlan::Quantities * lanes) {
+        std::vector<fastlanes::TLaneStart> laid(lanes);
+        std::int32_t longest = 0;
+        for (std::size_t i = 0; i < lanes; ++i) {
+            laid[i] = {group[i], group[lanes + i], group[2 * lanes + i], group[3 * lanes + i],
+                       group[4 * lanes + i], group[5 * lanes + i], group[6 * lanes + i]};
+            longest = std::max(longest, laid[i].Count);
+        }
+        for (std::int32_t k = 0; k < longest; ++k)
+            for (fastlanes::TLaneStart& lane : laid)
+                if (k < lane.Count) {
+                    const std::int32_t moves[4] = {lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean};
+                    step(lane.Offset, lane.Lean, moves);
+                }
+    }
+    return stores;
+}
+
+enum class TStoreOrder { Lanes, LanesInFirst16k, SortedIn1024s, ByRow };
+
+// Fast Lines' stores of a pass over the default mesh (with the widest lanes here, each shared
+// pixel once), listed before the clock starts and stored as the distinct floor stores, 101 times,
+// in one of four orders: as the lanes store them; the same offsets each taken modulo 16 kB, so
+// that every store lands in the first-level cache (a wrong picture, for the time alone); sorted
+// within each run of 1,024 consecutive stores; sorted by row. The same stores, the same loop:
+// what their order alone costs.
+void BM_StoreOrder(benchmark::State& state, TStoreOrder order)
+{
+    fastlanes::TLinesBySteps edges;
+    ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+        edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+    });
+    fastlanes::TLanePlan plan;
+    fastlanes::TPlanScratch planScratch;
+    fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, PixelCount, FastestLaneSet(), plan, planScratch);
+    std::vector<std::uint32_t> stores = PlannedStores(plan);
+    std::vector<std::uint8_t> drawn(PixelCount, 0);
+    std::vector<std::uint8_t> listed(PixelCount, 0);
+    fastlanes::DrawPlan(drawn.data(), plan, 1);
+    for (const std::uint32_t offset : stores)
+        listed[offset] = 1;
+    if (static_cast<std::int64_t>(stores.size()) != plan.Stores() || drawn != listed) {
+        state.SkipWithError("the listed stores are not the plan's");
+        return;
+    }
+    if (order == TStoreOrder::LanesInFirst16k)
+        for (std::uint32_t& offset : stores)
+            offset %= 16384;
+    else if (order == TStoreOrder::SortedIn1024s)
+        for (std::size_t first = 0; first < stores.size(); first += 1024)
+            std::sort(stores.begin() + static_cast<std::ptrdiff_t>(first),
+                      stores.begin() + static_cast<std::ptrdiff_t>(std::min(stores.size(), first + 1024)));
+    else if (order == TStoreOrder::ByRow)
+        std::sort(stores.begin(), stores.end());
+    std::uint8_t* const pixels = shared->scratch.Pixels();
+    for (auto _ : state) {
+        for (int pass = 0; pass < WireframePassCount; ++pass)
+            distinctfloor::StoreAt(FastestLaneSet(), pixels, stores, ScanLineColor);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, pixels);
+    state.counters["stores_per_pass"] = static_cast<double>(stores.size());
+}
+
 // The peer's surface is made outside the timed loop, as the floors' painter is; the checksum
 // reads the surface once the iterations are over.
 template <typename Peer>
@@ -305,6 +395,10 @@ BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_shared_once, TLaneSet::Avx512, TEdgeOrd
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastLinesPlan)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_StoreOrder, lanes, TStoreOrder::Lanes)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoreOrder, lanes_in_first_16k, TStoreOrder::LanesInFirst16k)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoreOrder, sorted_in_1024s, TStoreOrder::SortedIn1024s)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoreOrder, by_row, TStoreOrder::ByRow)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);
