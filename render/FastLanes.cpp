@@ -148,13 +148,8 @@ std::int64_t TLanePlan::Stores() const
 void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
                        TLanePlan& plan, TPlanScratch& scratch)
 {
-    std::vector<std::uint8_t>& claimed = scratch.Claimed;
-    if (claimed.size() != bytes || scratch.Mark == 0xFF) {
-        claimed.assign(bytes, 0);
-        scratch.Mark = 0;
-    }
-    const std::uint8_t mark = ++scratch.Mark;
-    std::uint8_t* const covered = claimed.data();
+    scratch.Covered.assign(bytes / 8 + 1, 0);
+    std::uint8_t* const covered = scratch.Covered.data();
     plan.Clear();
     for (const TPixelLine& line : lines) {
         // One walk of the line's pixels as the lanes step them, marking each that is not covered:
@@ -174,15 +169,17 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
             const bool diagonal = lean < 0;
             offset += diagonal ? start.Diagonal : start.Straight;
             lean += diagonal ? start.DiagonalLean : start.StraightLean;
-            std::uint8_t& pixel = covered[static_cast<std::uint32_t>(offset)];
-            if (pixel != mark) {
+            const auto at = static_cast<std::uint32_t>(offset);
+            std::uint8_t& eight = covered[at >> 3];
+            const auto bit = static_cast<std::uint8_t>(1u << (at & 7));
+            if ((eight & bit) == 0) {
                 if (first < 0) {
                     first = k;
                     lane.Offset = offsetBefore;
                     lane.Lean = leanBefore;
                 }
                 last = k;
-                pixel = mark;
+                eight |= bit;
             }
         }
         if (first < 0)

@@ -200,12 +200,13 @@ private:
     std::size_t groupCount_ = 0;
 };
 
-// What a planning keeps from one plan to the next: a byte a pixel of the picture. A pixel is covered in a plan where its byte holds that plan's mark, so
-// that the bytes are cleared only once in 255 plans rather than before each (a clear of the
-// default picture's 330,000 bytes is about as much work as the rest of its planning's stores).
+// What a planning keeps from one plan to the next: a bit a pixel of the picture, set where a line
+// planned before covers the pixel, cleared at the start of each plan. A bit rather than a byte: a
+// click plans after other work has left the caches to its own data, and its walk finds the bits
+// of the default picture (41 kB) in the first-level cache where a byte a pixel (330 kB) came from
+// far slower memory, about 80 of the planning's 290 us in the program's rounds.
 struct TPlanScratch {
-    std::vector<std::uint8_t> Claimed;
-    std::uint8_t Mark = 0;
+    std::vector<std::uint8_t> Covered;
 };
 
 // Plans the lines for the set so that a drawing of the plan stores each pixel of theirs, and no
