@@ -3,6 +3,7 @@
 #include "render/FastLine.h"
 
 #include <algorithm>
+#include <bit>
 
 namespace varnel {
 
@@ -116,24 +117,29 @@ void TLanePlan::Lay(TLaneSet set)
         start += count;
         count = start - count;
     }
-    sorted_.resize(added_.size());
-    for (const TLaneStart& lane : added_)
-        sorted_[starts_[static_cast<std::size_t>(lane.Count)]++] = lane;
-
+    // Each lane goes straight from its place in the sort to its group's slots, with no sorted copy
+    // between: after the other ways of a round that copy came from slower memory and went back.
     const auto lanes = static_cast<std::size_t>(LaneCount(set));
-    const std::size_t single = set == TLaneSet::Scalar ? sorted_.size() : sorted_.size() % lanes;
-    alone_.assign(sorted_.begin(), sorted_.begin() + static_cast<std::ptrdiff_t>(single));
-    groupCount_ = (sorted_.size() - single) / lanes;
+    const std::size_t single = set == TLaneSet::Scalar ? added_.size() : added_.size() % lanes;
+    const int laneBits = std::countr_zero(lanes);
+    alone_.resize(single);
+    groupCount_ = (added_.size() - single) / lanes;
     groups_.resize(groupCount_ * lanes * Quantities);
-    for (std::size_t group = 0; group < groupCount_; ++group) {
-        std::int32_t* const laid = groups_.data() + group * lanes * Quantities;
-        for (std::size_t lane = 0; lane < lanes; ++lane) {
-            const TLaneStart& from = sorted_[single + group * lanes + lane];
-            const std::int32_t quantities[Quantities] = {
-                from.Offset, from.Lean, from.Straight, from.Diagonal, from.StraightLean, from.DiagonalLean, from.Count};
-            for (std::size_t quantity = 0; quantity < Quantities; ++quantity)
-                laid[quantity * lanes + lane] = quantities[quantity];
+    for (const TLaneStart& lane : added_) {
+        const std::size_t place = starts_[static_cast<std::size_t>(lane.Count)]++;
+        if (place < single) {
+            alone_[place] = lane;
+            continue;
         }
+        const std::size_t group = (place - single) >> laneBits;
+        std::int32_t* const laid = groups_.data() + group * lanes * Quantities + ((place - single) & (lanes - 1));
+        laid[0 * lanes] = lane.Offset;
+        laid[1 * lanes] = lane.Lean;
+        laid[2 * lanes] = lane.Straight;
+        laid[3 * lanes] = lane.Diagonal;
+        laid[4 * lanes] = lane.StraightLean;
+        laid[5 * lanes] = lane.DiagonalLean;
+        laid[6 * lanes] = lane.Count;
     }
 }
 

@@ -194,7 +194,6 @@ private:
     TLaneSet set_ = TLaneSet::Scalar;
     std::vector<TLaneStart> added_;
     std::vector<std::uint32_t> starts_;
-    std::vector<TLaneStart> sorted_;
     std::vector<TLaneStart> alone_;
     std::vector<std::int32_t> groups_;
     std::size_t groupCount_ = 0;
