@@ -4,10 +4,11 @@
 // store floor stores a byte at each of Scan Lines' stores, and so every pixel where edges meet
 // as often as they meet there; no drawer that stores each of those can go below it, but one that
 // stores each place once can. This floor lists the places before the clock starts, by row (in
-// the order of their offsets, which walks the bitmap as the caches like it), and its timed
-// passes store the colour at each and do nothing else, loading the offsets eight or sixteen at a
-// time where the processor's lanes allow (chosen when the program runs, as Fast Lines chooses),
-// and one at a time elsewhere.
+// the order of their offsets: the same stores in the order that Fast Lines' lanes make them take
+// twice as long, and 1.6 times as long even within the first-level cache), and its timed passes
+// store the colour at each and do nothing else, loading the offsets eight or sixteen at a time
+// where the processor's lanes allow (chosen when the program runs, as Fast Lines chooses), and
+// one at a time elsewhere.
 
 #include "render/FastLanes.h"
 #include "render/Floors.h"
