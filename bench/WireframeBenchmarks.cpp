@@ -250,6 +250,59 @@ void BM_FastLinesPlan(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
 }
 
+// The planning and the click as the program's rounds time them: before each, with the clock
+// stopped, the other ways of a default run draw their clicks (Scan Lines through the image, the
+// store floor and the distinct floor through the scratch bitmap), which leave the caches and the
+// branch predictor to their own work, as they do between two clicks of Fast Lines there.
+void RunTheOtherWays(TStoreFloor& store, TDistinctFloor& distinct)
+{
+    DrawScanLinePasses(shared->image, *shared->scene);
+    store.DrawPasses(*shared->scene, WireframePassCount);
+    distinct.DrawPasses(*shared->scene, WireframePassCount);
+    benchmark::ClobberMemory();
+}
+
+void BM_FastLinesPlanAfterOthers(benchmark::State& state)
+{
+    fastlanes::TLinesBySteps edges;
+    fastlanes::TLanePlan plan;
+    fastlanes::TPlanScratch scratch;
+    TStoreFloor store(shared->scratch);
+    TDistinctFloor distinct(shared->scratch);
+    store.Prepare(*shared->scene);
+    distinct.Prepare(*shared->scene);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunTheOtherWays(store, distinct);
+        state.ResumeTiming();
+        edges.Clear();
+        ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
+            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+        });
+        fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, PixelCount, FastestLaneSet(), plan, scratch);
+        benchmark::DoNotOptimize(plan.Groups());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * EdgesPerPass);
+}
+
+void BM_FastLinesAfterOthers(benchmark::State& state)
+{
+    TFastLines fast(shared->scratch);
+    TStoreFloor store(shared->scratch);
+    TDistinctFloor distinct(shared->scratch);
+    store.Prepare(*shared->scene);
+    distinct.Prepare(*shared->scene);
+    for (auto _ : state) {
+        state.PauseTiming();
+        RunTheOtherWays(store, distinct);
+        state.ResumeTiming();
+        fast.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+    }
+    Finish(state, shared->scratch.Pixels());
+}
+
 // The stores of the plan that BM_FastLinesPlan makes, in the order its lanes make them: the lanes
 // left alone, then group by group, each step of a group's lanes in the order of its lanes.
 std::vector<std::uint32_t> PlannedStores(const fastlanes::TLanePlan& plan)
@@ -395,6 +448,8 @@ BENCHMARK_CAPTURE(BM_FastLinesIn, avx512_shared_once, TLaneSet::Avx512, TEdgeOrd
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FastLinesSort)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_FastLinesPlan)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastLinesPlanAfterOthers)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FastLinesAfterOthers)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StoreOrder, lanes, TStoreOrder::Lanes)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StoreOrder, lanes_in_first_16k, TStoreOrder::LanesInFirst16k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StoreOrder, sorted_in_1024s, TStoreOrder::SortedIn1024s)->Unit(benchmark::kMillisecond);
