@@ -33,6 +33,12 @@
 //                        node once)
 //   BM_FastLinesPlan     what a click of Fast Lines spends on planning its edges to store each
 //                        shared pixel once, once for its 101 passes, as it draws by default
+//   BM_FastLinesPlanAfterOthers, BM_FastLinesAfterOthers
+//                        the planning and the click of Fast Lines as the program's rounds time
+//                        them: each after the clicks of Scan Lines, the store floor and the
+//                        distinct floor, drawn with the clock stopped (BM_FastLinesPlan and
+//                        BM_FastLines plan the same edges back to back, which the caches and the
+//                        branch predictor learn; a change to the planning is screened here)
 //   BM_StoreOrder/<order>
 //                        Fast Lines' stores of a pass (each shared pixel once, the widest lanes),
 //                        listed before the clock starts and stored as the distinct floor stores,
