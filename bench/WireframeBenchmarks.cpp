@@ -235,58 +235,72 @@ void BM_FastLinesSort(benchmark::State& state)
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
 }
 
-// The planning as TFastLines::DrawPasses makes it for the widest lanes, once an iteration: the
-// edges gathered in the mesh's order, each walked, trimmed of what an edge before it stores, and
-// laid out in groups.
-void BM_FastLinesPlan(benchmark::State& state)
-{
+// What a click of Fast Lines plans for the widest lanes: the edges gathered in the mesh's order,
+// each walked, trimmed of what an edge before it stores, and laid out in groups.
+struct TClickPlan {
+    void Plan()
+    {
+        edges.Clear();
+        ForEachEdge(*shared->scene, [this](const TMeshNode& a, const TMeshNode& b) {
+            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
+        });
+        fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, PixelCount, FastestLaneSet(), plan, scratch);
+    }
+
     fastlanes::TLinesBySteps edges;
     fastlanes::TLanePlan plan;
     fastlanes::TPlanScratch scratch;
+};
+
+// The other ways of a default run, whose clicks come between two of Fast Lines in the program's
+// rounds: Scan Lines through the image, the store floor and the distinct floor through the
+// scratch bitmap. They leave the caches and the branch predictor to their own work.
+class TOtherWays {
+public:
+    TOtherWays() : store_(shared->scratch), distinct_(shared->scratch)
+    {
+        store_.Prepare(*shared->scene);
+        distinct_.Prepare(*shared->scene);
+    }
+
+    // Their clicks, with the clock stopped.
+    void RunPaused(benchmark::State& state)
+    {
+        state.PauseTiming();
+        DrawScanLinePasses(shared->image, *shared->scene);
+        store_.DrawPasses(*shared->scene, WireframePassCount);
+        distinct_.DrawPasses(*shared->scene, WireframePassCount);
+        benchmark::ClobberMemory();
+        state.ResumeTiming();
+    }
+
+private:
+    TStoreFloor store_;
+    TDistinctFloor distinct_;
+};
+
+// The planning of a click, once an iteration, one plan after another.
+void BM_FastLinesPlan(benchmark::State& state)
+{
+    TClickPlan click;
     for (auto _ : state) {
-        edges.Clear();
-        ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
-            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
-        });
-        fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, std::size_t{ImageWidth} * ImageHeight,
-                                     FastestLaneSet(), plan, scratch);
-        benchmark::DoNotOptimize(plan.Groups());
+        click.Plan();
+        benchmark::DoNotOptimize(click.plan.Groups());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
 }
 
-// The planning and the click as the program's rounds time them: before each, with the clock
-// stopped, the other ways of a default run draw their clicks (Scan Lines through the image, the
-// store floor and the distinct floor through the scratch bitmap), which leave the caches and the
-// branch predictor to their own work, as they do between two clicks of Fast Lines there.
-void RunTheOtherWays(TStoreFloor& store, TDistinctFloor& distinct)
-{
-    DrawScanLinePasses(shared->image, *shared->scene);
-    store.DrawPasses(*shared->scene, WireframePassCount);
-    distinct.DrawPasses(*shared->scene, WireframePassCount);
-    benchmark::ClobberMemory();
-}
-
+// The planning and the click as the program's rounds time them, each after the other ways'
+// clicks.
 void BM_FastLinesPlanAfterOthers(benchmark::State& state)
 {
-    fastlanes::TLinesBySteps edges;
-    fastlanes::TLanePlan plan;
-    fastlanes::TPlanScratch scratch;
-    TStoreFloor store(shared->scratch);
-    TDistinctFloor distinct(shared->scratch);
-    store.Prepare(*shared->scene);
-    distinct.Prepare(*shared->scene);
+    TClickPlan click;
+    TOtherWays others;
     for (auto _ : state) {
-        state.PauseTiming();
-        RunTheOtherWays(store, distinct);
-        state.ResumeTiming();
-        edges.Clear();
-        ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
-            edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
-        });
-        fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, PixelCount, FastestLaneSet(), plan, scratch);
-        benchmark::DoNotOptimize(plan.Groups());
+        others.RunPaused(state);
+        click.Plan();
+        benchmark::DoNotOptimize(click.plan.Groups());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * EdgesPerPass);
@@ -295,14 +309,9 @@ void BM_FastLinesPlanAfterOthers(benchmark::State& state)
 void BM_FastLinesAfterOthers(benchmark::State& state)
 {
     TFastLines fast(shared->scratch);
-    TStoreFloor store(shared->scratch);
-    TDistinctFloor distinct(shared->scratch);
-    store.Prepare(*shared->scene);
-    distinct.Prepare(*shared->scene);
+    TOtherWays others;
     for (auto _ : state) {
-        state.PauseTiming();
-        RunTheOtherWays(store, distinct);
-        state.ResumeTiming();
+        others.RunPaused(state);
         fast.DrawPasses(*shared->scene, WireframePassCount);
         benchmark::ClobberMemory();
     }
@@ -355,13 +364,9 @@ enum class TStoreOrder { Lanes, LanesInFirst16k, SortedIn1024s, ByRow };
 // what their order alone costs.
 void BM_StoreOrder(benchmark::State& state, TStoreOrder order)
 {
-    fastlanes::TLinesBySteps edges;
-    ForEachEdge(*shared->scene, [&edges](const TMeshNode& a, const TMeshNode& b) {
-        edges.Add(TPixelLine{{a.ScreenX, a.ScreenY}, {b.ScreenX, b.ScreenY}});
-    });
-    fastlanes::TLanePlan plan;
-    fastlanes::TPlanScratch planScratch;
-    fastlanes::PlanEachPixelOnce(edges.AsAdded(), ImageWidth, PixelCount, FastestLaneSet(), plan, planScratch);
+    TClickPlan click;
+    click.Plan();
+    const fastlanes::TLanePlan& plan = click.plan;
     std::vector<std::uint32_t> stores = PlannedStores(plan);
     std::vector<std::uint8_t> drawn(PixelCount, 0);
     std::vector<std::uint8_t> listed(PixelCount, 0);
