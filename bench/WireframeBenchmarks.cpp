@@ -323,21 +323,19 @@ void BM_FastLinesAfterOthers(benchmark::State& state)
 std::vector<std::uint32_t> PlannedStores(const fastlanes::TLanePlan& plan)
 {
     std::vector<std::uint32_t> stores;
-    const auto step = [&stores](std::int32_t& offset, std::int32_t& lean, const std::int32_t* moves) {
-        const bool diagonal = lean < 0;
-        offset += diagonal ? moves[1] : moves[0];
-        lean += diagonal ? moves[3] : moves[2];
-        stores.push_back(static_cast<std::uint32_t>(offset));
+    const auto step = [&stores](fastlanes::TLaneStart& lane) {
+        const bool diagonal = lane.Lean < 0;
+        lane.Offset += diagonal ? lane.Diagonal : lane.Straight;
+        lane.Lean += diagonal ? lane.DiagonalLean : lane.StraightLean;
+        stores.push_back(static_cast<std::uint32_t>(lane.Offset));
     };
-    for (fastlanes::TLaneStart lane : plan.Alone()) {
-        const std::int32_t moves[4] = {lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean};
+    for (fastlanes::TLaneStart lane : plan.Alone())
         for (std::int32_t k = 0; k < lane.Count; ++k)
-            step(lane.Offset, lane.Lean, moves);
-    }
+            step(lane);
     const auto lanes = static_cast<std::size_t>(LaneCount(plan.Set()));
+    std::vector<fastlanes::TLaneStart> laid(lanes);
     const std::int32_t* group = plan.Groups();
     for (std::size_t g = 0; g < plan.GroupCount(); ++g, group += fastlanes::TLanePlan::Quantities * lanes) {
-        std::vector<fastlanes::TLaneStart> laid(lanes);
         std::int32_t longest = 0;
         for (std::size_t i = 0; i < lanes; ++i) {
             laid[i] = {group[i], group[lanes + i], group[2 * lanes + i], group[3 * lanes + i],
@@ -346,10 +344,8 @@ std::vector<std::uint32_t> PlannedStores(const fastlanes::TLanePlan& plan)
         }
         for (std::int32_t k = 0; k < longest; ++k)
             for (fastlanes::TLaneStart& lane : laid)
-                if (k < lane.Count) {
-                    const std::int32_t moves[4] = {lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean};
-                    step(lane.Offset, lane.Lean, moves);
-                }
+                if (k < lane.Count)
+                    step(lane);
     }
     return stores;
 }

@@ -118,7 +118,8 @@ void TLanePlan::Lay(TLaneSet set)
         count = start - count;
     }
     // Each lane goes straight from its place in the sort to its group's slots, with no sorted copy
-    // between: after the other ways of a round that copy came from slower memory and went back.
+    // between: a pass less over the plan's lanes, which a click after the other ways' clicks
+    // finds outside the nearest caches.
     const auto lanes = static_cast<std::size_t>(LaneCount(set));
     const std::size_t single = set == TLaneSet::Scalar ? added_.size() : added_.size() % lanes;
     const int laneBits = std::countr_zero(lanes);

@@ -527,8 +527,9 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnRowsTooLongForSixteenBits)
 }
 
 // A scratch kept from plan to plan holds the marks of the plans before: each plan must see only
-// its own, over many plans, and on a picture of another size than the plan before. Each batch lies on the same small patch, so
-// that a mark left from a plan before would cover a pixel that this plan must store.
+// its own, over many plans, and on a picture of another size than the plan before. Each batch
+// lies on the same small patch, so that a mark left from a plan before would cover a pixel that
+// this plan must store.
 TEST_P(FastLanes, PlanEachSharedPixelOnceWithTheScratchOfThePlansBefore)
 {
     LanesPair pair(GetParam(), ImageWidth, ImageHeight);
