@@ -201,7 +201,7 @@ void BM_FastLines(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
-    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, fast.EndPixels()));
+    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, fast.EndPixels(), fast.LaneSet()));
 }
 
 void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order,
@@ -217,7 +217,7 @@ void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order,
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
-    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, ends));
+    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, ends, set));
 }
 
 // The gathering and the counting sort as TFastLines::DrawPasses makes them, once an iteration.

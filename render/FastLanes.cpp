@@ -152,48 +152,107 @@ std::int64_t TLanePlan::Stores() const
     return stores;
 }
 
+namespace {
+
+// One line planned alone: its walk from one step before its first pixel, as the lane of a plan
+// stands, marking each pixel that is not covered. A line's pixels are distinct, so none is marked
+// before the walk reads it, and whatever lies before its first uncovered pixel or after its last
+// is covered already. The walk starts with a straight step back, with the lean that a straight
+// step turns into the first pixel's.
+void PlanAlone(const TPixelLine& line, std::int32_t stride, std::uint32_t* covered, TLanePlan& plan)
+{
+    const TLaneStart start = LaneStartOf(line, stride);
+    std::int32_t offset = start.Offset - start.Straight;
+    std::int32_t lean = start.Lean - start.StraightLean;
+    std::int32_t first = -1;
+    std::int32_t last = -1;
+    TLaneStart lane = start;
+    for (std::int32_t k = 0; k <= start.Count; ++k) {
+        const std::int32_t offsetBefore = offset;
+        const std::int32_t leanBefore = lean;
+        const bool diagonal = lean < 0;
+        offset += diagonal ? start.Diagonal : start.Straight;
+        lean += diagonal ? start.DiagonalLean : start.StraightLean;
+        const auto at = static_cast<std::uint32_t>(offset);
+        std::uint32_t& word = covered[at >> 5];
+        const std::uint32_t bit = 1u << (at & 31);
+        if ((word & bit) == 0) {
+            if (first < 0) {
+                first = k;
+                lane.Offset = offsetBefore;
+                lane.Lean = leanBefore;
+            }
+            last = k;
+            word |= bit;
+        }
+    }
+    if (first < 0)
+        return;
+    lane.Count = last - first + 1;
+    plan.Add(lane);
+}
+
+// Sixteen lines walked side by side in groups: the lines sorted by their steps, so that a group's
+// end together, and the groups planned nearly in the order of the lines given, each where its
+// middle line stands, which keeps what a line leaves out near what the line order alone would
+// (34,286 stores a pass over the default mesh against 34,218, where the groups in the order of
+// their steps store 34,854). The lines that do not fill a group, the shortest, are planned alone
+// first.
+void PlanInGroupsOf16(std::span<const TPixelLine> lines, std::int32_t stride, TLanePlan& plan, TPlanScratch& scratch)
+{
+    constexpr std::size_t Lanes = 16;
+    std::int32_t longest = 0;
+    for (const TPixelLine& line : lines)
+        longest = std::max(longest, StepsOf(line));
+    std::vector<std::uint32_t>& starts = scratch.Starts;
+    starts.assign(static_cast<std::size_t>(longest) + 1, 0);
+    for (const TPixelLine& line : lines)
+        ++starts[static_cast<std::size_t>(StepsOf(line))];
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : starts) {
+        start += count;
+        count = start - count;
+    }
+    std::vector<std::uint32_t>& bySteps = scratch.BySteps;
+    bySteps.resize(lines.size());
+    for (std::size_t k = 0; k < lines.size(); ++k)
+        bySteps[starts[static_cast<std::size_t>(StepsOf(lines[k]))]++] = static_cast<std::uint32_t>(k);
+
+    const std::size_t single = lines.size() % Lanes;
+    const std::size_t groups = lines.size() / Lanes;
+    for (std::size_t k = 0; k < single; ++k)
+        PlanAlone(lines[bySteps[k]], stride, scratch.Covered.data(), plan);
+    // The groups by their middle lines' numbers, sixteen numbers a bucket.
+    starts.assign(lines.size() / Lanes + 1, 0);
+    const auto bucketOf = [&](std::size_t group) { return bySteps[single + group * Lanes + Lanes / 2] / Lanes; };
+    for (std::size_t group = 0; group < groups; ++group)
+        ++starts[bucketOf(group)];
+    start = 0;
+    for (std::uint32_t& count : starts) {
+        start += count;
+        count = start - count;
+    }
+    scratch.Groups.resize(groups);
+    for (std::size_t group = 0; group < groups; ++group)
+        scratch.Groups[starts[bucketOf(group)]++] = static_cast<std::uint32_t>(single + group * Lanes);
+    PlanGroupsAvx512(lines.data(), bySteps.data(), scratch.Groups.data(), groups, stride, scratch.Covered.data(),
+                     static_cast<std::uint32_t>(scratch.Covered.size() - 1), plan);
+}
+
+} // namespace
+
 void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
                        TLanePlan& plan, TPlanScratch& scratch)
 {
-    scratch.Covered.assign(bytes / 8 + 1, 0);
-    std::uint8_t* const covered = scratch.Covered.data();
+    scratch.Covered.assign(bytes / 32 + 2, 0);
     plan.Clear();
-    for (const TPixelLine& line : lines) {
-        // One walk of the line's pixels as the lanes step them, marking each that is not covered:
-        // a line's pixels are distinct, so none is marked before the walk reads it, and whatever
-        // lies before its first uncovered pixel or after its last is covered already. The walk
-        // starts one step before the line's first pixel, a straight step back with the lean that
-        // a straight step turns into the first pixel's, as the lane of a plan stands.
-        const TLaneStart start = LaneStartOf(line, stride);
-        std::int32_t offset = start.Offset - start.Straight;
-        std::int32_t lean = start.Lean - start.StraightLean;
-        std::int32_t first = -1;
-        std::int32_t last = -1;
-        TLaneStart lane = start;
-        for (std::int32_t k = 0; k <= start.Count; ++k) {
-            const std::int32_t offsetBefore = offset;
-            const std::int32_t leanBefore = lean;
-            const bool diagonal = lean < 0;
-            offset += diagonal ? start.Diagonal : start.Straight;
-            lean += diagonal ? start.DiagonalLean : start.StraightLean;
-            const auto at = static_cast<std::uint32_t>(offset);
-            std::uint8_t& eight = covered[at >> 3];
-            const auto bit = static_cast<std::uint8_t>(1u << (at & 7));
-            if ((eight & bit) == 0) {
-                if (first < 0) {
-                    first = k;
-                    lane.Offset = offsetBefore;
-                    lane.Lean = leanBefore;
-                }
-                last = k;
-                eight |= bit;
-            }
-        }
-        if (first < 0)
-            continue;
-        lane.Count = last - first + 1;
-        plan.Add(lane);
-    }
+#if defined(__x86_64__)
+    if (set == TLaneSet::Avx512)
+        PlanInGroupsOf16(lines, stride, plan, scratch);
+    else
+#endif
+        for (const TPixelLine& line : lines)
+            PlanAlone(line, stride, scratch.Covered.data(), plan);
     plan.Lay(set);
 }
 

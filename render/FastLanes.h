@@ -203,9 +203,14 @@ private:
 // planned before covers the pixel, cleared at the start of each plan. A bit rather than a byte: a
 // click plans after other work has left the caches to its own data, and its walk finds the bits
 // of the default picture (41 kB) in the first-level cache where a byte a pixel (330 kB) came from
-// far slower memory, about 80 of the planning's 290 us in the program's rounds.
+// far slower memory, about 80 of the planning's 290 us in the program's rounds. Pixel p is bit
+// p % 32 of word p / 32, and one word more stands past the picture's for the lanes that have ended.
 struct TPlanScratch {
-    std::vector<std::uint8_t> Covered;
+    std::vector<std::uint32_t> Covered;
+    // The lines' numbers sorted by their steps, and the groups of the lanes in the order planned.
+    std::vector<std::uint32_t> BySteps;
+    std::vector<std::uint32_t> Starts;
+    std::vector<std::uint32_t> Groups;
 };
 
 // Plans the lines for the set so that a drawing of the plan stores each pixel of theirs, and no
@@ -214,6 +219,12 @@ struct TPlanScratch {
 // included (where lines cross, a pixel is still stored by both). A line whose every pixel is
 // covered already is left out. Every end lies inside the picture of `bytes` bytes, less than
 // 2^31, a row `stride` bytes on from the one before.
+//
+// The scalar and AVX2 sets plan the lines one at a time in the order given. The AVX-512 set
+// walks sixteen lines side by side, so that the walk's branches and the set-up are paid once for
+// sixteen: a line is planned with the lines of its group, which do not cover what they reach at
+// the same step, after the groups before. Its plans store a few more (34,286 a pass over the
+// default mesh against 34,218) in about half the time, where a click follows other work.
 void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
                        TLanePlan& plan, TPlanScratch& scratch);
 
@@ -232,6 +243,11 @@ void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixel
                          std::uint8_t color);
 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                            std::uint8_t color);
+// The planning of PlanEachPixelOnce for sixteen lines at a time: the lines lines[order[16 g + l]]
+// of each group g of `groups`, walked side by side, their lanes added to `plan`.
+void PlanGroupsAvx512(const TPixelLine* lines, const std::uint32_t* order, const std::uint32_t* groups,
+                      std::size_t count, std::int32_t stride, std::uint32_t* covered, std::uint32_t spareWord,
+                      TLanePlan& plan);
 // A plan's groups (TLanePlan), laid out for 8 or 16 lanes.
 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);
 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int32_t* groups, std::size_t count, std::uint8_t color);

@@ -256,6 +256,92 @@ VARNEL_AVX512 void DrawPlannedGroupsAvx512(std::uint8_t* pixels, const std::int3
     }
 }
 
+VARNEL_AVX512 void PlanGroupsAvx512(const TPixelLine* lines, const std::uint32_t* order, const std::uint32_t* groups,
+                                    std::size_t count, std::int32_t stride, std::uint32_t* covered,
+                                    std::uint32_t spareWord, TLanePlan& plan)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1);
+    const __m512i strides = _mm512_set1_epi32(stride);
+    const __m512i spare = _mm512_set1_epi32(static_cast<int>(spareWord));
+    const auto* source = reinterpret_cast<const int*>(lines);
+    for (std::size_t group = 0; group < count; ++group) {
+        // Each line's four coordinates, gathered by its number.
+        const __m512i at = _mm512_slli_epi32(_mm512_loadu_si512(order + groups[group]), 2);
+        const __m512i x1 = _mm512_i32gather_epi32(at, source, 4);
+        const __m512i y1 = _mm512_i32gather_epi32(at, source + 1, 4);
+        const __m512i x2 = _mm512_i32gather_epi32(at, source + 2, 4);
+        const __m512i y2 = _mm512_i32gather_epi32(at, source + 3, 4);
+
+        // Set up as DrawGroupsIn sets up its lanes.
+        const __m512i across = _mm512_sub_epi32(x2, x1);
+        const __m512i down = _mm512_sub_epi32(y2, y1);
+        const __mmask16 swapped = _mm512_cmplt_epi32_mask(across, zero);
+        const __m512i dx = _mm512_abs_epi32(across);
+        const __m512i rise = _mm512_abs_epi32(down);
+        const __m512i startX = _mm512_mask_blend_epi32(swapped, x1, x2);
+        const __m512i startY = _mm512_mask_blend_epi32(swapped, y1, y2);
+        const auto up = static_cast<__mmask16>(_mm512_cmplt_epi32_mask(down, zero) ^ swapped);
+        const __m512i row = _mm512_mask_sub_epi32(strides, up, zero, strides);
+        const __mmask16 steep = _mm512_cmpgt_epi32_mask(rise, dx);
+        const __m512i longer = _mm512_max_epi32(dx, rise);
+        const __m512i twiceShorter = _mm512_slli_epi32(_mm512_min_epi32(dx, rise), 1);
+        TLanes lanes;
+        lanes.Straight = _mm512_mask_blend_epi32(steep, one, row);
+        lanes.Diagonal = _mm512_add_epi32(row, one);
+        lanes.StraightLean = _mm512_sub_epi32(zero, twiceShorter);
+        lanes.DiagonalLean = _mm512_add_epi32(lanes.StraightLean, _mm512_slli_epi32(longer, 1));
+        // One step before the first pixel, as PlanAlone starts.
+        lanes.Offset =
+            _mm512_sub_epi32(_mm512_add_epi32(_mm512_mullo_epi32(startY, strides), startX), lanes.Straight);
+        lanes.Lean = _mm512_sub_epi32(_mm512_sub_epi32(longer, twiceShorter), lanes.StraightLean);
+
+        // The walk: every lane reads its pixel's mark before any lane of the step marks its own, so
+        // a pixel that two lanes reach at one step is stored by both, and a pixel that a lane finds
+        // marked was marked by a lane that stores it.
+        __mmask16 found = 0;
+        __m512i firstOffset = zero, firstLean = zero, firstStep = zero, lastStep = zero;
+        const int longest = _mm512_reduce_max_epi32(longer);
+        alignas(64) std::uint32_t words[Lanes], bits[Lanes];
+        for (int k = 0; k <= longest; ++k) {
+            const __m512i step = _mm512_set1_epi32(k);
+            const __mmask16 walking = _mm512_cmple_epi32_mask(step, longer);
+            const __m512i offsetBefore = lanes.Offset;
+            const __m512i leanBefore = lanes.Lean;
+            Step(lanes);
+            const __m512i word = _mm512_mask_mov_epi32(spare, walking, _mm512_srli_epi32(lanes.Offset, 5));
+            const __m512i bit = _mm512_sllv_epi32(one, _mm512_and_si512(lanes.Offset, _mm512_set1_epi32(31)));
+            const __m512i marks = _mm512_i32gather_epi32(word, covered, 4);
+            const __mmask16 fresh = _mm512_mask_testn_epi32_mask(walking, marks, bit);
+            const auto first = static_cast<__mmask16>(fresh & ~found);
+            firstOffset = _mm512_mask_mov_epi32(firstOffset, first, offsetBefore);
+            firstLean = _mm512_mask_mov_epi32(firstLean, first, leanBefore);
+            firstStep = _mm512_mask_mov_epi32(firstStep, first, step);
+            lastStep = _mm512_mask_mov_epi32(lastStep, fresh, step);
+            found = static_cast<__mmask16>(found | fresh);
+            _mm512_store_si512(words, word);
+            _mm512_store_si512(bits, _mm512_maskz_mov_epi32(fresh, bit));
+#pragma GCC unroll 16
+            for (int lane = 0; lane < Lanes; ++lane)
+                covered[words[lane]] |= bits[lane];
+        }
+
+        alignas(64) std::int32_t offset[Lanes], lean[Lanes], straight[Lanes], diagonal[Lanes], straightLean[Lanes],
+            diagonalLean[Lanes], steps[Lanes];
+        _mm512_store_si512(offset, firstOffset);
+        _mm512_store_si512(lean, firstLean);
+        _mm512_store_si512(straight, lanes.Straight);
+        _mm512_store_si512(diagonal, lanes.Diagonal);
+        _mm512_store_si512(straightLean, lanes.StraightLean);
+        _mm512_store_si512(diagonalLean, lanes.DiagonalLean);
+        _mm512_store_si512(steps, _mm512_add_epi32(_mm512_sub_epi32(lastStep, firstStep), one));
+        for (int lane = 0; lane < Lanes; ++lane)
+            if ((found >> lane) & 1)
+                plan.Add({offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
+                          diagonalLean[lane], steps[lane]});
+    }
+}
+
 } // namespace varnel::fastlanes
 
 #endif

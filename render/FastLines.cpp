@@ -32,13 +32,13 @@ TEndPixels EndPixelsFor(TLaneSet)
     return TEndPixels::SharedOnce;
 }
 
-std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends)
+std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends, TLaneSet set)
 {
     if (ends == TEndPixels::SharedOnce) {
         fastlanes::TLinesBySteps edges;
         fastlanes::TLanePlan plan;
         fastlanes::TPlanScratch scratch;
-        PlanSharedOnce(scene, TLaneSet::Scalar, edges, plan, scratch);
+        PlanSharedOnce(scene, set, edges, plan, scratch);
         return plan.Stores();
     }
     std::int64_t stores = 0;

@@ -42,8 +42,9 @@ enum class TEndPixels { WithEachEdge, EachNodeOnce, SharedOnce };
 TEndPixels EndPixelsFor(TLaneSet set);
 
 // The bytes that one pass of a click stores over the scene with the ends stored so: each edge's
-// pixels, or each edge's but its two ends and each node once.
-std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends);
+// pixels, or each edge's but its two ends and each node once, or each edge's that its plan for
+// the set keeps (the plans of the sets differ: see fastlanes::PlanEachPixelOnce).
+std::int64_t StoresAPass(const TSceneState& scene, TEndPixels ends, TLaneSet set = TLaneSet::Scalar);
 
 class TFastLines : public TUncheckedScanLines {
 public:

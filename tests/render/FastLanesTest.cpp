@@ -482,6 +482,16 @@ TEST_P(FastLanes, PlanAnyLinesEachSharedPixelOnce)
     std::uniform_int_distribution<std::int32_t> corner(0, 500);
     std::uniform_int_distribution<std::int32_t> column(0, ImageWidth - 1);
     std::uniform_int_distribution<std::int32_t> row(0, ImageHeight - 1);
+    // Lanes of one group that reach a pixel at the same step: one line sixteen times, and sixteen
+    // lines of one length from one pixel, which meet again where their directions agree.
+    std::vector<TPixelLine> once(16, TPixelLine{{40, 30}, {52, 35}});
+    std::vector<TPixelLine> fan;
+    for (std::int32_t k = 0; k < 16; ++k)
+        fan.push_back({{100, 100}, {k % 2 == 0 ? 112 : 88, 100 + (k / 2) * 3 - 11}});
+    for (std::span<const TPixelLine> batch : {std::span<const TPixelLine>(once), std::span<const TPixelLine>(fan)}) {
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores));
+    }
     for (int round = 0; round < 200; ++round) {
         const TPixelPoint origin{corner(generator), corner(generator)};
         std::vector<TPixelLine> batch;
@@ -627,9 +637,14 @@ long ExpectTheStoresCounted(const TSceneState& scene)
     EXPECT_GE(eachNodeOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size()));
     // Leaving out what is stored already stores no more than each node once, and every pixel of
     // the picture at least once.
-    const std::int64_t sharedOnce = StoresAPass(scene, TEndPixels::SharedOnce);
-    EXPECT_LE(sharedOnce, eachNodeOnce);
-    EXPECT_GE(sharedOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size()));
+    // With every set: their plans differ.
+    for (const TLaneSet set : AllLaneSets) {
+        if (!LaneSetSupported(set))
+            continue;
+        const std::int64_t sharedOnce = StoresAPass(scene, TEndPixels::SharedOnce, set);
+        EXPECT_LE(sharedOnce, eachNodeOnce) << LaneSetName(set);
+        EXPECT_GE(sharedOnce, static_cast<std::int64_t>(distinctFloor.Offsets().size())) << LaneSetName(set);
+    }
     return static_cast<long>(distinctFloor.Offsets().size());
 }
 
