@@ -192,15 +192,16 @@ void PlanAlone(const TPixelLine& line, std::int32_t stride, std::uint32_t* cover
     plan.Add(lane);
 }
 
-// Sixteen lines walked side by side in groups: the lines sorted by their steps, so that a group's
-// end together, and the groups planned nearly in the order of the lines given, each where its
-// middle line stands, which keeps what a line leaves out near what the line order alone would
-// (34,286 stores a pass over the default mesh against 34,218, where the groups in the order of
-// their steps store 34,854). The lines that do not fill a group, the shortest, are planned alone
-// first.
-void PlanInGroupsOf16(std::span<const TPixelLine> lines, std::int32_t stride, TLanePlan& plan, TPlanScratch& scratch)
+// The lines walked side by side in groups of the set's lanes: sorted by their steps, so that a
+// group's end together, and the groups planned nearly in the order of the lines given, each where
+// its middle line stands, which keeps what a line leaves out near what the line order alone would
+// (over the default mesh 34,274 stores a pass with sixteen lanes and 34,229 with eight, against
+// 34,218; the groups in the order of their steps store 34,854 with sixteen). The lines that do
+// not fill a group, the shortest, are planned alone first.
+void PlanInGroups(std::span<const TPixelLine> lines, std::int32_t stride, TLaneSet set, TLanePlan& plan,
+                  TPlanScratch& scratch)
 {
-    constexpr std::size_t Lanes = 16;
+    const auto lanes = static_cast<std::size_t>(LaneCount(set));
     std::int32_t longest = 0;
     for (const TPixelLine& line : lines)
         longest = std::max(longest, StepsOf(line));
@@ -218,13 +219,13 @@ void PlanInGroupsOf16(std::span<const TPixelLine> lines, std::int32_t stride, TL
     for (std::size_t k = 0; k < lines.size(); ++k)
         bySteps[starts[static_cast<std::size_t>(StepsOf(lines[k]))]++] = static_cast<std::uint32_t>(k);
 
-    const std::size_t single = lines.size() % Lanes;
-    const std::size_t groups = lines.size() / Lanes;
+    const std::size_t single = lines.size() % lanes;
+    const std::size_t groups = lines.size() / lanes;
     for (std::size_t k = 0; k < single; ++k)
         PlanAlone(lines[bySteps[k]], stride, scratch.Covered.data(), plan);
-    // The groups by their middle lines' numbers, sixteen numbers a bucket.
-    starts.assign(lines.size() / Lanes + 1, 0);
-    const auto bucketOf = [&](std::size_t group) { return bySteps[single + group * Lanes + Lanes / 2] / Lanes; };
+    // The groups by their middle lines' numbers, a bucket for each group's worth of numbers.
+    starts.assign(lines.size() / lanes + 1, 0);
+    const auto bucketOf = [&](std::size_t group) { return bySteps[single + group * lanes + lanes / 2] / lanes; };
     for (std::size_t group = 0; group < groups; ++group)
         ++starts[bucketOf(group)];
     start = 0;
@@ -234,9 +235,11 @@ void PlanInGroupsOf16(std::span<const TPixelLine> lines, std::int32_t stride, TL
     }
     scratch.Groups.resize(groups);
     for (std::size_t group = 0; group < groups; ++group)
-        scratch.Groups[starts[bucketOf(group)]++] = static_cast<std::uint32_t>(single + group * Lanes);
-    PlanGroupsAvx512(lines.data(), bySteps.data(), scratch.Groups.data(), groups, stride, scratch.Covered.data(),
-                     static_cast<std::uint32_t>(scratch.Covered.size() - 1), plan);
+        scratch.Groups[starts[bucketOf(group)]++] = static_cast<std::uint32_t>(single + group * lanes);
+    const auto spareWord = static_cast<std::uint32_t>(scratch.Covered.size() - 1);
+    (set == TLaneSet::Avx512 ? PlanGroupsAvx512 : PlanGroupsAvx2)(lines.data(), bySteps.data(), scratch.Groups.data(),
+                                                                  groups, stride, scratch.Covered.data(), spareWord,
+                                                                  plan);
 }
 
 } // namespace
@@ -247,8 +250,8 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
     scratch.Covered.assign(bytes / 32 + 2, 0);
     plan.Clear();
 #if defined(__x86_64__)
-    if (set == TLaneSet::Avx512)
-        PlanInGroupsOf16(lines, stride, plan, scratch);
+    if (set != TLaneSet::Scalar)
+        PlanInGroups(lines, stride, set, plan, scratch);
     else
 #endif
         for (const TPixelLine& line : lines)

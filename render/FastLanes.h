@@ -220,11 +220,12 @@ struct TPlanScratch {
 // covered already is left out. Every end lies inside the picture of `bytes` bytes, less than
 // 2^31, a row `stride` bytes on from the one before.
 //
-// The scalar and AVX2 sets plan the lines one at a time in the order given. The AVX-512 set
-// walks sixteen lines side by side, so that the walk's branches and the set-up are paid once for
-// sixteen: a line is planned with the lines of its group, which do not cover what they reach at
-// the same step, after the groups before. Its plans store a few more (34,286 a pass over the
-// default mesh against 34,218) in about half the time, where a click follows other work.
+// The scalar set plans the lines one at a time in the order given. The wide sets walk a group
+// of lines side by side, eight or sixteen, so that the walk's branches and the set-up are paid
+// once a group: a line is planned with the lines of its group, which do not cover what they
+// reach at the same step, after the groups before. Their plans store a few more (34,274 a pass
+// over the default mesh with sixteen lanes against 34,218) in about half the time, where a click
+// follows other work.
 void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
                        TLanePlan& plan, TPlanScratch& scratch);
 
@@ -243,8 +244,12 @@ void DrawInnerGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixel
                          std::uint8_t color);
 void DrawInnerGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                            std::uint8_t color);
-// The planning of PlanEachPixelOnce for sixteen lines at a time: the lines lines[order[16 g + l]]
-// of each group g of `groups`, walked side by side, their lanes added to `plan`.
+// The planning of PlanEachPixelOnce for 8 or 16 lines at a time: the lines lines[order[groups[g] + l]]
+// of each group g of `count`, walked side by side, their lanes added to `plan`; a lane that has
+// ended reads and marks the word `spareWord` of `covered`.
+void PlanGroupsAvx2(const TPixelLine* lines, const std::uint32_t* order, const std::uint32_t* groups,
+                    std::size_t count, std::int32_t stride, std::uint32_t* covered, std::uint32_t spareWord,
+                    TLanePlan& plan);
 void PlanGroupsAvx512(const TPixelLine* lines, const std::uint32_t* order, const std::uint32_t* groups,
                       std::size_t count, std::int32_t stride, std::uint32_t* covered, std::uint32_t spareWord,
                       TLanePlan& plan);

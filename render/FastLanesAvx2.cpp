@@ -276,6 +276,96 @@ VARNEL_AVX2 void DrawPlannedGroupsAvx2(std::uint8_t* pixels, const std::int32_t*
     }
 }
 
+VARNEL_AVX2 void PlanGroupsAvx2(const TPixelLine* lines, const std::uint32_t* order, const std::uint32_t* groups,
+                                std::size_t count, std::int32_t stride, std::uint32_t* covered,
+                                std::uint32_t spareWord, TLanePlan& plan)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    const __m256i strides = _mm256_set1_epi32(stride);
+    const __m256i spare = _mm256_set1_epi32(static_cast<int>(spareWord));
+    const auto* source = reinterpret_cast<const int*>(lines);
+    for (std::size_t group = 0; group < count; ++group) {
+        // Each line's four coordinates, gathered by its number.
+        const __m256i at =
+            _mm256_slli_epi32(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(order + groups[group])), 2);
+        const __m256i x1 = _mm256_i32gather_epi32(source, at, 4);
+        const __m256i y1 = _mm256_i32gather_epi32(source + 1, at, 4);
+        const __m256i x2 = _mm256_i32gather_epi32(source + 2, at, 4);
+        const __m256i y2 = _mm256_i32gather_epi32(source + 3, at, 4);
+
+        // Set up as DrawGroupsIn sets up its lanes.
+        const __m256i across = _mm256_sub_epi32(x2, x1);
+        const __m256i down = _mm256_sub_epi32(y2, y1);
+        const __m256i swapped = _mm256_cmpgt_epi32(zero, across);
+        const __m256i dx = _mm256_abs_epi32(across);
+        const __m256i rise = _mm256_abs_epi32(down);
+        const __m256i startX = _mm256_blendv_epi8(x1, x2, swapped);
+        const __m256i startY = _mm256_blendv_epi8(y1, y2, swapped);
+        const __m256i downFromLeft = _mm256_sub_epi32(_mm256_xor_si256(down, swapped), swapped);
+        const __m256i row = _mm256_sign_epi32(strides, downFromLeft);
+        const __m256i steep = _mm256_cmpgt_epi32(rise, dx);
+        const __m256i longer = _mm256_max_epi32(dx, rise);
+        const __m256i twiceShorter = _mm256_slli_epi32(_mm256_min_epi32(dx, rise), 1);
+        TLanes lanes;
+        lanes.Straight = _mm256_blendv_epi8(one, row, steep);
+        lanes.Diagonal = _mm256_add_epi32(row, one);
+        lanes.StraightLean = _mm256_sub_epi32(zero, twiceShorter);
+        lanes.DiagonalLean = _mm256_add_epi32(lanes.StraightLean, _mm256_slli_epi32(longer, 1));
+        // One step before the first pixel, as PlanAlone starts.
+        lanes.Offset =
+            _mm256_sub_epi32(_mm256_add_epi32(_mm256_mullo_epi32(startY, strides), startX), lanes.Straight);
+        lanes.Lean = _mm256_sub_epi32(_mm256_sub_epi32(longer, twiceShorter), lanes.StraightLean);
+
+        // The walk of PlanGroupsAvx512, its lanes chosen by the sign of a whole lane.
+        __m256i found = zero, firstOffset = zero, firstLean = zero, firstStep = zero, lastStep = zero;
+        alignas(32) std::uint32_t words[Lanes], bits[Lanes];
+        alignas(32) std::int32_t steps[Lanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(steps), longer);
+        int longest = 0;
+        for (const std::int32_t each : steps)
+            longest = each > longest ? each : longest;
+        for (int k = 0; k <= longest; ++k) {
+            const __m256i step = _mm256_set1_epi32(k);
+            const __m256i walking = _mm256_cmpgt_epi32(_mm256_add_epi32(longer, one), step);
+            const __m256i offsetBefore = lanes.Offset;
+            const __m256i leanBefore = lanes.Lean;
+            Step(lanes);
+            const __m256i word = _mm256_blendv_epi8(spare, _mm256_srli_epi32(lanes.Offset, 5), walking);
+            const __m256i bit = _mm256_sllv_epi32(one, _mm256_and_si256(lanes.Offset, _mm256_set1_epi32(31)));
+            const __m256i marks = _mm256_i32gather_epi32(reinterpret_cast<const int*>(covered), word, 4);
+            const __m256i fresh =
+                _mm256_andnot_si256(_mm256_cmpeq_epi32(_mm256_and_si256(marks, bit), bit), walking);
+            const __m256i first = _mm256_andnot_si256(found, fresh);
+            firstOffset = _mm256_blendv_epi8(firstOffset, offsetBefore, first);
+            firstLean = _mm256_blendv_epi8(firstLean, leanBefore, first);
+            firstStep = _mm256_blendv_epi8(firstStep, step, first);
+            lastStep = _mm256_blendv_epi8(lastStep, step, fresh);
+            found = _mm256_or_si256(found, fresh);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(words), word);
+            _mm256_store_si256(reinterpret_cast<__m256i*>(bits), _mm256_and_si256(fresh, bit));
+#pragma GCC unroll 8
+            for (int lane = 0; lane < Lanes; ++lane)
+                covered[words[lane]] |= bits[lane];
+        }
+
+        alignas(32) std::int32_t offset[Lanes], lean[Lanes], straight[Lanes], diagonal[Lanes], straightLean[Lanes],
+            diagonalLean[Lanes];
+        _mm256_store_si256(reinterpret_cast<__m256i*>(offset), firstOffset);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(lean), firstLean);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(straight), lanes.Straight);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(diagonal), lanes.Diagonal);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(straightLean), lanes.StraightLean);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(diagonalLean), lanes.DiagonalLean);
+        _mm256_store_si256(reinterpret_cast<__m256i*>(steps), _mm256_add_epi32(_mm256_sub_epi32(lastStep, firstStep), one));
+        const int anyFound = _mm256_movemask_ps(_mm256_castsi256_ps(found));
+        for (int lane = 0; lane < Lanes; ++lane)
+            if ((anyFound >> lane) & 1)
+                plan.Add({offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
+                          diagonalLean[lane], steps[lane]});
+    }
+}
+
 } // namespace varnel::fastlanes
 
 #endif
