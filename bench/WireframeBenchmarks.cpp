@@ -43,8 +43,9 @@
 //                        Fast Lines' stores of a pass (each shared pixel once, the widest lanes),
 //                        listed before the clock starts and stored as the distinct floor stores,
 //                        in the lanes' order, the same within the first 16 kB (a wrong picture,
-//                        for the time alone), sorted within runs of 1,024, or sorted by row: what
-//                        the order of the same stores costs
+//                        for the time alone), sorted within runs of 1,024, sorted by row, or by
+//                        row with no store beside the one before it: what the order of the same
+//                        stores costs
 //   BM_GdPeer            the same lines by libgd's gdImageLine on a palette image
 //   BM_CairoPeer         the same lines stroked one by one by Cairo on an A8 surface, unantialiased
 //   BM_SdlPeer           the same lines by SDL2's software renderer on an 8-bit palette surface
@@ -350,14 +351,16 @@ std::vector<std::uint32_t> PlannedStores(const fastlanes::TLanePlan& plan)
     return stores;
 }
 
-enum class TStoreOrder { Lanes, LanesInFirst16k, SortedIn1024s, ByRow };
+enum class TStoreOrder { Lanes, LanesInFirst16k, SortedIn1024s, ByRow, ByRowSixteenApart };
 
 // Fast Lines' stores of a pass over the default mesh (with the widest lanes here, each shared
 // pixel once), listed before the clock starts and stored as the distinct floor stores, 101 times,
-// in one of four orders: as the lanes store them; the same offsets each taken modulo 16 kB, so
+// in one of five orders: as the lanes store them; the same offsets each taken modulo 16 kB, so
 // that every store lands in the first-level cache (a wrong picture, for the time alone); sorted
-// within each run of 1,024 consecutive stores; sorted by row. The same stores, the same loop:
-// what their order alone costs.
+// within each run of 1,024 consecutive stores; sorted by row; sorted by row and then each run of
+// 256 taken as sixteen rows of sixteen, column by column, so that the stores of a run lie where
+// they lie by row but no store follows its neighbour. The same stores, the same loop: what their
+// order alone costs.
 void BM_StoreOrder(benchmark::State& state, TStoreOrder order)
 {
     TClickPlan click;
@@ -382,6 +385,15 @@ void BM_StoreOrder(benchmark::State& state, TStoreOrder order)
                       stores.begin() + static_cast<std::ptrdiff_t>(std::min(stores.size(), first + 1024)));
     else if (order == TStoreOrder::ByRow)
         std::sort(stores.begin(), stores.end());
+    else if (order == TStoreOrder::ByRowSixteenApart) {
+        std::sort(stores.begin(), stores.end());
+        std::vector<std::uint32_t> run(256);
+        for (std::size_t first = 0; first + 256 <= stores.size(); first += 256) {
+            for (std::size_t k = 0; k < 256; ++k)
+                run[k] = stores[first + (k % 16) * 16 + k / 16];
+            std::copy(run.begin(), run.end(), stores.begin() + static_cast<std::ptrdiff_t>(first));
+        }
+    }
     std::uint8_t* const pixels = shared->scratch.Pixels();
     for (auto _ : state) {
         for (int pass = 0; pass < WireframePassCount; ++pass)
@@ -461,6 +473,7 @@ BENCHMARK_CAPTURE(BM_StoreOrder, lanes, TStoreOrder::Lanes)->Unit(benchmark::kMi
 BENCHMARK_CAPTURE(BM_StoreOrder, lanes_in_first_16k, TStoreOrder::LanesInFirst16k)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StoreOrder, sorted_in_1024s, TStoreOrder::SortedIn1024s)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_StoreOrder, by_row, TStoreOrder::ByRow)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_StoreOrder, by_row_sixteen_apart, TStoreOrder::ByRowSixteenApart)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GdPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CairoPeer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SdlPeer)->Unit(benchmark::kMillisecond);
