@@ -250,7 +250,9 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
     scratch.Covered.assign(bytes / 32 + 2, 0);
     plan.Clear();
 #if defined(__x86_64__)
-    if (set != TLaneSet::Scalar)
+    // The lanes gather a line's coordinates at four times its number, in a 32-bit index.
+    constexpr std::size_t MostLinesInLanes = std::size_t{1} << 28;
+    if (set != TLaneSet::Scalar && lines.size() <= MostLinesInLanes)
         PlanInGroups(lines, stride, set, plan, scratch);
     else
 #endif
