@@ -62,6 +62,16 @@ namespace fastlanes {
 
 namespace {
 
+// A counting sort's counts, each number's count turned into where its first goes.
+void CountsToStarts(std::vector<std::uint32_t>& counts)
+{
+    std::uint32_t start = 0;
+    for (std::uint32_t& count : counts) {
+        start += count;
+        count = start - count;
+    }
+}
+
 // The lines in groups of the set's lanes, with their ends or (inner) without them.
 void DrawInGroups(TLaneSet set, std::uint8_t* pixels, std::int32_t stride, std::span<const TPixelLine> lines,
                   std::uint8_t color, bool inner)
@@ -112,11 +122,7 @@ void TLanePlan::Lay(TLaneSet set)
     starts_.assign(static_cast<std::size_t>(longest) + 1, 0);
     for (const TLaneStart& lane : added_)
         ++starts_[static_cast<std::size_t>(lane.Count)];
-    std::uint32_t start = 0;
-    for (std::uint32_t& count : starts_) {
-        start += count;
-        count = start - count;
-    }
+    CountsToStarts(starts_);
     // Each lane goes straight from its place in the sort to its group's slots, with no sorted copy
     // between: a pass less over the plan's lanes, which a click after the other ways' clicks
     // finds outside the nearest caches.
@@ -192,12 +198,13 @@ void PlanAlone(const TPixelLine& line, std::int32_t stride, std::uint32_t* cover
     plan.Add(lane);
 }
 
+#if defined(__x86_64__)
 // The lines walked side by side in groups of the set's lanes: sorted by their steps, so that a
-// group's end together, and the groups planned nearly in the order of the lines given, each where
-// its middle line stands, which keeps what a line leaves out near what the line order alone would
-// (over the default mesh 34,274 stores a pass with sixteen lanes and 34,229 with eight, against
-// 34,218; the groups in the order of their steps store 34,854 with sixteen). The lines that do
-// not fill a group, the shortest, are planned alone first.
+// group's lines end together, and the groups planned nearly in the order of the lines given, each
+// where its middle line stands, which keeps what a line leaves out near what the line order alone
+// would (over the default mesh 34,274 stores a pass with sixteen lanes and 34,229 with eight,
+// against 34,218; the groups in the order of their steps store 34,854 with sixteen). The lines
+// that do not fill a group, the shortest, are planned alone first.
 void PlanInGroups(std::span<const TPixelLine> lines, std::int32_t stride, TLaneSet set, TLanePlan& plan,
                   TPlanScratch& scratch)
 {
@@ -209,11 +216,7 @@ void PlanInGroups(std::span<const TPixelLine> lines, std::int32_t stride, TLaneS
     starts.assign(static_cast<std::size_t>(longest) + 1, 0);
     for (const TPixelLine& line : lines)
         ++starts[static_cast<std::size_t>(StepsOf(line))];
-    std::uint32_t start = 0;
-    for (std::uint32_t& count : starts) {
-        start += count;
-        count = start - count;
-    }
+    CountsToStarts(starts);
     std::vector<std::uint32_t>& bySteps = scratch.BySteps;
     bySteps.resize(lines.size());
     for (std::size_t k = 0; k < lines.size(); ++k)
@@ -228,11 +231,7 @@ void PlanInGroups(std::span<const TPixelLine> lines, std::int32_t stride, TLaneS
     const auto bucketOf = [&](std::size_t group) { return bySteps[single + group * lanes + lanes / 2] / lanes; };
     for (std::size_t group = 0; group < groups; ++group)
         ++starts[bucketOf(group)];
-    start = 0;
-    for (std::uint32_t& count : starts) {
-        start += count;
-        count = start - count;
-    }
+    CountsToStarts(starts);
     scratch.Groups.resize(groups);
     for (std::size_t group = 0; group < groups; ++group)
         scratch.Groups[starts[bucketOf(group)]++] = static_cast<std::uint32_t>(single + group * lanes);
@@ -241,6 +240,7 @@ void PlanInGroups(std::span<const TPixelLine> lines, std::int32_t stride, TLaneS
                                                                   groups, stride, scratch.Covered.data(), spareWord,
                                                                   plan);
 }
+#endif
 
 } // namespace
 
@@ -282,11 +282,7 @@ std::span<const TPixelLine> TLinesBySteps::BySteps()
     starts_.assign(static_cast<std::size_t>(longest_) + 1, 0);
     for (const std::int32_t steps : steps_)
         ++starts_[static_cast<std::size_t>(steps)];
-    std::uint32_t start = 0;
-    for (std::uint32_t& count : starts_) {
-        start += count;
-        count = start - count;
-    }
+    CountsToStarts(starts_);
     sorted_.resize(added_.size());
     for (std::size_t k = 0; k < added_.size(); ++k)
         sorted_[starts_[static_cast<std::size_t>(steps_[k])]++] = added_[k];

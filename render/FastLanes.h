@@ -203,11 +203,13 @@ private:
 // planned before covers the pixel, cleared at the start of each plan. A bit rather than a byte: a
 // click plans after other work has left the caches to its own data, and its walk finds the bits
 // of the default picture (41 kB) in the first-level cache where a byte a pixel (330 kB) came from
-// far slower memory, about 80 of the planning's 290 us in the program's rounds. Pixel p is bit
-// p % 32 of word p / 32, and one word more stands past the picture's for the lanes that have ended.
+// far slower memory, about 80 of the planning's 290 us in the program's rounds (one line at a
+// time). Pixel p is bit p % 32 of word p / 32, and one word more stands past the picture's for the
+// lanes that have ended.
 struct TPlanScratch {
     std::vector<std::uint32_t> Covered;
-    // The lines' numbers sorted by their steps, and the groups of the lanes in the order planned.
+    // The lines' numbers sorted by their steps, the counting sorts' counts, and the groups of the
+    // lanes in the order planned.
     std::vector<std::uint32_t> BySteps;
     std::vector<std::uint32_t> Starts;
     std::vector<std::uint32_t> Groups;
@@ -224,8 +226,9 @@ struct TPlanScratch {
 // of lines side by side, eight or sixteen, so that the walk's branches and the set-up are paid
 // once a group: a line is planned with the lines of its group, which do not cover what they
 // reach at the same step, after the groups before. Their plans store a few more (34,274 a pass
-// over the default mesh with sixteen lanes against 34,218) in about half the time, where a click
-// follows other work.
+// over the default mesh with sixteen lanes against 34,218), where a click follows other work in
+// about 120 us with sixteen lanes and 150 with eight, against about 200 one line at a time. The
+// set must be supported.
 void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, std::size_t bytes, TLaneSet set,
                        TLanePlan& plan, TPlanScratch& scratch);
 
@@ -234,7 +237,8 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
 void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color);
 
 // The kernels of the wide sets, each built for its instructions; `groups` groups of 8 or 16
-// lines from `lines`. Only DrawLines calls them, once the processor is known to run them.
+// lines from `lines`. Only DrawLines, DrawPlan and PlanEachPixelOnce call them, with sets that the
+// processor is known to run.
 void DrawGroupsAvx2(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,
                     std::uint8_t color);
 void DrawGroupsAvx512(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines, std::size_t groups,

@@ -189,6 +189,37 @@ VARNEL_AVX2_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m256
         FinishAlone(pixels, lanes, count, k, color);
 }
 
+// The lanes of eight lines at their first pixels, from their ends; `longer` gets their steps.
+VARNEL_AVX2_INLINE TLanes SetUp(__m256i x1, __m256i y1, __m256i x2, __m256i y2, __m256i strides, __m256i& longer)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i one = _mm256_set1_epi32(1);
+    // Each line from its left end, as the rasteriser draws it.
+    const __m256i across = _mm256_sub_epi32(x2, x1);
+    const __m256i down = _mm256_sub_epi32(y2, y1);
+    const __m256i swapped = _mm256_cmpgt_epi32(zero, across);
+    const __m256i dx = _mm256_abs_epi32(across);
+    const __m256i rise = _mm256_abs_epi32(down);
+    const __m256i startX = _mm256_blendv_epi8(x1, x2, swapped);
+    const __m256i startY = _mm256_blendv_epi8(y1, y2, swapped);
+    // The rows as seen from the left end. A horizontal line gets a row of 0, but never takes it
+    // (its lean never falls below zero), nor its diagonal step.
+    const __m256i downFromLeft = _mm256_sub_epi32(_mm256_xor_si256(down, swapped), swapped);
+    const __m256i row = _mm256_sign_epi32(strides, downFromLeft);
+
+    const __m256i steep = _mm256_cmpgt_epi32(rise, dx);
+    longer = _mm256_max_epi32(dx, rise);
+    const __m256i twiceShorter = _mm256_slli_epi32(_mm256_min_epi32(dx, rise), 1);
+    TLanes lanes;
+    lanes.Offset = _mm256_add_epi32(_mm256_mullo_epi32(startY, strides), startX);
+    lanes.Lean = _mm256_sub_epi32(longer, twiceShorter);
+    lanes.Straight = _mm256_blendv_epi8(one, row, steep);
+    lanes.Diagonal = _mm256_add_epi32(row, one);
+    lanes.StraightLean = _mm256_sub_epi32(zero, twiceShorter);
+    lanes.DiagonalLean = _mm256_add_epi32(lanes.StraightLean, _mm256_slli_epi32(longer, 1));
+    return lanes;
+}
+
 // The groups with each line's every pixel, or (Inner) without its two ends.
 template <bool Inner>
 VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
@@ -215,28 +246,8 @@ VARNEL_AVX2_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, 
         const __m256i x2 = _mm256_unpacklo_epi64(t1, t3);
         const __m256i y2 = _mm256_unpackhi_epi64(t1, t3);
 
-        // Each line from its left end, as the rasteriser draws it.
-        const __m256i across = _mm256_sub_epi32(x2, x1);
-        const __m256i down = _mm256_sub_epi32(y2, y1);
-        const __m256i swapped = _mm256_cmpgt_epi32(zero, across);
-        const __m256i dx = _mm256_abs_epi32(across);
-        const __m256i rise = _mm256_abs_epi32(down);
-        const __m256i startX = _mm256_blendv_epi8(x1, x2, swapped);
-        const __m256i startY = _mm256_blendv_epi8(y1, y2, swapped);
-        // The rows as seen from the left end. A horizontal line gets a row of 0, but never takes it.
-        const __m256i downFromLeft = _mm256_sub_epi32(_mm256_xor_si256(down, swapped), swapped);
-        const __m256i row = _mm256_sign_epi32(strides, downFromLeft);
-
-        const __m256i steep = _mm256_cmpgt_epi32(rise, dx);
-        const __m256i longer = _mm256_max_epi32(dx, rise);
-        const __m256i twiceShorter = _mm256_slli_epi32(_mm256_min_epi32(dx, rise), 1);
-        TLanes lanes;
-        lanes.Offset = _mm256_add_epi32(_mm256_mullo_epi32(startY, strides), startX);
-        lanes.Lean = _mm256_sub_epi32(longer, twiceShorter);
-        lanes.Straight = _mm256_blendv_epi8(one, row, steep);
-        lanes.Diagonal = _mm256_add_epi32(row, one);
-        lanes.StraightLean = _mm256_sub_epi32(zero, twiceShorter);
-        lanes.DiagonalLean = _mm256_add_epi32(lanes.StraightLean, _mm256_slli_epi32(longer, 1));
+        __m256i longer;
+        const TLanes lanes = SetUp(x1, y1, x2, y2, strides, longer);
 
         // The steps that store: all of them, or, without the ends, all but the last (and none
         // for a line of one or two pixels, whose every pixel is an end).
@@ -294,30 +305,13 @@ VARNEL_AVX2 void PlanGroupsAvx2(const TPixelLine* lines, const std::uint32_t* or
         const __m256i x2 = _mm256_i32gather_epi32(source + 2, at, 4);
         const __m256i y2 = _mm256_i32gather_epi32(source + 3, at, 4);
 
-        // Set up as DrawGroupsIn sets up its lanes.
-        const __m256i across = _mm256_sub_epi32(x2, x1);
-        const __m256i down = _mm256_sub_epi32(y2, y1);
-        const __m256i swapped = _mm256_cmpgt_epi32(zero, across);
-        const __m256i dx = _mm256_abs_epi32(across);
-        const __m256i rise = _mm256_abs_epi32(down);
-        const __m256i startX = _mm256_blendv_epi8(x1, x2, swapped);
-        const __m256i startY = _mm256_blendv_epi8(y1, y2, swapped);
-        const __m256i downFromLeft = _mm256_sub_epi32(_mm256_xor_si256(down, swapped), swapped);
-        const __m256i row = _mm256_sign_epi32(strides, downFromLeft);
-        const __m256i steep = _mm256_cmpgt_epi32(rise, dx);
-        const __m256i longer = _mm256_max_epi32(dx, rise);
-        const __m256i twiceShorter = _mm256_slli_epi32(_mm256_min_epi32(dx, rise), 1);
-        TLanes lanes;
-        lanes.Straight = _mm256_blendv_epi8(one, row, steep);
-        lanes.Diagonal = _mm256_add_epi32(row, one);
-        lanes.StraightLean = _mm256_sub_epi32(zero, twiceShorter);
-        lanes.DiagonalLean = _mm256_add_epi32(lanes.StraightLean, _mm256_slli_epi32(longer, 1));
         // One step before the first pixel, as PlanAlone starts.
-        lanes.Offset =
-            _mm256_sub_epi32(_mm256_add_epi32(_mm256_mullo_epi32(startY, strides), startX), lanes.Straight);
-        lanes.Lean = _mm256_sub_epi32(_mm256_sub_epi32(longer, twiceShorter), lanes.StraightLean);
+        __m256i longer;
+        TLanes lanes = SetUp(x1, y1, x2, y2, strides, longer);
+        lanes.Offset = _mm256_sub_epi32(lanes.Offset, lanes.Straight);
+        lanes.Lean = _mm256_sub_epi32(lanes.Lean, lanes.StraightLean);
 
-        // The walk of PlanGroupsAvx512, its lanes chosen by the sign of a whole lane.
+        // The walk of PlanGroupsAvx512, its lanes chosen by masks of whole lanes.
         __m256i found = zero, firstOffset = zero, firstLean = zero, firstStep = zero, lastStep = zero;
         alignas(32) std::uint32_t words[Lanes], bits[Lanes];
         alignas(32) std::int32_t steps[Lanes];
@@ -357,7 +351,8 @@ VARNEL_AVX2 void PlanGroupsAvx2(const TPixelLine* lines, const std::uint32_t* or
         _mm256_store_si256(reinterpret_cast<__m256i*>(diagonal), lanes.Diagonal);
         _mm256_store_si256(reinterpret_cast<__m256i*>(straightLean), lanes.StraightLean);
         _mm256_store_si256(reinterpret_cast<__m256i*>(diagonalLean), lanes.DiagonalLean);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(steps), _mm256_add_epi32(_mm256_sub_epi32(lastStep, firstStep), one));
+        _mm256_store_si256(reinterpret_cast<__m256i*>(steps),
+                           _mm256_add_epi32(_mm256_sub_epi32(lastStep, firstStep), one));
         const int anyFound = _mm256_movemask_ps(_mm256_castsi256_ps(found));
         for (int lane = 0; lane < Lanes; ++lane)
             if ((anyFound >> lane) & 1)

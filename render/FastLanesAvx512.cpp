@@ -169,6 +169,38 @@ VARNEL_AVX512_INLINE void StepToTheEnds(std::uint8_t* pixels, TLanes lanes, __m5
         FinishAlone(pixels, lanes, count, k, color);
 }
 
+// The lanes of sixteen lines at their first pixels, from their ends; `longer` gets their steps.
+VARNEL_AVX512_INLINE TLanes SetUp(__m512i x1, __m512i y1, __m512i x2, __m512i y2, __m512i strides, __m512i& longer)
+{
+    const __m512i zero = _mm512_setzero_si512();
+    const __m512i one = _mm512_set1_epi32(1);
+    // Each line from its left end, as the rasteriser draws it.
+    const __m512i across = _mm512_sub_epi32(x2, x1);
+    const __m512i down = _mm512_sub_epi32(y2, y1);
+    const __mmask16 swapped = _mm512_cmplt_epi32_mask(across, zero);
+    const __m512i dx = _mm512_abs_epi32(across);
+    const __m512i rise = _mm512_abs_epi32(down);
+    const __m512i startX = _mm512_mask_blend_epi32(swapped, x1, x2);
+    const __m512i startY = _mm512_mask_blend_epi32(swapped, y1, y2);
+    // Up the rows from the left end where the line rises from its first end, or falls and its
+    // ends swapped; a horizontal line's row, either, is never taken (its lean never falls below
+    // zero), nor its diagonal step.
+    const auto up = static_cast<__mmask16>(_mm512_cmplt_epi32_mask(down, zero) ^ swapped);
+    const __m512i row = _mm512_mask_sub_epi32(strides, up, zero, strides);
+
+    const __mmask16 steep = _mm512_cmpgt_epi32_mask(rise, dx);
+    longer = _mm512_max_epi32(dx, rise);
+    const __m512i twiceShorter = _mm512_slli_epi32(_mm512_min_epi32(dx, rise), 1);
+    TLanes lanes;
+    lanes.Offset = _mm512_add_epi32(_mm512_mullo_epi32(startY, strides), startX);
+    lanes.Lean = _mm512_sub_epi32(longer, twiceShorter);
+    lanes.Straight = _mm512_mask_blend_epi32(steep, one, row);
+    lanes.Diagonal = _mm512_add_epi32(row, one);
+    lanes.StraightLean = _mm512_sub_epi32(zero, twiceShorter);
+    lanes.DiagonalLean = _mm512_add_epi32(lanes.StraightLean, _mm512_slli_epi32(longer, 1));
+    return lanes;
+}
+
 // The groups with each line's every pixel, or (Inner) without its two ends.
 template <bool Inner>
 VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride, const TPixelLine* lines,
@@ -195,29 +227,8 @@ VARNEL_AVX512_INLINE void DrawGroupsIn(std::uint8_t* pixels, std::int32_t stride
         const __m512i x2 = _mm512_unpacklo_epi64(t1, t3);
         const __m512i y2 = _mm512_unpackhi_epi64(t1, t3);
 
-        // Each line from its left end, as the rasteriser draws it.
-        const __m512i across = _mm512_sub_epi32(x2, x1);
-        const __m512i down = _mm512_sub_epi32(y2, y1);
-        const __mmask16 swapped = _mm512_cmplt_epi32_mask(across, zero);
-        const __m512i dx = _mm512_abs_epi32(across);
-        const __m512i rise = _mm512_abs_epi32(down);
-        const __m512i startX = _mm512_mask_blend_epi32(swapped, x1, x2);
-        const __m512i startY = _mm512_mask_blend_epi32(swapped, y1, y2);
-        // Up the rows from the left end where the line rises from its first end, or falls and its
-        // ends swapped; a horizontal line's row, either, is never taken.
-        const auto up = static_cast<__mmask16>(_mm512_cmplt_epi32_mask(down, zero) ^ swapped);
-        const __m512i row = _mm512_mask_sub_epi32(strides, up, zero, strides);
-
-        const __mmask16 steep = _mm512_cmpgt_epi32_mask(rise, dx);
-        const __m512i longer = _mm512_max_epi32(dx, rise);
-        const __m512i twiceShorter = _mm512_slli_epi32(_mm512_min_epi32(dx, rise), 1);
-        TLanes lanes;
-        lanes.Offset = _mm512_add_epi32(_mm512_mullo_epi32(startY, strides), startX);
-        lanes.Lean = _mm512_sub_epi32(longer, twiceShorter);
-        lanes.Straight = _mm512_mask_blend_epi32(steep, one, row);
-        lanes.Diagonal = _mm512_add_epi32(row, one);
-        lanes.StraightLean = _mm512_sub_epi32(zero, twiceShorter);
-        lanes.DiagonalLean = _mm512_add_epi32(lanes.StraightLean, _mm512_slli_epi32(longer, 1));
+        __m512i longer;
+        const TLanes lanes = SetUp(x1, y1, x2, y2, strides, longer);
 
         // The steps that store: all of them, or, without the ends, all but the last (and none
         // for a line of one or two pixels, whose every pixel is an end).
@@ -273,28 +284,11 @@ VARNEL_AVX512 void PlanGroupsAvx512(const TPixelLine* lines, const std::uint32_t
         const __m512i x2 = _mm512_i32gather_epi32(at, source + 2, 4);
         const __m512i y2 = _mm512_i32gather_epi32(at, source + 3, 4);
 
-        // Set up as DrawGroupsIn sets up its lanes.
-        const __m512i across = _mm512_sub_epi32(x2, x1);
-        const __m512i down = _mm512_sub_epi32(y2, y1);
-        const __mmask16 swapped = _mm512_cmplt_epi32_mask(across, zero);
-        const __m512i dx = _mm512_abs_epi32(across);
-        const __m512i rise = _mm512_abs_epi32(down);
-        const __m512i startX = _mm512_mask_blend_epi32(swapped, x1, x2);
-        const __m512i startY = _mm512_mask_blend_epi32(swapped, y1, y2);
-        const auto up = static_cast<__mmask16>(_mm512_cmplt_epi32_mask(down, zero) ^ swapped);
-        const __m512i row = _mm512_mask_sub_epi32(strides, up, zero, strides);
-        const __mmask16 steep = _mm512_cmpgt_epi32_mask(rise, dx);
-        const __m512i longer = _mm512_max_epi32(dx, rise);
-        const __m512i twiceShorter = _mm512_slli_epi32(_mm512_min_epi32(dx, rise), 1);
-        TLanes lanes;
-        lanes.Straight = _mm512_mask_blend_epi32(steep, one, row);
-        lanes.Diagonal = _mm512_add_epi32(row, one);
-        lanes.StraightLean = _mm512_sub_epi32(zero, twiceShorter);
-        lanes.DiagonalLean = _mm512_add_epi32(lanes.StraightLean, _mm512_slli_epi32(longer, 1));
         // One step before the first pixel, as PlanAlone starts.
-        lanes.Offset =
-            _mm512_sub_epi32(_mm512_add_epi32(_mm512_mullo_epi32(startY, strides), startX), lanes.Straight);
-        lanes.Lean = _mm512_sub_epi32(_mm512_sub_epi32(longer, twiceShorter), lanes.StraightLean);
+        __m512i longer;
+        TLanes lanes = SetUp(x1, y1, x2, y2, strides, longer);
+        lanes.Offset = _mm512_sub_epi32(lanes.Offset, lanes.Straight);
+        lanes.Lean = _mm512_sub_epi32(lanes.Lean, lanes.StraightLean);
 
         // The walk: every lane reads its pixel's mark before any lane of the step marks its own, so
         // a pixel that two lanes reach at one step is stored by both, and a pixel that a lane finds

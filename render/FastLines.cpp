@@ -13,7 +13,8 @@ namespace varnel {
 namespace {
 
 // A click's plan that stores each shared pixel once (fastlanes::PlanEachPixelOnce), over its
-// edges in the mesh's order; `edges` is where they are gathered.
+// edges gathered in the mesh's order (the wide sets plan them in groups, near that order);
+// `edges` is where they are gathered.
 void PlanSharedOnce(const TSceneState& scene, TLaneSet set, fastlanes::TLinesBySteps& edges,
                     fastlanes::TLanePlan& plan, fastlanes::TPlanScratch& scratch)
 {

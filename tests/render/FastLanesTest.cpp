@@ -309,6 +309,10 @@ TEST_P(FastLanes, StoreNothingInThePictureOnceTheirLinesHaveEnded)
             std::shuffle(batch.begin() + std::ptrdiff_t(first), batch.end(), generator);
         }
         ASSERT_TRUE(pair.Draw(batch));
+        // Planned, the lanes of the planning's walk end there too, and must mark nothing
+        // beyond the picture's marks.
+        std::int64_t stores = 0;
+        ASSERT_TRUE(pair.DrawEachPixelOnce(batch, stores));
     }
 }
 
@@ -539,7 +543,7 @@ TEST_P(FastLanes, StoreTheRasterisersPixelsOnRowsTooLongForSixteenBits)
 // A scratch kept from plan to plan holds the marks of the plans before: each plan must see only
 // its own, over many plans, and on a picture of another size than the plan before. Each batch
 // lies on the same small patch, so that a mark left from a plan before would cover a pixel that
-// this plan must store.
+// this plan must store; the batches fill no group of lanes, one, or two and more.
 TEST_P(FastLanes, PlanEachSharedPixelOnceWithTheScratchOfThePlansBefore)
 {
     LanesPair pair(GetParam(), ImageWidth, ImageHeight);
@@ -554,7 +558,8 @@ TEST_P(FastLanes, PlanEachSharedPixelOnceWithTheScratchOfThePlansBefore)
             fastlanes::PlanEachPixelOnce(std::span(&across, 1), 10, 100, GetParam().Set, other, scratch);
         }
         std::vector<TPixelLine> batch;
-        for (int line = 0; line < 12; ++line)
+        constexpr int Sizes[] = {12, 17, 40};
+        for (int line = 0; line < Sizes[round % 3]; ++line)
             batch.push_back({{100 + patch(generator), 80 + patch(generator)},
                              {100 + patch(generator), 80 + patch(generator)}});
         std::int64_t stores = 0;
