@@ -264,7 +264,7 @@ void PlanEachPixelOnce(std::span<const TPixelLine> lines, std::int32_t stride, s
 void DrawPlan(std::uint8_t* pixels, const TLanePlan& plan, std::uint8_t color)
 {
     for (const TLaneStart& lane : plan.Alone())
-        StepAlone(pixels + lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
+        StepAlone(pixels, lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
                   lane.Count, color);
 #if defined(__x86_64__)
     if (plan.GroupCount() == 0)

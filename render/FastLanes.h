@@ -110,20 +110,23 @@ private:
 };
 
 // The rest of one lane's line from where the lanes left it, one pixel at a time: the stepping of
-// the lanes (see TLanes in the kernels) for a lane that goes on alone. `p` is the lane's last
-// pixel, `lean` minus its midpoint decision.
-inline void StepAlone(std::uint8_t* p, std::int32_t lean, std::int32_t straight, std::int32_t diagonal,
-                      std::int32_t straightLean, std::int32_t diagonalLean, std::int32_t steps, std::uint8_t color)
+// the lanes (see TLanes in the kernels) for a lane that goes on alone. `offset` is the lane's last
+// pixel, or in a plan the place one step before its first, which may lie before the picture's
+// first byte: it stays an offset until a step has brought it onto a pixel. `lean` is minus the
+// midpoint decision.
+inline void StepAlone(std::uint8_t* pixels, std::int32_t offset, std::int32_t lean, std::int32_t straight,
+                      std::int32_t diagonal, std::int32_t straightLean, std::int32_t diagonalLean,
+                      std::int32_t steps, std::uint8_t color)
 {
     for (; steps > 0; --steps) {
         if (lean < 0) {
-            p += diagonal;
+            offset += diagonal;
             lean += diagonalLean;
         } else {
-            p += straight;
+            offset += straight;
             lean += straightLean;
         }
-        *p = color;
+        pixels[offset] = color;
     }
 }
 
@@ -165,7 +168,7 @@ inline TLaneStart LaneStartOf(TPixelLine line, std::int32_t stride)
 inline void DrawInnerAlone(std::uint8_t* pixels, std::int32_t stride, TPixelLine line, std::uint8_t color)
 {
     const TLaneStart lane = LaneStartOf(line, stride);
-    StepAlone(pixels + lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
+    StepAlone(pixels, lane.Offset, lane.Lean, lane.Straight, lane.Diagonal, lane.StraightLean, lane.DiagonalLean,
               lane.Count - 1, color);
 }
 

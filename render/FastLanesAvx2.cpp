@@ -135,7 +135,7 @@ VARNEL_AVX2_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes, _
     _mm256_store_si256(reinterpret_cast<__m256i*>(steps), longer);
     for (int lane = 0; lane < Lanes; ++lane)
         if (steps[lane] > stepped)
-            StepAlone(pixels + offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
+            StepAlone(pixels, offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 

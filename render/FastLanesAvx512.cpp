@@ -117,7 +117,7 @@ VARNEL_AVX512_INLINE void FinishAlone(std::uint8_t* pixels, const TLanes& lanes,
     _mm512_store_si512(steps, longer);
     for (int lane = 0; lane < Lanes; ++lane)
         if (steps[lane] > stepped)
-            StepAlone(pixels + offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
+            StepAlone(pixels, offset[lane], lean[lane], straight[lane], diagonal[lane], straightLean[lane],
                       diagonalLean[lane], steps[lane] - stepped, color);
 }
 
