@@ -202,7 +202,8 @@ void BM_FastLines(benchmark::State& state)
         benchmark::ClobberMemory();
     }
     Finish(state, shared->scratch.Pixels());
-    state.counters["stores_per_pass"] = static_cast<double>(StoresAPass(*shared->scene, fast.EndPixels(), fast.LaneSet()));
+    state.counters["stores_per_pass"] =
+        static_cast<double>(StoresAPass(*shared->scene, fast.EndPixels(), fast.LaneSet()));
 }
 
 void BM_FastLinesIn(benchmark::State& state, TLaneSet set, TEdgeOrder order,
